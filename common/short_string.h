@@ -1,0 +1,86 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// Text of at most 255 single-byte characters, held by value. Every operation
+// that would make it longer keeps the first 255 characters.
+class ShortString {
+ public:
+  static constexpr std::size_t kCapacity = 255;
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  ShortString() = default;
+  ShortString(std::string_view text) { Assign(text); }  // NOLINT: cutting conversion is the point
+  ShortString(const char* text) : ShortString(std::string_view(text)) {}  // NOLINT
+  // Only the characters in use are copied: the rest of the storage is never read.
+  ShortString(const ShortString& other) : length_(other.length_) {
+    std::memcpy(chars_, other.chars_, length_);
+  }
+  ShortString& operator=(const ShortString& other) {
+    length_ = other.length_;
+    std::memmove(chars_, other.chars_, length_);
+    return *this;
+  }
+
+  std::string_view View() const { return {chars_, length_}; }
+  operator std::string_view() const { return View(); }  // NOLINT
+  std::string ToString() const { return std::string(View()); }
+
+  const char* data() const { return chars_; }
+  std::size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  char operator[](std::size_t index) const { return chars_[index]; }
+  const char* begin() const { return chars_; }
+  const char* end() const { return chars_ + length_; }
+
+  void Clear() { length_ = 0; }
+  void Assign(std::string_view text) {
+    length_ = static_cast<unsigned char>(std::min(text.size(), kCapacity));
+    std::memmove(chars_, text.data(), length_);
+  }
+  void Append(std::string_view text) { Insert(length_, text); }
+  void Append(char c) {
+    if (length_ < kCapacity) chars_[length_++] = c;
+  }
+  // Inserts at position (clamped to the length); what passes 255 is dropped.
+  void Insert(std::size_t position, std::string_view text) {
+    position = std::min<std::size_t>(position, length_);
+    const std::size_t room = kCapacity - position;
+    const std::size_t inserted = std::min(text.size(), room);
+    const std::size_t kept_tail = std::min<std::size_t>(length_ - position, room - inserted);
+    std::memmove(chars_ + position + inserted, chars_ + position, kept_tail);
+    std::memmove(chars_ + position, text.data(), inserted);
+    length_ = static_cast<unsigned char>(position + inserted + kept_tail);
+  }
+  void Erase(std::size_t position, std::size_t count = npos) {
+    if (position >= length_) return;
+    count = std::min<std::size_t>(count, length_ - position);
+    std::memmove(chars_ + position, chars_ + position + count, length_ - position - count);
+    length_ = static_cast<unsigned char>(length_ - count);
+  }
+  // Replaces the first occurrence of pattern, if any; true when one was found.
+  bool ReplaceFirst(std::string_view pattern, std::string_view replacement) {
+    const std::size_t at = Find(pattern);
+    if (at == npos) return false;
+    Erase(at, pattern.size());
+    Insert(at, replacement);
+    return true;
+  }
+  std::size_t Find(std::string_view pattern, std::size_t from = 0) const {
+    return View().find(pattern, from);
+  }
+  std::size_t Find(char c, std::size_t from = 0) const { return View().find(c, from); }
+  bool Contains(char c) const { return Find(c) != npos; }
+  bool Contains(std::string_view pattern) const { return Find(pattern) != npos; }
+
+  friend bool operator==(const ShortString& a, const ShortString& b) { return a.View() == b.View(); }
+  friend bool operator==(const ShortString& a, std::string_view b) { return a.View() == b; }
+
+ private:
+  unsigned char length_ = 0;
+  char chars_[kCapacity];
+};

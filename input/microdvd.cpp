@@ -1,0 +1,114 @@
+#include "input/microdvd.h"
+
+#include <limits>
+
+#include "platform/text_file_reader.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool IsCueLine(std::string_view line) {
+  std::size_t at = 0;
+  if (at == line.size() || line[at] != '{') return false;
+  ++at;
+  while (at < line.size() && IsDigit(line[at])) ++at;
+  if (at == line.size() || line[at] != '}') return false;
+  ++at;
+  if (at == line.size() || line[at] != '{') return false;
+  ++at;
+  while (at < line.size() && IsDigit(line[at])) ++at;
+  // The second field may run to the end of the line; nothing after its "}" matters.
+  return at == line.size() || line[at] == '}';
+}
+
+bool IsMicroDvdFile(const ShortString& file_name) {
+  TextFileReader file(file_name);
+  ShortString line;
+  file.ReadLine(line);
+  // The last line is never examined: it may be a trailer such as "END".
+  while (!file.AtEnd()) {
+    if (!IsCueLine(line)) return false;
+    file.ReadLine(line);
+  }
+  return true;
+}
+
+void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,
+              ShortString& cue_text) {
+  std::string_view rest = line;
+  const auto take_field = [&rest](ShortString& field) {
+    const std::size_t close = std::min(rest.find('}'), rest.size());
+    field.Assign(rest.substr(0, close));
+    rest.remove_prefix(close);
+  };
+  rest.remove_prefix(std::min<std::size_t>(1, rest.size()));
+  take_field(start_frame_text);
+  rest.remove_prefix(std::min<std::size_t>(2, rest.size()));
+  take_field(end_frame_text);
+  rest.remove_prefix(std::min<std::size_t>(1, rest.size()));
+  cue_text.Assign(rest);
+}
+
+std::int32_t ParseFrameNumber(std::string_view frame_text) {
+  std::size_t at = frame_text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return 0;
+  bool negative = false;
+  if (frame_text[at] == '+' || frame_text[at] == '-') {
+    negative = frame_text[at] == '-';
+    ++at;
+  }
+  int base = 10;
+  if (at < frame_text.size() && frame_text[at] == '$') {
+    base = 16;
+    ++at;
+  }
+  if (at == frame_text.size()) return 0;
+  // One past the largest magnitude: the magnitude of the smallest value.
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; at < frame_text.size(); ++at) {
+    const int digit = base == 10 ? (IsDigit(frame_text[at]) ? frame_text[at] - '0' : -1)
+                                 : HexDigitValue(frame_text[at]);
+    if (digit < 0) return 0;
+    magnitude = magnitude * base + digit;
+    if (magnitude > kLimit) return 0;
+  }
+  if (!negative && magnitude == kLimit) return 0;
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+Cue ParseCue(std::string_view line) {
+  Cue cue;
+  SplitCue(line, cue.start_frame_text, cue.end_frame_text, cue.text);
+  cue.start_frame = ParseFrameNumber(cue.start_frame_text);
+  cue.end_frame = ParseFrameNumber(cue.end_frame_text);
+  return cue;
+}
+
+TextLines SplitTextLines(std::string_view text) {
+  const std::size_t bar = text.find('|');
+  if (bar == std::string_view::npos) return {text, {}};
+  return {text.substr(0, bar), text.substr(bar + 1)};
+}
+
+void MarkLineBreak(ShortString& text, std::string_view style_tag) {
+  std::string_view markup = "<br>";
+  if (style_tag == "sub") {
+    markup = "[br]";
+  } else if (style_tag == "ssa") {
+    markup = "/n";
+  } else if (style_tag == "zeg") {
+    markup = "\\n";
+  }
+  text.ReplaceFirst("|", markup);
+}

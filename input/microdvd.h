@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/short_string.h"
+
+// One input line taken apart: the two brace fields as written, the text after
+// them, and the frame numbers made of the brace fields.
+struct Cue {
+  ShortString start_frame_text;
+  ShortString end_frame_text;
+  ShortString text;
+  std::int32_t start_frame = 0;
+  std::int32_t end_frame = 0;
+};
+
+// The display lines of a cue text: before the first "|", and everything after it.
+struct TextLines {
+  std::string_view first_line;
+  std::string_view second_line;
+};
+
+bool IsCueLine(std::string_view line);
+// Reads the named file; file-system failures throw RuntimeError.
+bool IsMicroDvdFile(const ShortString& file_name);
+void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,
+              ShortString& cue_text);
+std::int32_t ParseFrameNumber(std::string_view frame_text);
+// SplitCue, then ParseFrameNumber on both frame texts.
+Cue ParseCue(std::string_view line);
+// The views point into text.
+TextLines SplitTextLines(std::string_view text);
+void MarkLineBreak(ShortString& text, std::string_view style_tag);

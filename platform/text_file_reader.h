@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <sys/types.h>
+
+#include "common/short_string.h"
+
+// Reads a text file line by line through a large buffer. A line ends at CR, LF
+// or CR LF; a Ctrl-Z ends the input; a line longer than 255 characters keeps its
+// first 255 and the rest of it is skipped. A UTF-8 byte order mark at the very
+// start is not part of the first line. Failures throw RuntimeError.
+class TextFileReader {
+ public:
+  explicit TextFileReader(std::string_view file_name);
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  void ReadLine(ShortString& line);
+  // True when nothing is left to read: known right after each read.
+  bool AtEnd();
+  bool StartsWithByteOrderMark() const { return starts_with_byte_order_mark_; }
+  // Whether file_name names this very file (by device and inode).
+  bool IsSameFileAs(std::string_view file_name) const;
+  void Close();
+
+ private:
+  bool Fill();
+
+  std::string file_name_;
+  int descriptor_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+  bool file_exhausted_ = false;
+  bool stopped_by_end_mark_ = false;
+  bool starts_with_byte_order_mark_ = false;
+};

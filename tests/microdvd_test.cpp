@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/microdvd.h"
+#include "platform/runtime_error.h"
+#include "support/temp_folder.h"
+
+TEST(IsCueLine, AcceptsAndRejectsShapes) {
+  for (const char* line : {"{100}{200}Hello", "{0}{0}", "{}{}", "{100}{200", "{1}{2}}{x"}) {
+    EXPECT_TRUE(IsCueLine(line)) << line;
+  }
+  for (const char* line : {"{100}", "{100}x{200}Hi", "{1a}{2}Hi", "{100}{2 0}Hi", " {100}{200}Hi",
+                           "", "{", "{1}", "{1}{", "{-1}{2}Hi", "{+1}{2}Hi"}) {
+    EXPECT_FALSE(IsCueLine(line)) << line;
+  }
+  EXPECT_TRUE(IsCueLine("{1}{"));  // the second field may end with the line
+}
+
+TEST(SplitCue, TakesTheFieldsApart) {
+  struct Case {
+    const char* line;
+    const char* start;
+    const char* end;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"{100}{200}Hello|World", "100", "200", "Hello|World"},
+      {"{5}{1250}x", "5", "1250", "x"},
+      {"{100}{200}", "100", "200", ""},
+      {"", "", "", ""},
+      {"hello", "ello", "", ""},
+      {"{0375}{0750}Hi}{x", "0375", "0750", "Hi}{x"},
+      {"{1}", "1", "", ""},
+      {"{12}x", "12", "", ""},
+  };
+  for (const Case& c : cases) {
+    ShortString start = "stale", end = "stale", text = "stale";
+    SplitCue(c.line, start, end, text);
+    EXPECT_EQ(start, c.start) << c.line;
+    EXPECT_EQ(end, c.end) << c.line;
+    EXPECT_EQ(text, c.text) << c.line;
+  }
+}
+
+TEST(ParseFrameNumber, ReadsWholeNumbersOrGivesZero) {
+  struct Case {
+    const char* text;
+    std::int32_t frame;
+  };
+  const Case cases[] = {
+      {"0125", 125},      {"", 0},           {"12a", 0},          {" 42", 42},
+      {"-7", -7},         {"+7", 7},         {"2147483647", 2147483647},
+      {"2147483648", 0},  {"-2147483648", -2147483647 - 1},       {"-2147483649", 0},
+      {"$1F", 31},        {"-$10", -16},     {"$", 0},            {"-", 0},
+      {"42 ", 0},         {"4 2", 0},        {"   ", 0},           {"99999999999999999999", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseFrameNumber(c.text), c.frame) << c.text;
+}
+
+TEST(SplitTextLines, SplitsAtTheFirstBar) {
+  struct Case {
+    const char* text;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"Hello|World", "Hello", "World"}, {"a|b|c", "a", "b|c"}, {"a|", "a", ""},
+      {"", "", ""},                      {"|x", "", "x"},       {"plain", "plain", ""},
+  };
+  for (const Case& c : cases) {
+    const TextLines lines = SplitTextLines(c.text);
+    EXPECT_EQ(lines.first_line, c.first) << c.text;
+    EXPECT_EQ(lines.second_line, c.second) << c.text;
+  }
+}
+
+TEST(MarkLineBreak, ReplacesOnlyTheFirstBar) {
+  struct Case {
+    const char* text;
+    const char* tag;
+    const char* marked;
+  };
+  const Case cases[] = {
+      {"Hello|World", "sub", "Hello[br]World"}, {"Hello|World", "ssa", "Hello/nWorld"},
+      {"a|b|c", "zeg", "a\\nb|c"},              {"a|b", "smi", "a<br>b"},
+      {"a|b", "srt", "a<br>b"},                 {"a|b", "SUB", "a<br>b"},
+      {"", "sub", ""},                          {"no bar", "ssa", "no bar"},
+  };
+  for (const Case& c : cases) {
+    ShortString text = c.text;
+    MarkLineBreak(text, c.tag);
+    EXPECT_EQ(text, c.marked) << c.text << " " << c.tag;
+  }
+}
+
+TEST(MarkLineBreak, CutsTheResultTo255) {
+  ShortString text = std::string(252, 'x') + "|yz";
+  MarkLineBreak(text, "sub");
+  EXPECT_EQ(text, std::string(252, 'x') + "[br");
+}
+
+class IsMicroDvdFileTest : public ::testing::Test {
+ protected:
+  bool Check(std::string_view bytes) {
+    WriteFileBytes(folder_.File("in.sub"), bytes);
+    return IsMicroDvdFile(ShortString(folder_.File("in.sub")));
+  }
+  TempFolder folder_;
+};
+
+TEST_F(IsMicroDvdFileTest, ExaminesEveryLineButTheLast) {
+  EXPECT_TRUE(Check("{1}{2}a\r\n{3}{4}b\r\nEND\r\n"));
+  EXPECT_FALSE(Check("END\r\n{1}{2}a\r\n"));
+  EXPECT_TRUE(Check(""));
+  EXPECT_TRUE(Check("anything at all"));
+  EXPECT_TRUE(Check("\r\n"));
+  EXPECT_TRUE(Check("{1}{2}a\n{3}{4}b\n"));
+  EXPECT_FALSE(Check("{1}{2}a\r\nbad\r\n{3}{4}b"));
+  // A byte order mark is not part of the first line.
+  EXPECT_TRUE(Check("\xEF\xBB\xBF{1}{2}a\r\n{3}{4}b\r\n"));
+}
+
+TEST_F(IsMicroDvdFileTest, MissingFileIsARuntimeError) {
+  try {
+    IsMicroDvdFile(ShortString(folder_.File("missing.sub")));
+    FAIL() << "expected a run-time error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.Number(), 2);
+  }
+}

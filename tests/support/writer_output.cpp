@@ -1,0 +1,36 @@
+#include "support/writer_output.h"
+
+#include <stdexcept>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+const OutputFormat& FormatLabelled(std::string_view menu_label) {
+  for (const OutputFormat& format : OutputFormats()) {
+    if (format.label == menu_label) return format;
+  }
+  throw std::invalid_argument("no menu entry " + std::string(menu_label));
+}
+
+std::string GoldenPath(std::string_view relative_path) {
+  return std::string(RIVLET_TEST_DATA) + "/golden/" + std::string(relative_path);
+}
+
+}  // namespace
+
+std::string ConvertWith(std::string_view menu_label, std::string_view input_bytes,
+                        double frame_rate) {
+  const OutputFormat& format = FormatLabelled(menu_label);
+  if (format.write == nullptr) throw std::invalid_argument("writer not built");
+  TempFolder folder;
+  const std::string input = folder.File("input.sub");
+  const std::string base = folder.File("output");
+  WriteFileBytes(input, input_bytes);
+  format.write(ShortString(input), ShortString(base), frame_rate);
+  return ReadFileBytes(base + std::string(format.extension));
+}
+
+std::string GoldenFile(std::string_view relative_path) {
+  return ReadFileBytes(GoldenPath(relative_path));
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime_error.h"
+#include "platform/text_file_reader.h"
+#include "platform/text_file_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> ReadAllLines(std::string_view bytes) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("in.txt"), bytes);
+  TextFileReader reader(folder.File("in.txt"));
+  std::vector<std::string> lines;
+  ShortString line;
+  reader.ReadLine(line);
+  lines.push_back(line.ToString());
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    lines.push_back(line.ToString());
+  }
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(TextFileReader, LineEndsAndEndOfInput) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"CR", "a\rb\r", {"a", "b"}},
+      {"bare LF", "a\nb\n", {"a", "b"}},
+      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"no final line end", "a\r\nb", {"a", "b"}},
+      {"empty file", "", {""}},
+      {"only a line end", "\r\n", {""}},
+      {"last line empty", "a\r\n\r\n", {"a", ""}},
+      {"Ctrl-Z ends the input", std::string("a\r\nb\x1A" "c\r\nd"), {"a", "b"}},
+      {"Ctrl-Z right after a line end", std::string("a\r\n\x1A" "junk"), {"a"}},
+      {"Ctrl-Z first", std::string("\x1A" "a"), {""}},
+      {"byte order mark skipped", "\xEF\xBB\xBF" "a\r\nb", {"a", "b"}},
+      {"byte order mark only", "\xEF\xBB\xBF", {""}},
+      {"mark later is text", "a\r\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.name;
+}
+
+TEST(TextFileReader, LongLinesKeepTheirFirst255Characters) {
+  const std::string long_line = std::string(255, 'a') + std::string(1000, 'b');
+  EXPECT_EQ(ReadAllLines(long_line + "\r\nnext"), (Lines{std::string(255, 'a'), "next"}));
+  // Longer than the read buffer, with no line end at all.
+  const std::string huge(3 << 20, 'x');
+  EXPECT_EQ(ReadAllLines(huge), (Lines{std::string(255, 'x')}));
+}
+
+TEST(TextFileReader, CrLfSplitAcrossBufferRefill) {
+  // The reader's buffer is 256 KiB; put the CR as its last byte.
+  const std::string first(256 * 1024 - 1, 'a');
+  const Lines lines = ReadAllLines(first + "\r\nb");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "b");
+}
+
+TEST(TextFileWriter, WritesCrLfLinesAndNumbers) {
+  TempFolder folder;
+  const std::string path = folder.File("out.txt");
+  {
+    TextFileWriter writer(path);
+    writer.Line("a", 'b', std::string_view("c"), 42, -7L);
+    writer.Line();
+    writer.Write("tail");
+    writer.Close();
+  }
+  EXPECT_EQ(ReadFileBytes(path), "abc42-7\r\n\r\ntail");
+}
+
+TEST(TextFileWriter, TextLargerThanTheBufferArrivesWhole) {
+  TempFolder folder;
+  const std::string path = folder.File("out.txt");
+  const std::string big(3 * (1 << 20) + 17, 'q');
+  {
+    TextFileWriter writer(path);
+    writer.Write("<");
+    writer.Write(big);
+    writer.Line(">");
+    writer.Close();
+  }
+  EXPECT_EQ(ReadFileBytes(path), "<" + big + ">\r\n");
+}
+
+TEST(TextFileErrors, NumbersFollowTheCause) {
+  TempFolder folder;
+  const auto number_of = [](auto&& action) {
+    try {
+      action();
+    } catch (const RuntimeError& error) {
+      return error.Number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(number_of([&] { TextFileReader r(folder.File("missing")); }), 2);
+  EXPECT_EQ(number_of([&] { TextFileReader r(folder.File("no/such/dir/x")); }), 3);
+  EXPECT_EQ(number_of([&] { TextFileWriter w(folder.File("no/such/dir/x")); }), 3);
+  EXPECT_EQ(number_of([&] { TextFileWriter w(folder.Path().string()); }), 5);
+  EXPECT_EQ(number_of([&] { TextFileReader r(folder.Path().string()); }), 5);
+  EXPECT_EQ(number_of([&] {
+              TextFileWriter w("/dev/full");
+              w.Line("x");
+              w.Close();
+            }),
+            101);
+}

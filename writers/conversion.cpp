@@ -1,0 +1,39 @@
+#include "writers/conversion.h"
+
+#include <string>
+
+#include "platform/refusal.h"
+
+ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension) {
+  ShortString name = output_base_name;
+  name.Append(extension);
+  return name;
+}
+
+namespace {
+
+// Creating the output would truncate the input before it is read: refuse instead.
+ShortString RefuseToReplaceInput(const TextFileReader& input, const ShortString& input_file_name,
+                                 const ShortString& output_file_name) {
+  if (input.IsSameFileAs(output_file_name)) {
+    throw Refusal("The output file " + output_file_name.ToString() + " is the input file " +
+                  input_file_name.ToString() + "; nothing was written.");
+  }
+  return output_file_name;
+}
+
+}  // namespace
+
+Conversion::Conversion(const ShortString& input_file_name, const ShortString& output_base_name,
+                       std::string_view extension)
+    : input_(input_file_name),
+      output_(RefuseToReplaceInput(input_, input_file_name,
+                                   OutputFileName(output_base_name, extension))) {
+  // The output keeps the input's encoding.
+  if (input_.StartsWithByteOrderMark()) output_.Write("\xEF\xBB\xBF");
+}
+
+void Conversion::Finish() {
+  input_.Close();
+  output_.Close();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+
+#include "common/short_string.h"
+#include "input/microdvd.h"
+#include "platform/text_file_reader.h"
+#include "platform/text_file_writer.h"
+
+// The output base name as typed with the writer's extension appended, cut to 255.
+ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension);
+
+// The loop that every writer shares. Construction opens the input, then creates
+// the output (refusing with a Refusal when the output name is the input file
+// itself); the writer then writes its header to Output(), hands each cue to
+// ForEachCue, writes its footer and calls Finish.
+class Conversion {
+ public:
+  Conversion(const ShortString& input_file_name, const ShortString& output_base_name,
+             std::string_view extension);
+
+  TextFileWriter& Output() { return output_; }
+
+  // Calls write_cue(Cue&, bool is_last) once for every input line, in order,
+  // the last line included; an empty input gives one empty cue.
+  template <typename WriteCue>
+  void ForEachCue(WriteCue&& write_cue) {
+    ShortString line;
+    input_.ReadLine(line);
+    while (!input_.AtEnd()) {
+      Cue cue = ParseCue(line);
+      write_cue(cue, false);
+      input_.ReadLine(line);
+    }
+    Cue last_cue = ParseCue(line);
+    write_cue(last_cue, true);
+  }
+
+  // Closes the input, then the output.
+  void Finish();
+
+ private:
+  TextFileReader input_;
+  TextFileWriter output_;
+};

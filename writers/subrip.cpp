@@ -1,0 +1,23 @@
+#include "writers/subrip.h"
+
+#include <cstdint>
+
+#include "timecode/clock.h"
+#include "writers/conversion.h"
+
+void WriteSubRip(const ShortString& input_file_name, const ShortString& output_base_name,
+                 double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Srt");
+  TextFileWriter& out = conversion.Output();
+  std::int64_t sequence_number = 1;
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line(sequence_number++);
+    out.Line(FrameToClock(cue.start_frame, frame_rate, "srt"), " --> ",
+             FrameToClock(cue.end_frame, frame_rate, "srt"));
+    const TextLines lines = SplitTextLines(cue.text);
+    out.Line(lines.first_line);
+    if (!lines.second_line.empty()) out.Line(lines.second_line);
+    out.Line();
+  });
+  conversion.Finish();
+}
