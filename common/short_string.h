@@ -16,6 +16,7 @@ class ShortString {
   ShortString() = default;
   ShortString(std::string_view text) { Assign(text); }  // NOLINT: cutting conversion is the point
   ShortString(const char* text) : ShortString(std::string_view(text)) {}  // NOLINT
+  ShortString(const std::string& text) : ShortString(std::string_view(text)) {}  // NOLINT
   // Only the characters in use are copied: the rest of the storage is never read.
   ShortString(const ShortString& other) : length_(other.length_) {
     std::memcpy(chars_, other.chars_, length_);
@@ -38,24 +39,13 @@ class ShortString {
   const char* end() const { return chars_ + length_; }
 
   void Clear() { length_ = 0; }
-  void Assign(std::string_view text) {
-    length_ = static_cast<unsigned char>(std::min(text.size(), kCapacity));
-    std::memmove(chars_, text.data(), length_);
-  }
+  void Assign(std::string_view text);
   void Append(std::string_view text) { Insert(length_, text); }
   void Append(char c) {
     if (length_ < kCapacity) chars_[length_++] = c;
   }
   // Inserts at position (clamped to the length); what passes 255 is dropped.
-  void Insert(std::size_t position, std::string_view text) {
-    position = std::min<std::size_t>(position, length_);
-    const std::size_t room = kCapacity - position;
-    const std::size_t inserted = std::min(text.size(), room);
-    const std::size_t kept_tail = std::min<std::size_t>(length_ - position, room - inserted);
-    std::memmove(chars_ + position + inserted, chars_ + position, kept_tail);
-    std::memmove(chars_ + position, text.data(), inserted);
-    length_ = static_cast<unsigned char>(position + inserted + kept_tail);
-  }
+  void Insert(std::size_t position, std::string_view text);
   void Erase(std::size_t position, std::size_t count = npos) {
     if (position >= length_) return;
     count = std::min<std::size_t>(count, length_ - position);
@@ -77,7 +67,6 @@ class ShortString {
   bool Contains(char c) const { return Find(c) != npos; }
   bool Contains(std::string_view pattern) const { return Find(pattern) != npos; }
 
-  friend bool operator==(const ShortString& a, const ShortString& b) { return a.View() == b.View(); }
   friend bool operator==(const ShortString& a, std::string_view b) { return a.View() == b; }
 
  private:

@@ -11,7 +11,7 @@ TEST(IsCueLine, AcceptsAndRejectsShapes) {
     EXPECT_TRUE(IsCueLine(line)) << line;
   }
   for (const char* line : {"{100}", "{100}x{200}Hi", "{1a}{2}Hi", "{100}{2 0}Hi", " {100}{200}Hi",
-                           "", "{", "{1}", "{1}{", "{-1}{2}Hi", "{+1}{2}Hi"}) {
+                           "", "{", "{1}", "{-1}{2}Hi", "{+1}{2}Hi"}) {
     EXPECT_FALSE(IsCueLine(line)) << line;
   }
   EXPECT_TRUE(IsCueLine("{1}{"));  // the second field may end with the line
