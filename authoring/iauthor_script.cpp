@@ -1,0 +1,76 @@
+#include "authoring/iauthor_script.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "timecode/seconds.h"
+#include "writers/conversion.h"
+
+namespace {
+
+struct ScriptRegion {
+  std::int64_t left;
+  std::int64_t top;
+  std::int64_t right;
+  std::int64_t bottom;
+};
+
+constexpr std::int64_t kCentre = 320;
+constexpr std::int64_t kCharacterWidth = 15;
+
+// Centred on the screen, 15 units per character. An odd half character goes
+// left of the centre for two lines and right of it for one. Not clamped: long
+// texts give a negative left.
+ScriptRegion RegionOf(const ShortString& cue_text) {
+  if (cue_text.Contains('|')) {
+    const TextLines lines = SplitTextLines(cue_text);
+    const auto length =
+        static_cast<std::int64_t>(std::max(lines.first_line.size(), lines.second_line.size()));
+    const std::int64_t left = kCentre - (length - length / 2) * kCharacterWidth;
+    return {left, 160, left + length * kCharacterWidth, 200};
+  }
+  const auto length = static_cast<std::int64_t>(cue_text.size());
+  const std::int64_t left = kCentre - length / 2 * kCharacterWidth;
+  return {left, 170, left + length * kCharacterWidth, 190};
+}
+
+}  // namespace
+
+void WriteIAuthorScript(const ShortString& input_file_name, const ShortString& output_base_name,
+                        double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".txt");
+  TextFileWriter& out = conversion.Output();
+  std::int64_t page_number = 1;
+  // Every line of a block is followed by an empty line.
+  const auto block_line = [&out](const auto&... parts) {
+    out.Line(parts...);
+    out.Line();
+  };
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    const ShortString start = FrameToSeconds(cue.start_frame, frame_rate, "sub");
+    const ShortString end = FrameToSeconds(cue.end_frame, frame_rate, "sub");
+    ShortString picture_text = cue.text;
+    picture_text.ReplaceFirst("|", "");
+    const ScriptRegion region = RegionOf(cue.text);
+    block_line("BMPFILE: ", picture_text);
+    block_line("STARTTIME: ", start);
+    block_line("TIME: ", start, " SETCOLOR Primary 0, 16, 128, 128");
+    block_line("TIME: ", start, " SETCOLOR Primary 1, 234, 128, 128");
+    block_line("TIME: ", start, " SETCOLOR Primary 2, 16, 128, 128");
+    block_line("TIME: ", start, " SETCOLOR Primary 3, 125, 128, 128");
+    block_line("TIME: ", start, " SETCOLOR Highlight 0, 16, 128, 128");
+    block_line("TIME: ", start, " SETCOLOR Highlight 1, 209, 146, 17");
+    block_line("TIME: ", start, " SETCOLOR Highlight 2, 81, 239, 91");
+    block_line("TIME: ", start, " SETCOLOR Highlight 3, 144, 35, 54");
+    block_line("TIME: ", start, " region ", region.left, ", ", region.top, " to ", region.right,
+               ", ", region.bottom);
+    block_line("TIME: ", start, " SETBLEND Primary 0, 15, 15, 15");
+    // "Hightlight" is the spelling the scripts have always carried; keep it.
+    block_line("TIME: ", start, " SETBLEND Hightlight 0, 15, 15, 15");
+    block_line("TIME: ", start, " FIELDINDEX 0, 1");
+    block_line("TIME: ", start, " ENABLE_OGT");
+    block_line("TIME: ", end, " DISABLE_OGT");
+    block_line("***************** Page #", page_number++, " Finished *******************");
+  });
+  conversion.Finish();
+}

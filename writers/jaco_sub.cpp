@@ -1,0 +1,22 @@
+#include "writers/jaco_sub.h"
+
+#include "timecode/clock.h"
+#include "writers/conversion.h"
+
+void WriteJacoSub(const ShortString& input_file_name, const ShortString& output_base_name,
+                  double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Jss");
+  TextFileWriter& out = conversion.Output();
+  out.Line("#T100");
+  out.Line();
+  out.Line("# Directive entries");
+  out.Line("#D");
+  for (int directive = 1; directive <= 29; ++directive) out.Line("#D", directive);
+  out.Line();
+  conversion.ForEachCue([&](Cue& cue, bool) {
+    MarkLineBreak(cue.text, "ssa");
+    out.Line(FrameToClock(cue.start_frame, frame_rate, "ssa"), ' ',
+             FrameToClock(cue.end_frame, frame_rate, "ssa"), " {NTP} ", cue.text);
+  });
+  conversion.Finish();
+}

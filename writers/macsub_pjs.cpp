@@ -1,0 +1,41 @@
+#include "writers/macsub_pjs.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "writers/conversion.h"
+
+namespace {
+
+// The spaces that right-align a frame text in seven columns; a longer text goes out whole.
+std::string_view PjsPadding(std::string_view frame_text) {
+  constexpr std::string_view kField = "       ";
+  return kField.substr(std::min(frame_text.size(), kField.size()));
+}
+
+}  // namespace
+
+void WriteMacSub(const ShortString& input_file_name, const ShortString& output_base_name,
+                 double /*frame_rate*/) {
+  Conversion conversion(input_file_name, output_base_name, ".Scr");
+  TextFileWriter& out = conversion.Output();
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line('/', cue.start_frame_text);
+    const TextLines lines = SplitTextLines(cue.text);
+    out.Line(lines.first_line);
+    if (!lines.second_line.empty()) out.Line(lines.second_line);
+    out.Line('/', cue.end_frame_text);
+  });
+  conversion.Finish();
+}
+
+void WritePjs(const ShortString& input_file_name, const ShortString& output_base_name,
+              double /*frame_rate*/) {
+  Conversion conversion(input_file_name, output_base_name, ".Pjs");
+  TextFileWriter& out = conversion.Output();
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line(PjsPadding(cue.start_frame_text), cue.start_frame_text, ',',
+             PjsPadding(cue.end_frame_text), cue.end_frame_text, ", \"", cue.text, '"');
+  });
+  conversion.Finish();
+}

@@ -1,0 +1,25 @@
+#include "writers/mplayer.h"
+
+#include "timecode/seconds.h"
+#include "writers/conversion.h"
+
+void WriteMPlayer2(const ShortString& input_file_name, const ShortString& output_base_name,
+                   double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".mpl");
+  TextFileWriter& out = conversion.Output();
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line('[', FrameToSeconds(cue.start_frame, frame_rate, "mpl"), "][",
+             FrameToSeconds(cue.end_frame, frame_rate, "mpl"), ']', cue.text);
+  });
+  conversion.Finish();
+}
+
+void WriteMPlayer(const ShortString& input_file_name, const ShortString& output_base_name,
+                  double /*frame_rate*/) {
+  Conversion conversion(input_file_name, output_base_name, ".Mpl");
+  TextFileWriter& out = conversion.Output();
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line(cue.start_frame_text, ',', cue.end_frame_text, ",0,", cue.text);
+  });
+  conversion.Finish();
+}

@@ -1,0 +1,15 @@
+#include "writers/powerdivx.h"
+
+#include "timecode/clock.h"
+#include "writers/conversion.h"
+
+void WritePowerDivx(const ShortString& input_file_name, const ShortString& output_base_name,
+                    double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Psb");
+  TextFileWriter& out = conversion.Output();
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line('{', FrameToClock(cue.start_frame, frame_rate, "psb"), "}{",
+             FrameToClock(cue.end_frame, frame_rate, "psb"), '}', cue.text);
+  });
+  conversion.Finish();
+}

@@ -1,0 +1,36 @@
+#include "writers/sonic_dvd.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "timecode/clock.h"
+#include "writers/conversion.h"
+
+namespace {
+
+// Cue numbers take at least four digits; from 10000 on they simply grow longer.
+std::string_view LeadingZerosOf(std::int64_t cue_number) {
+  if (cue_number < 10) return "000";
+  if (cue_number < 100) return "00";
+  if (cue_number < 1000) return "0";
+  return "";
+}
+
+}  // namespace
+
+void WriteSonicDvd(const ShortString& input_file_name, const ShortString& output_base_name,
+                   double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Sub");
+  TextFileWriter& out = conversion.Output();
+  std::int64_t cue_number = 1;
+  conversion.ForEachCue([&](const Cue& cue, bool is_last) {
+    const TextLines lines = SplitTextLines(cue.text);
+    out.Line(LeadingZerosOf(cue_number), cue_number, "  ",
+             FrameToClock(cue.start_frame, frame_rate, "Sonic"), "  ",
+             FrameToClock(cue.end_frame, frame_rate, "Sonic"), "  ", lines.first_line);
+    if (!lines.second_line.empty()) out.Line(lines.second_line);
+    if (!is_last) out.Line();
+    ++cue_number;
+  });
+  conversion.Finish();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "common/short_string.h"
+
+void WriteSubSonic(const ShortString& input_file_name, const ShortString& output_base_name,
+                   double frame_rate);

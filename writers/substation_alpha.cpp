@@ -1,0 +1,35 @@
+#include "writers/substation_alpha.h"
+
+#include "timecode/clock.h"
+#include "writers/conversion.h"
+
+void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString& output_base_name,
+                          double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Ssa");
+  TextFileWriter& out = conversion.Output();
+  out.Line("Synch Point: Side 1 0m00s");
+  out.Line("Collisions: Normal");
+  out.Line("Timer: 100.0000");
+  out.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
+  conversion.ForEachCue([&](Cue& cue, bool) {
+    MarkLineBreak(cue.text, "ssa");
+    out.Line("Dialogue: Marked=0,", FrameToClock(cue.start_frame, frame_rate, "ssa"), ',',
+             FrameToClock(cue.end_frame, frame_rate, "ssa"), ",Default,NTP,0000,0000,0000,!Effect,",
+             cue.text);
+  });
+  conversion.Finish();
+}
+
+void WriteZeRog(const ShortString& input_file_name, const ShortString& output_base_name,
+                double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Zeg");
+  TextFileWriter& out = conversion.Output();
+  out.Line("% Zero G 1.0");
+  out.Line();
+  conversion.ForEachCue([&](Cue& cue, bool) {
+    MarkLineBreak(cue.text, "zeg");
+    out.Line("E 1 ", FrameToClock(cue.start_frame, frame_rate, "ssa"), ' ',
+             FrameToClock(cue.end_frame, frame_rate, "ssa"), " Default NTP ", cue.text);
+  });
+  conversion.Finish();
+}

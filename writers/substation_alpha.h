@@ -1,0 +1,8 @@
+#pragma once
+
+#include "common/short_string.h"
+
+void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString& output_base_name,
+                          double frame_rate);
+void WriteZeRog(const ShortString& input_file_name, const ShortString& output_base_name,
+                double frame_rate);

@@ -1,0 +1,31 @@
+#include "writers/subviewer2.h"
+
+#include "timecode/clock.h"
+#include "writers/conversion.h"
+
+void WriteSubViewer2(const ShortString& input_file_name, const ShortString& output_base_name,
+                     double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Sub");
+  TextFileWriter& out = conversion.Output();
+  out.Line("[INFORMATION]");
+  out.Line("[AUTHOR]");
+  out.Line("[SOURCE]");
+  out.Line("[PRG]");
+  out.Line("[FILEPATH]");
+  out.Line("[DELAY]");
+  out.Line("[CD TRACK]");
+  out.Line("[COMMENT]");
+  out.Line("[END INFORMATION]");
+  out.Line();
+  out.Line("[SUBTITLE]");
+  out.Line("[COLF]&HFFFFFF,[STYLE]no,[SIZE]18,[FONT]Arial");
+  conversion.ForEachCue([&](Cue& cue, bool is_last) {
+    out.Line(FrameToClock(cue.start_frame, frame_rate, "sub"), ',',
+             FrameToClock(cue.end_frame, frame_rate, "sub"));
+    MarkLineBreak(cue.text, "sub");
+    out.Line(cue.text);
+    // Entries are separated, not terminated: the file ends with the last text line.
+    if (!is_last) out.Line();
+  });
+  conversion.Finish();
+}

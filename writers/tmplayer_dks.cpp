@@ -1,0 +1,27 @@
+#include "writers/tmplayer_dks.h"
+
+#include "timecode/clock.h"
+#include "writers/conversion.h"
+
+void WriteTmPlayer(const ShortString& input_file_name, const ShortString& output_base_name,
+                   double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Txt");
+  TextFileWriter& out = conversion.Output();
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line(FrameToClock(cue.start_frame, frame_rate, "txt"), '=', cue.text);
+    out.Line(FrameToClock(cue.end_frame, frame_rate, "txt"), '=');
+  });
+  conversion.Finish();
+}
+
+void WriteDks(const ShortString& input_file_name, const ShortString& output_base_name,
+              double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Dks");
+  TextFileWriter& out = conversion.Output();
+  conversion.ForEachCue([&](Cue& cue, bool) {
+    MarkLineBreak(cue.text, "sub");
+    out.Line('[', FrameToClock(cue.start_frame, frame_rate, "psb"), ']', cue.text);
+    out.Line('[', FrameToClock(cue.end_frame, frame_rate, "psb"), ']');
+  });
+  conversion.Finish();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "common/short_string.h"
+
+void WriteTmPlayer(const ShortString& input_file_name, const ShortString& output_base_name,
+                   double frame_rate);
+void WriteDks(const ShortString& input_file_name, const ShortString& output_base_name,
+              double frame_rate);

@@ -1,0 +1,27 @@
+#include "writers/turbotitler_viplay.h"
+
+#include "timecode/clock.h"
+#include "writers/conversion.h"
+
+void WriteTurboTitler(const ShortString& input_file_name, const ShortString& output_base_name,
+                      double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Tts");
+  TextFileWriter& out = conversion.Output();
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line(FrameToClock(cue.start_frame, frame_rate, "ssa"), ',',
+             FrameToClock(cue.end_frame, frame_rate, "ssa"), ",NTP ", cue.text);
+  });
+  conversion.Finish();
+}
+
+void WriteViplay(const ShortString& input_file_name, const ShortString& output_base_name,
+                 double frame_rate) {
+  Conversion conversion(input_file_name, output_base_name, ".Vsf");
+  TextFileWriter& out = conversion.Output();
+  out.Line("{* VIPLAY SUBTITLE FILE *}");
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    out.Line(FrameToClock(cue.start_frame, frame_rate, "vsf"), '-',
+             FrameToClock(cue.end_frame, frame_rate, "vsf"), '=', cue.text);
+  });
+  conversion.Finish();
+}
