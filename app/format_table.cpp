@@ -3,6 +3,7 @@
 #include <array>
 
 #include "authoring/iauthor_script.h"
+#include "custom/custom_format.h"
 #include "writers/dvd_subtitle.h"
 #include "writers/jaco_sub.h"
 #include "writers/macsub_pjs.h"
@@ -44,7 +45,7 @@ constexpr std::array<OutputFormat, 22> kOutputFormats{{
     {"DKS Subtitle Format (*.DKS)", ".Dks", WriteDks},
     {"MPlayer (*.MPL)", ".Mpl", WriteMPlayer},
     {"IAuthor Script (*.TXT)", ".txt", WriteIAuthorScript},
-    {"Custom Subtitle Format (*.XXX)", ".txt", nullptr},
+    {"Custom Subtitle Format (*.XXX)", ".txt", WriteCustomFormat},
 }};
 
 }  // namespace

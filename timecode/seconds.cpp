@@ -1,6 +1,7 @@
 #include "timecode/seconds.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "timecode/decimal_time.h"
 
@@ -8,24 +9,44 @@ namespace {
 
 constexpr unsigned kSubSonicCycleSeconds = 256;
 
+void AppendNumber(ShortString& text, std::uint64_t number) {
+  char digits[24];
+  const char* const digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.Append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
+}
+
+ShortString LayOutCycleSeconds(unsigned cycle_seconds, unsigned hundredths) {
+  ShortString text;
+  AppendNumber(text, cycle_seconds);
+  text.Append('.');
+  text.Append(static_cast<char>('0' + hundredths / 10));
+  text.Append(static_cast<char>('0' + hundredths % 10));
+  return text;
+}
+
 }  // namespace
 
 ShortString FrameToSeconds(std::int32_t frame, double frame_rate, std::string_view style_tag) {
-  DecimalDigits time = CountHundredths(frame, frame_rate);
-  ShortString text;
-  if (style_tag == "sub") {
-    const unsigned hundredths = DivideDigits(time, 100);
-    const unsigned cycle_seconds = DivideDigits(time, kSubSonicCycleSeconds);
-    char digits[4];
-    const char* const digits_end = std::to_chars(digits, digits + sizeof digits, cycle_seconds).ptr;
-    text.Append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
-    text.Append('.');
-    text.Append(static_cast<char>('0' + hundredths / 10));
-    text.Append(static_cast<char>('0' + hundredths % 10));
-  } else {
-    DivideDigits(time, 10);  // the hundredths digit is cut
-    if (time.length < 2) text.Append('0');
-    text.Append(time.View());
+  const double seconds = TimeInSeconds(frame, frame_rate);
+  const bool in_cycles = style_tag == "sub";
+  if (const std::optional<std::uint64_t> hundredths = CountWholeUnitsFast(seconds, 2)) {
+    if (in_cycles) {
+      return LayOutCycleSeconds(static_cast<unsigned>(*hundredths / 100 % kSubSonicCycleSeconds),
+                                static_cast<unsigned>(*hundredths % 100));
+    }
+    ShortString text;
+    if (*hundredths < 100) text.Append('0');
+    AppendNumber(text, *hundredths / 10);
+    return text;
   }
+  DecimalDigits time = CountHundredths(seconds);
+  if (in_cycles) {
+    const unsigned hundredths = DivideDigits(time, 100);
+    return LayOutCycleSeconds(DivideDigits(time, kSubSonicCycleSeconds), hundredths);
+  }
+  DivideDigits(time, 10);  // the hundredths digit is cut
+  ShortString text;
+  if (time.length < 2) text.Append('0');
+  text.Append(time.View());
   return text;
 }

@@ -1,0 +1,169 @@
+#include "app/dialogue.h"
+
+#include <cmath>
+#include <span>
+#include <string>
+#include <sys/stat.h>
+
+#include "app/format_table.h"
+#include "input/microdvd.h"
+#include "platform/console.h"
+#include "platform/refusal.h"
+#include "writers/conversion.h"
+
+namespace {
+
+constexpr int kMenuColumn = 40;
+constexpr int kFirstMenuRow = 3;
+
+constexpr unsigned char kDoubleHorizontal = 205;
+constexpr unsigned char kDoubleVertical = 186;
+constexpr unsigned char kTopLeftCorner = 201;
+constexpr unsigned char kTopRightCorner = 187;
+constexpr unsigned char kBottomLeftCorner = 200;
+constexpr unsigned char kBottomRightCorner = 188;
+constexpr unsigned char kFullBlock = 219;
+
+// Only the name as typed counts, and only a regular file: a name that would
+// be found elsewhere cannot be opened as typed later on.
+bool IsExistingFile(const ShortString& name) {
+  struct stat info {};
+  return stat(name.ToString().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void DrawLabel(const OutputFormat& format, int row, Colour colour) {
+  Console& console = TheConsole();
+  console.GoTo(kMenuColumn, row);
+  console.SetTextColour(colour);
+  console.Write(format.label);
+}
+
+struct MenuBar {
+  std::size_t entry = 0;  // index into the format table
+  int row = kFirstMenuRow;
+};
+
+void MoveBar(MenuBar& bar, int step, std::span<const OutputFormat> formats) {
+  DrawLabel(formats[bar.entry], bar.row, Colour::kWhite);
+  bar.row += step;
+  bar.entry = static_cast<std::size_t>(static_cast<int>(bar.entry) + step);
+  DrawLabel(formats[bar.entry], bar.row, Colour::kRed);
+  ParkCursor();
+}
+
+ShortString Convert(const OutputFormat& format, const ShortString& input_file_name,
+                    const ShortString& output_base_name, double frame_rate) {
+  if (format.write == nullptr) {
+    throw Refusal("The " + std::string(format.label) +
+                  " writer is not built yet; nothing was written.");
+  }
+  format.write(input_file_name, output_base_name, frame_rate);
+  return OutputFileName(output_base_name, format.extension);
+}
+
+}  // namespace
+
+void DrawBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
+  Console& console = TheConsole();
+  console.SetTextColour(Colour::kWhite);
+  const auto draw = [&console](int column, int row, unsigned char character) {
+    console.GoTo(column, row);
+    console.WriteCodePage437(character);
+  };
+  for (int column = left + 1; column <= right - 1; ++column) draw(column, top, kDoubleHorizontal);
+  for (int column = left + 1; column <= right - 1; ++column) draw(column, bottom, kDoubleHorizontal);
+  for (int row = top + 1; row <= bottom - 1; ++row) draw(left, row, kDoubleVertical);
+  for (int row = top + 1; row <= bottom - 1; ++row) draw(right, row, kDoubleVertical);
+  draw(left, top, kTopLeftCorner);
+  draw(right, top, kTopRightCorner);
+  draw(left, bottom, kBottomLeftCorner);
+  draw(right, bottom, kBottomRightCorner);
+}
+
+void DrawCommandBar() {
+  Console& console = TheConsole();
+  console.GoTo(3, 25);
+  console.SetTextColour(Colour::kRed);
+  console.SetBackgroundColour(Colour::kCyan);
+  console.Write("S");
+  console.SetTextColour(Colour::kWhite);
+  console.Write("tart Conversion");
+  console.GoTo(23, 25);
+  console.SetTextColour(Colour::kRed);
+  console.Write("E");
+  console.SetTextColour(Colour::kWhite);
+  console.Write("xit");
+  console.SetBackgroundColour(Colour::kBlack);
+}
+
+void ParkCursor() {
+  Console& console = TheConsole();
+  console.SetTextColour(Colour::kBlack);
+  console.SetBackgroundColour(Colour::kBlack);
+  console.GoTo(1, 1);
+  console.WriteCodePage437(kFullBlock);
+  console.GoTo(1, 1);
+}
+
+ShortString RunDialogue() {
+  Console& console = TheConsole();
+  console.SetBackgroundColour(Colour::kBlack);
+  console.SetTextColour(Colour::kWhite);
+  console.ClearScreen();
+  DrawCommandBar();
+  const std::span<const OutputFormat> formats = OutputFormats();
+
+  console.SetTextColour(Colour::kWhite);
+  console.GoTo(2, 1);
+  console.Write(" Rivlet 1.4");
+  console.EndLine();
+  console.Write("  ======================");
+  console.EndLine();
+  console.EndLine();
+
+  console.Write("Input File: ");
+  const ShortString input_file_name = console.ReadLine();
+  if (!IsExistingFile(input_file_name)) throw Refusal("File Not Found");
+  if (!IsMicroDvdFile(input_file_name)) {
+    throw Refusal("This is not a MicroDVD (*.SUB) File", false);
+  }
+
+  console.Write("Input File FPS: ");
+  const double frame_rate = console.ReadReal(FailingOperation::kReadFrameRate);
+  // Every time shown is frame / rate: zero, a negative or an infinite rate
+  // gives no usable output at all.
+  if (!(std::isfinite(frame_rate) && frame_rate > 0)) {
+    throw Refusal("The frame rate must be a positive number.");
+  }
+
+  console.Write("Output File: ");
+  const ShortString output_base_name = console.ReadLine();
+
+  DrawBox(38, 2, 77, 25);
+  for (std::size_t entry = 0; entry < formats.size(); ++entry) {
+    DrawLabel(formats[entry], kFirstMenuRow + static_cast<int>(entry), Colour::kWhite);
+  }
+  const int last_menu_row = kFirstMenuRow + static_cast<int>(formats.size()) - 1;
+  MenuBar bar;
+  DrawLabel(formats[bar.entry], bar.row, Colour::kRed);
+  ParkCursor();
+
+  for (;;) {
+    switch (console.ReadKey()) {
+      case 'S':
+      case 's':
+        return Convert(formats[bar.entry], input_file_name, output_base_name, frame_rate);
+      case 'E':
+      case 'e':
+        throw Refusal("", false);
+      case 'P':
+        if (bar.row < last_menu_row) MoveBar(bar, +1, formats);
+        break;
+      case 'H':
+        if (bar.row > kFirstMenuRow) MoveBar(bar, -1, formats);
+        break;
+      default:
+        break;
+    }
+  }
+}

@@ -1,0 +1,43 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "common/short_string.h"
+#include "input/microdvd.h"
+#include "sample_cues.h"
+
+namespace {
+
+const std::vector<std::string>& SampleLines() {
+  static const std::vector<std::string> lines = MakeSampleCueLines(4096);
+  return lines;
+}
+
+void SplitCueOfSampleLines(benchmark::State& state) {
+  const std::vector<std::string>& lines = SampleLines();
+  ShortString start_frame_text;
+  ShortString end_frame_text;
+  ShortString cue_text;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    SplitCue(lines[next], start_frame_text, end_frame_text, cue_text);
+    benchmark::DoNotOptimize(cue_text);
+    next = (next + 1) % lines.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SplitCueOfSampleLines);
+
+void ParseCueOfSampleLines(benchmark::State& state) {
+  const std::vector<std::string>& lines = SampleLines();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseCue(lines[next]));
+    next = (next + 1) % lines.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ParseCueOfSampleLines);
+
+}  // namespace

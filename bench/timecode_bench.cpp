@@ -1,0 +1,77 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "timecode/clock.h"
+#include "timecode/milliseconds.h"
+#include "timecode/seconds.h"
+
+namespace {
+
+// Frames spread over a film of two hours at up to 60 frames per second.
+const std::vector<std::int32_t>& SampleFrames() {
+  static const std::vector<std::int32_t> frames = [] {
+    std::vector<std::int32_t> spread(4096);
+    std::uint32_t state = 12345;
+    for (std::int32_t& frame : spread) {
+      state = state * 1664525 + 1013904223;
+      frame = static_cast<std::int32_t>(state % 432000);
+    }
+    return spread;
+  }();
+  return frames;
+}
+
+// The rate comes in as thousandths of a frame per second, so 23976 is 23.976.
+double RateOf(const benchmark::State& state) { return static_cast<double>(state.range(0)) / 1000; }
+
+void FrameToClockStyle(benchmark::State& state, const char* style_tag) {
+  const double rate = RateOf(state);
+  const std::vector<std::int32_t>& frames = SampleFrames();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FrameToClock(frames[next], rate, style_tag));
+    next = (next + 1) % frames.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void FrameToSecondsStyle(benchmark::State& state, const char* style_tag) {
+  const double rate = RateOf(state);
+  const std::vector<std::int32_t>& frames = SampleFrames();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FrameToSeconds(frames[next], rate, style_tag));
+    next = (next + 1) % frames.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void CountMillisecondsOfFrames(benchmark::State& state) {
+  const double rate = RateOf(state);
+  const std::vector<std::int32_t>& frames = SampleFrames();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CountMilliseconds(frames[next], rate));
+    next = (next + 1) % frames.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void AtCommonRates(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("rate_thousandths")->Arg(25000)->Arg(23976)->Arg(29970);
+}
+
+BENCHMARK_CAPTURE(FrameToClockStyle, sub, "sub")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, ssa, "ssa")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, psb, "psb")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, srt, "srt")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, vsf, "vsf")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, txt, "txt")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, other, "jss")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToSecondsStyle, sub, "sub")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToSecondsStyle, mpl, "mpl")->Apply(AtCommonRates);
+BENCHMARK(CountMillisecondsOfFrames)->Apply(AtCommonRates);
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+#include "common/short_string.h"
+#include "custom/string_list.h"
+#include "input/microdvd.h"
+#include "writers/conversion.h"
+
+enum class TimeMode { kFrameBased, kTimeBased };
+
+// How the template is filled for every cue, as the user chose it.
+struct TemplateFilling {
+  TimeMode time_mode = TimeMode::kFrameBased;
+  // The clock style of the time-based mode.
+  std::string_view style_tag = "sub";
+  // Stands for each "|" of the cue text.
+  ShortString new_line_token;
+};
+
+// The clock style tag for the typed time structure; "sub" for any text it does not know.
+std::string_view StyleTagForTimeStructure(std::string_view time_structure);
+
+// Puts token in place of the first "|" of text, cut to 255 characters.
+void ReplaceBar(ShortString& text, std::string_view token);
+
+// One template line with the first "<START>", "<END>" and "<TEXT>" filled in for
+// the cue. Each call first turns the first "|" left in cue.text into the new-line
+// token, so the following template lines of the same cue see that change.
+ShortString FillTemplateLine(const ShortString& template_line, Cue& cue,
+                             const TemplateFilling& filling, double frame_rate);
+
+// Writes every cue of the input through the template, one output line per
+// template line, then closes the input and the output.
+void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_template,
+                            const TemplateFilling& filling, double frame_rate);
+
+// Asks for the header lines, the template and how to fill it, then converts.
+void WriteCustomFormat(const ShortString& input_file_name, const ShortString& output_base_name,
+                       double frame_rate);

@@ -1,0 +1,124 @@
+// The input reader and the cue functions on any file contents: the reader yields
+// exactly the lines that the line rules give (none over 255 characters), the
+// file test examines every line but the last, and the cue functions take every
+// line apart as their rules say without ever failing.
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input/microdvd.h"
+#include "platform/text_file_reader.h"
+#include "support/fuzz_check.h"
+#include "support/reference_input.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+// Reads the file the way every writer does: read, then test for the end before using the line.
+std::vector<std::string> ReadAsWritersDo(const std::string& path) {
+  TextFileReader reader(path);
+  std::vector<std::string> lines;
+  ShortString line;
+  reader.ReadLine(line);
+  while (!reader.AtEnd()) {
+    lines.push_back(line.ToString());
+    reader.ReadLine(line);
+  }
+  lines.push_back(line.ToString());
+  Require(reader.AtEnd(), "the end stays the end");
+  return lines;
+}
+
+void CheckCueFunctions(std::string_view line) {
+  Require(IsCueLine(line) == ReferenceIsCueLine(line), "IsCueLine follows the shape rules",
+          Escaped(line));
+
+  ShortString start_frame_text = "stale";
+  ShortString end_frame_text = "stale";
+  ShortString cue_text = "stale";
+  SplitCue(line, start_frame_text, end_frame_text, cue_text);
+  const ReferenceCue expected = ReferenceSplitCue(line);
+  Require(start_frame_text == expected.start_frame_text && end_frame_text == expected.end_frame_text &&
+              cue_text == expected.text,
+          "SplitCue takes the line apart", Escaped(line));
+  if (IsCueLine(line) && line.find('}', line.find('}') + 1) != std::string_view::npos) {
+    Require("{" + expected.start_frame_text + "}{" + expected.end_frame_text + "}" + expected.text ==
+                line,
+            "a cue line is its fields put back together", Escaped(line));
+  }
+
+  for (const std::string_view frame_text : {start_frame_text.View(), end_frame_text.View(), line}) {
+    Require(ParseFrameNumber(frame_text) == ReferenceFrameNumber(frame_text),
+            "ParseFrameNumber reads whole numbers or gives 0", Escaped(frame_text));
+  }
+  const Cue cue = ParseCue(line);
+  Require(cue.start_frame == ParseFrameNumber(start_frame_text) &&
+              cue.end_frame == ParseFrameNumber(end_frame_text) && cue.text == cue_text.View(),
+          "ParseCue is SplitCue and ParseFrameNumber", Escaped(line));
+
+  const TextLines lines = SplitTextLines(cue_text);
+  const ReferenceTextLines expected_lines = ReferenceSplitTextLines(cue_text);
+  Require(lines.first_line == expected_lines.first_line &&
+              lines.second_line == expected_lines.second_line,
+          "SplitTextLines splits at the first bar", Escaped(cue_text));
+
+  for (const std::string_view tag : {"sub", "ssa", "zeg", "smi", "srt"}) {
+    ShortString marked = cue_text;
+    MarkLineBreak(marked, tag);
+    Require(marked == ReferenceMarkLineBreak(cue_text, tag), "MarkLineBreak marks the first bar",
+            Escaped(cue_text));
+  }
+}
+
+// Any 32-bit value written as a frame field, in each accepted spelling, reads back as itself.
+void CheckFrameNumberRoundTrip(std::string_view bytes) {
+  if (bytes.size() < 4) return;
+  const std::int32_t value = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) |
+      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
+      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
+      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24);
+  const std::int64_t magnitude = value < 0 ? -std::int64_t{value} : std::int64_t{value};
+  const char* const sign = value < 0 ? "-" : (bytes.size() > 4 && (bytes[4] & 1) != 0 ? "+" : "");
+  const std::string spaces(bytes.size() > 4 ? static_cast<unsigned char>(bytes[4]) >> 5 : 0, ' ');
+  char digits[24];
+  for (const int base : {10, 16}) {
+    const char* const end = std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr;
+    const std::string text =
+        spaces + sign + (base == 16 ? "$" : "") + std::string(digits, static_cast<std::size_t>(end - digits));
+    Require(ParseFrameNumber(text) == value, "a written frame number reads back", text);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static const std::string path = ScratchFile("input.sub");
+  WriteScratchFile(path, bytes);
+
+  const std::vector<std::string> lines = ReadAsWritersDo(path);
+  const std::vector<std::string> expected = ReferenceLines(bytes);
+  Require(lines.size() == expected.size(), "the reader yields as many lines as the rules give",
+          std::to_string(lines.size()) + " read, " + std::to_string(expected.size()) + " expected");
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    Require(lines[index].size() <= ShortString::kCapacity, "no line is over 255 characters");
+    Require(lines[index] == expected[index], "each line holds what the rules give",
+            "line " + std::to_string(index + 1) + ": " + Escaped(lines[index]));
+  }
+
+  bool all_but_last_are_cue_lines = true;
+  for (std::size_t index = 0; index + 1 < expected.size(); ++index) {
+    all_but_last_are_cue_lines = all_but_last_are_cue_lines && ReferenceIsCueLine(expected[index]);
+  }
+  Require(IsMicroDvdFile(ShortString(path)) == all_but_last_are_cue_lines,
+          "IsMicroDvdFile examines every line but the last");
+
+  for (const std::string& line : lines) CheckCueFunctions(line);
+  // Also the raw bytes as one line, so lines of every length reach the cue functions.
+  CheckCueFunctions(ShortString(bytes));
+  CheckFrameNumberRoundTrip(bytes);
+  return 0;
+}

@@ -1,0 +1,130 @@
+#include "platform/console.h"
+
+#include <cerrno>
+#include <optional>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/console_number.h"
+#include "platform/line_editor.h"
+#include "platform/refusal.h"
+
+namespace {
+
+// How long an ESC may wait for the rest of its sequence before it counts as
+// the Escape key; a remote terminal may send a sequence in more than one piece.
+constexpr int kEscapeWaitMilliseconds = 100;
+
+constexpr const char* kInputEnded = "The input ended before the dialogue was finished.";
+
+void WaitFor(int descriptor, short events) {
+  pollfd waiting{descriptor, events, 0};
+  poll(&waiting, 1, -1);
+}
+
+}  // namespace
+
+Console::Console(int input_descriptor, int output_descriptor)
+    : input_(input_descriptor),
+      output_(output_descriptor),
+      screen_(isatty(output_descriptor) != 0 ? ConsoleEnd::kTerminal : ConsoleEnd::kTranscript),
+      terminal_mode_(input_descriptor, output_descriptor) {}
+
+Console::~Console() { Restore(); }
+
+unsigned char Console::ReadKey() {
+  while (!decoder_.HasKey()) {
+    if (!FeedDecoder()) throw Refusal(kInputEnded);
+  }
+  return decoder_.TakeKey();
+}
+
+bool Console::FeedDecoder() {
+  if (input_position_ < input_length_) {
+    decoder_.Feed(static_cast<unsigned char>(input_bytes_[input_position_++]));
+    return true;
+  }
+  if (decoder_.IsInsideSequence() && (input_ended_ || !InputArrivesSoon())) {
+    decoder_.EndOfBurst();
+    return true;
+  }
+  if (input_ended_) return false;
+  if (!ReadInput()) input_ended_ = true;
+  return true;
+}
+
+bool Console::InputArrivesSoon() {
+  Flush();
+  pollfd waiting{input_, POLLIN, 0};
+  return poll(&waiting, 1, kEscapeWaitMilliseconds) > 0;
+}
+
+bool Console::ReadInput() {
+  for (;;) {
+    Flush();
+    terminal_mode_.SetLeaveSequence(screen_.LeaveSequence());
+    const ssize_t count = read(input_, input_bytes_, sizeof input_bytes_);
+    if (count > 0) {
+      input_position_ = 0;
+      input_length_ = static_cast<std::size_t>(count);
+      return true;
+    }
+    if (count == 0) return false;
+    if (errno == EINTR) {
+      if (terminal_mode_.TakeResumed()) screen_.Redraw();
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      WaitFor(input_, POLLIN);
+    } else {
+      return false;
+    }
+  }
+}
+
+ShortString Console::ReadLine() {
+  LineEditor editor(previous_answer_);
+  while (!editor.Finished()) screen_.EchoLineEdit(editor.Apply(ReadKey()));
+  screen_.EchoFinishedLine(editor.Line());
+  previous_answer_ = editor.Line();
+  return ShortString(editor.Line());
+}
+
+double Console::ReadReal(FailingOperation reading) {
+  for (;;) {
+    const ShortString line = ReadLine();
+    const std::string_view text = NumberText(line);
+    if (text.empty()) continue;
+    if (const std::optional<double> number = ParseRealNumber(text)) return *number;
+    throw RuntimeError(RuntimeErrorNumber::kInvalidNumericFormat, reading, std::string(text),
+                       "invalid numeric format");
+  }
+}
+
+void Console::Flush() {
+  const std::string bytes = screen_.TakeOutput();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = write(output_, bytes.data() + written, bytes.size() - written);
+    if (count > 0) {
+      written += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      WaitFor(output_, POLLOUT);
+    } else {
+      return;  // Standard output is gone: there is nothing left to show it on.
+    }
+  }
+}
+
+void Console::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  screen_.Leave();
+  Flush();
+  terminal_mode_.Restore();
+}
+
+Console& TheConsole() {
+  static Console console(STDIN_FILENO, STDOUT_FILENO);
+  return console;
+}

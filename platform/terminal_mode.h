@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+// Keeps a terminal on standard input in raw mode while the console runs: no
+// echo, no line buffering, no flow control (Ctrl+S and Ctrl+Q arrive as keys),
+// no CR-to-LF mapping; Ctrl+C, Ctrl+Z and Ctrl+\ keep their signals.
+//
+// The terminal is put back as it was found by Restore, and also when the
+// program ends by SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE or SIGABRT (the
+// signal then ends the program as it would have). On Ctrl+Z the terminal is
+// put back before the program stops, and raw mode returns when it resumes.
+//
+// Signal handlers reach only static storage, so at most one TerminalMode may
+// exist at a time: the console's.
+class TerminalMode {
+ public:
+  // output_descriptor receives the leave bytes when a signal ends the program.
+  TerminalMode(int input_descriptor, int output_descriptor);
+  ~TerminalMode();
+  TerminalMode(const TerminalMode&) = delete;
+  TerminalMode& operator=(const TerminalMode&) = delete;
+
+  // The bytes that a signal writes to the output before the program stops
+  // or ends (default colours, cursor below the screen). At most 63 bytes.
+  void SetLeaveSequence(std::string_view bytes);
+  // True once after a suspension by Ctrl+Z has ended.
+  bool TakeResumed();
+  // Puts the terminal settings back; the handlers stay but do nothing more.
+  void Restore();
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// What one run of the program left behind.
+struct ProgramRun {
+  int exit_code = -1;  // -1 when it did not end by itself and had to be killed
+  std::string output;
+  std::string errors;
+};
+
+// Runs the rivlet binary in folder with input on its standard input (a pipe
+// that is closed after the last byte) and its standard output and standard
+// error on pipes. path_variable, when given, replaces PATH for the run.
+ProgramRun RunRivlet(const std::filesystem::path& folder, std::string_view input,
+                     const std::string* path_variable = nullptr);
