@@ -1,9 +1,10 @@
 #include "app/dialogue.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <span>
 #include <string>
-#include <sys/stat.h>
 
 #include "app/format_table.h"
 #include "input/microdvd.h"
@@ -53,10 +54,6 @@ void MoveBar(MenuBar& bar, int step, std::span<const OutputFormat> formats) {
 
 ShortString Convert(const OutputFormat& format, const ShortString& input_file_name,
                     const ShortString& output_base_name, double frame_rate) {
-  if (format.write == nullptr) {
-    throw Refusal("The " + std::string(format.label) +
-                  " writer is not built yet; nothing was written.");
-  }
   format.write(input_file_name, output_base_name, frame_rate);
   return OutputFileName(output_base_name, format.extension);
 }
@@ -70,10 +67,10 @@ void DrawBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16
     console.GoTo(column, row);
     console.WriteCodePage437(character);
   };
-  for (int column = left + 1; column <= right - 1; ++column) draw(column, top, kDoubleHorizontal);
-  for (int column = left + 1; column <= right - 1; ++column) draw(column, bottom, kDoubleHorizontal);
-  for (int row = top + 1; row <= bottom - 1; ++row) draw(left, row, kDoubleVertical);
-  for (int row = top + 1; row <= bottom - 1; ++row) draw(right, row, kDoubleVertical);
+  for (int column = left + 1; column < right; ++column) draw(column, top, kDoubleHorizontal);
+  for (int column = left + 1; column < right; ++column) draw(column, bottom, kDoubleHorizontal);
+  for (int row = top + 1; row < bottom; ++row) draw(left, row, kDoubleVertical);
+  for (int row = top + 1; row < bottom; ++row) draw(right, row, kDoubleVertical);
   draw(left, top, kTopLeftCorner);
   draw(right, top, kTopRightCorner);
   draw(left, bottom, kBottomLeftCorner);

@@ -6,7 +6,7 @@
 
 // The whole dialogue on TheConsole(): the screen, the input file and its tests,
 // the frame rate, the output name, the format menu and the one conversion.
-// Ends the program by Refusal (exit code 1) or RuntimeError; otherwise returns
+// Ends the program by throwing Refusal (exit code 1) or RuntimeError; otherwise returns
 // after exactly one writer has run, with the name of the file it wrote.
 ShortString RunDialogue();
 

@@ -1,7 +1,8 @@
+#include <unistd.h>
+
 #include <exception>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "app/dialogue.h"
 #include "platform/console.h"

@@ -1,12 +1,5 @@
 #include "common/short_string.h"
 
-// Out of line: inlined into callers that pass a std::string, GCC 12 reports a
-// false array-bounds overflow on the copy.
-void ShortString::Assign(std::string_view text) {
-  length_ = static_cast<unsigned char>(std::min(text.size(), kCapacity));
-  std::memmove(chars_, text.data(), length_);
-}
-
 void ShortString::Insert(std::size_t position, std::string_view text) {
   position = std::min<std::size_t>(position, length_);
   const std::size_t room = kCapacity - position;

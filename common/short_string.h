@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/copy_bytes.h"
+
 // Text of at most 255 single-byte characters, held by value. Every operation
 // that would make it longer keeps the first 255 characters.
 class ShortString {
@@ -19,11 +21,11 @@ class ShortString {
   ShortString(const std::string& text) : ShortString(std::string_view(text)) {}  // NOLINT
   // Only the characters in use are copied: the rest of the storage is never read.
   ShortString(const ShortString& other) : length_(other.length_) {
-    std::memcpy(chars_, other.chars_, length_);
+    CopyBytes(chars_, other.chars_, length_);
   }
   ShortString& operator=(const ShortString& other) {
     length_ = other.length_;
-    std::memmove(chars_, other.chars_, length_);
+    CopyBytes(chars_, other.chars_, length_);
     return *this;
   }
 
@@ -39,8 +41,15 @@ class ShortString {
   const char* end() const { return chars_ + length_; }
 
   void Clear() { length_ = 0; }
-  void Assign(std::string_view text);
-  void Append(std::string_view text) { Insert(length_, text); }
+  void Assign(std::string_view text) {
+    length_ = static_cast<unsigned char>(std::min(text.size(), kCapacity));
+    CopyBytes(chars_, text.data(), length_);
+  }
+  void Append(std::string_view text) {
+    const std::size_t appended = std::min(text.size(), kCapacity - length_);
+    CopyBytes(chars_ + length_, text.data(), appended);
+    length_ = static_cast<unsigned char>(length_ + appended);
+  }
   void Append(char c) {
     if (length_ < kCapacity) chars_[length_++] = c;
   }

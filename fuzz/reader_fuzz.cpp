@@ -92,13 +92,9 @@ void CheckFrameNumberRoundTrip(std::string_view bytes) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  static const std::string path = ScratchFile("input.sub");
+// Reads the file as the writers do and holds the lines against the rules.
+void CheckLinesRead(const std::string& path, std::string_view bytes) {
   WriteScratchFile(path, bytes);
-
   const std::vector<std::string> lines = ReadAsWritersDo(path);
   const std::vector<std::string> expected = ReferenceLines(bytes);
   Require(lines.size() == expected.size(), "the reader yields as many lines as the rules give",
@@ -108,10 +104,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(lines[index] == expected[index], "each line holds what the rules give",
             "line " + std::to_string(index + 1) + ": " + Escaped(lines[index]));
   }
+}
 
+// The reader fills its buffer 256 KiB at a time.
+constexpr std::size_t kReaderBlock = 256 * 1024;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static const std::string path = ScratchFile("input.sub");
+  CheckLinesRead(path, bytes);
+
+  // The same bytes behind a long first line, so that the block boundary falls
+  // somewhere in their first few bytes (a CR LF, a Ctrl-Z, a line end split).
+  const std::size_t shift = size > 0 ? data[0] % 8 : 0;
+  CheckLinesRead(path, std::string(kReaderBlock - 4 + shift, 'x').append(bytes));
+
+  WriteScratchFile(path, bytes);
+  const std::vector<std::string> lines = ReferenceLines(bytes);
   bool all_but_last_are_cue_lines = true;
-  for (std::size_t index = 0; index + 1 < expected.size(); ++index) {
-    all_but_last_are_cue_lines = all_but_last_are_cue_lines && ReferenceIsCueLine(expected[index]);
+  for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
+    all_but_last_are_cue_lines = all_but_last_are_cue_lines && ReferenceIsCueLine(lines[index]);
   }
   Require(IsMicroDvdFile(ShortString(path)) == all_but_last_are_cue_lines,
           "IsMicroDvdFile examines every line but the last");

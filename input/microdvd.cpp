@@ -60,6 +60,17 @@ void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString&
 }
 
 std::int32_t ParseFrameNumber(std::string_view frame_text) {
+  // Nearly every frame text is plain digits; nine of them always fit in 32 bits.
+  if (!frame_text.empty() && frame_text.size() <= 9) {
+    std::uint32_t value = 0;
+    std::size_t digits = 0;
+    for (; digits < frame_text.size(); ++digits) {
+      const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(frame_text[digits]) - '0');
+      if (digit > 9) break;
+      value = value * 10 + digit;
+    }
+    if (digits == frame_text.size()) return static_cast<std::int32_t>(value);
+  }
   std::size_t at = frame_text.find_first_not_of(' ');
   if (at == std::string_view::npos) return 0;
   bool negative = false;

@@ -1,9 +1,10 @@
 #include "platform/console.h"
 
-#include <cerrno>
-#include <optional>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 #include "platform/console_number.h"
 #include "platform/line_editor.h"
@@ -53,16 +54,20 @@ bool Console::FeedDecoder() {
   return true;
 }
 
-bool Console::InputArrivesSoon() {
+void Console::PrepareToWait() {
   Flush();
+  terminal_mode_.SetLeaveSequence(screen_.LeaveSequence());
+}
+
+bool Console::InputArrivesSoon() {
+  PrepareToWait();
   pollfd waiting{input_, POLLIN, 0};
   return poll(&waiting, 1, kEscapeWaitMilliseconds) > 0;
 }
 
 bool Console::ReadInput() {
   for (;;) {
-    Flush();
-    terminal_mode_.SetLeaveSequence(screen_.LeaveSequence());
+    PrepareToWait();
     const ssize_t count = read(input_, input_bytes_, sizeof input_bytes_);
     if (count > 0) {
       input_position_ = 0;

@@ -69,6 +69,8 @@ class Console {
   // Reads what standard input has, waiting for it; false at its end.
   bool ReadInput();
   bool InputArrivesSoon();
+  // Shows what was written and tells the signal handlers how to leave the screen.
+  void PrepareToWait();
 
   int input_;
   int output_;

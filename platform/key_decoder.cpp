@@ -96,34 +96,43 @@ std::optional<Parameters> ParseParameters(std::string_view text) {
 
 // The key named by the number of an ESC [ n ~ sequence.
 std::optional<ScanCodes> TildeKey(int number) {
-  switch (number) {
-    case 1: case 7: return kHome;
-    case 2: return kInsert;
-    case 3: return kDelete;
-    case 4: case 8: return kEnd;
-    case 5: return kPageUp;
-    case 6: return kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11);
-    case 23: case 24: return FunctionKey(number - 12);
-    default: return std::nullopt;
-  }
+  if (number >= 11 && number <= 15) return FunctionKey(number - 10);
+  if (number >= 17 && number <= 21) return FunctionKey(number - 11);
+  if (number == 23 || number == 24) return FunctionKey(number - 12);
+  if (number == 1 || number == 7) return kHome;
+  if (number == 4 || number == 8) return kEnd;
+  if (number == 2) return kInsert;
+  if (number == 3) return kDelete;
+  if (number == 5) return kPageUp;
+  if (number == 6) return kPageDown;
+  return std::nullopt;
 }
 
 // The key named by the final letter of ESC [ ... X or ESC O X.
 std::optional<ScanCodes> LetterKey(unsigned char letter) {
   switch (letter) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
-    case 'P': return FunctionKey(1);
-    case 'Q': return FunctionKey(2);
-    case 'R': return FunctionKey(3);
-    case 'S': return FunctionKey(4);
-    default: return std::nullopt;
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    case 'P':
+      return FunctionKey(1);
+    case 'Q':
+      return FunctionKey(2);
+    case 'R':
+      return FunctionKey(3);
+    case 'S':
+      return FunctionKey(4);
+    default:
+      return std::nullopt;
   }
 }
 

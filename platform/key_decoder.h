@@ -32,7 +32,14 @@ class KeyDecoder {
   bool IsInsideSequence() const { return state_ != State::kPlain && state_ != State::kScanCode; }
 
  private:
-  enum class State { kPlain, kScanCode, kEscape, kControlSequence, kLinuxFunctionKey, kSingleShift };
+  enum class State {
+    kPlain,
+    kScanCode,
+    kEscape,
+    kControlSequence,
+    kLinuxFunctionKey,
+    kSingleShift
+  };
 
   // Parameters and intermediates beyond this cannot belong to a key.
   static constexpr std::size_t kMaxSequenceLength = 16;

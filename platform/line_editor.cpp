@@ -15,8 +15,7 @@ constexpr unsigned char kCtrlF = 6;
 
 }  // namespace
 
-LineEditor::LineEditor(std::string_view previous_answer)
-    : previous_answer_(previous_answer) {
+LineEditor::LineEditor(std::string_view previous_answer) : previous_answer_(previous_answer) {
   line_.reserve(kMaxLength);
 }
 

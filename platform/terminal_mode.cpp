@@ -1,11 +1,12 @@
 #include "platform/terminal_mode.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 

@@ -1,7 +1,10 @@
 #include "platform/text_file_reader.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,16 +14,49 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 18;
-constexpr char kEndOfFileMark = 26;  // Ctrl-Z
 
 constexpr std::array<bool, 256> MakeLineStopTable() {
   std::array<bool, 256> table{};
   table['\r'] = true;
   table['\n'] = true;
-  table[static_cast<unsigned char>(kEndOfFileMark)] = true;
+  table[static_cast<unsigned char>(TextFileReader::kEndOfFileMark)] = true;
   return table;
 }
 constexpr std::array<bool, 256> kStopsLine = MakeLineStopTable();
+
+bool StopsLine(char c) { return kStopsLine[static_cast<unsigned char>(c)]; }
+
+// Flags the high bit of every byte of word that lies below a blank. The lowest
+// flagged byte is always a true one; a borrow can only flag bytes above it.
+std::uint64_t FlagBytesBelowBlank(std::uint64_t word) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  return (word - kEveryByte * ' ') & ~word & kHighBits;
+}
+
+// The first CR, LF or Ctrl-Z in [from, to), or to. All three are control
+// characters, which text rarely holds, so sixteen bytes at a time are tested
+// for any byte below a blank, and only such a byte is looked up.
+const char* FindLineStop(const char* from, const char* to) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (to - from >= 16) {
+      std::uint64_t words[2];
+      std::memcpy(words, from, sizeof words);
+      const std::uint64_t first = FlagBytesBelowBlank(words[0]);
+      const std::uint64_t second = FlagBytesBelowBlank(words[1]);
+      if ((first | second) == 0) {
+        from += 16;
+        continue;
+      }
+      const char* const control =
+          first != 0 ? from + std::countr_zero(first) / 8 : from + 8 + std::countr_zero(second) / 8;
+      if (StopsLine(*control)) return control;
+      from = control + 1;
+    }
+  }
+  while (from != to && !StopsLine(*from)) ++from;
+  return from;
+}
 
 }  // namespace
 
@@ -57,8 +93,7 @@ void TextFileReader::Close() {
   }
 }
 
-bool TextFileReader::Fill() {
-  if (position_ < length_) return true;
+bool TextFileReader::Refill() {
   if (file_exhausted_ || descriptor_ < 0) return false;
   ssize_t count;
   do {
@@ -71,19 +106,12 @@ bool TextFileReader::Fill() {
   return count > 0;
 }
 
-bool TextFileReader::AtEnd() {
-  if (stopped_by_end_mark_ || !Fill()) return true;
-  if (buffer_[position_] == kEndOfFileMark) stopped_by_end_mark_ = true;
-  return stopped_by_end_mark_;
-}
-
 void TextFileReader::ReadLine(ShortString& line) {
   line.Clear();
   while (!stopped_by_end_mark_ && Fill()) {
     const char* const start = buffer_.get() + position_;
     const char* const stop = buffer_.get() + length_;
-    const char* cursor = start;
-    while (cursor != stop && !kStopsLine[static_cast<unsigned char>(*cursor)]) ++cursor;
+    const char* const cursor = FindLineStop(start, stop);
     // Past 255 characters Append keeps nothing, which skips the rest of a long line.
     line.Append(std::string_view(start, static_cast<std::size_t>(cursor - start)));
     position_ = static_cast<std::size_t>(cursor - buffer_.get());

@@ -13,6 +13,8 @@
 // start is not part of the first line. Failures throw RuntimeError.
 class TextFileReader {
  public:
+  static constexpr char kEndOfFileMark = 26;  // Ctrl-Z
+
   explicit TextFileReader(std::string_view file_name);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
@@ -20,14 +22,20 @@ class TextFileReader {
 
   void ReadLine(ShortString& line);
   // True when nothing is left to read: known right after each read.
-  bool AtEnd();
+  bool AtEnd() {
+    if (stopped_by_end_mark_ || !Fill()) return true;
+    stopped_by_end_mark_ = buffer_[position_] == kEndOfFileMark;
+    return stopped_by_end_mark_;
+  }
   bool StartsWithByteOrderMark() const { return starts_with_byte_order_mark_; }
   // Whether file_name names this very file (by device and inode).
   bool IsSameFileAs(std::string_view file_name) const;
   void Close();
 
  private:
-  bool Fill();
+  // True when a byte is ready at position_; reads the next block when the buffer is used up.
+  bool Fill() { return position_ < length_ || Refill(); }
+  bool Refill();
 
   std::string file_name_;
   int descriptor_ = -1;

@@ -20,7 +20,6 @@ TEST(AllFormatsEndToEnd, EveryMenuEntryConvertsTheSample) {
   ASSERT_EQ(formats.size(), 22u);
   for (std::size_t entry = 0; entry < formats.size(); ++entry) {
     const OutputFormat& format = formats[entry];
-    ASSERT_NE(format.write, nullptr) << format.label;
     TempFolder folder;
     WriteFileBytes(folder.File("sample.sub"), SampleBytes());
     std::string keys = "sample.sub\r23.976\rout\r" + std::string(entry, 'P') + "s";

@@ -69,7 +69,7 @@ TEST(ConsoleKeyDecoder, PassesAZeroAndTheByteAfterItAsOneExtendedKey) {
 
 TEST(ConsoleKeyDecoder, EnterIsOneKeyWhateverTheLineEnd) {
   const std::vector<DecoderCase> cases = {
-      {"a\rb", "a\rb"},     {"a\nb", "a\rb"},     {"a\r\nb", "a\rb"},
+      {"a\rb", "a\rb"},       {"a\nb", "a\rb"}, {"a\r\nb", "a\rb"},
       {"\r\r\n\n", "\r\r\r"}, {"\n\r", "\r\r"},
   };
   for (const DecoderCase& c : cases) {

@@ -16,7 +16,7 @@ std::string Edit(std::string_view keys, std::string_view previous_answer = "") {
 }
 
 struct EditCase {
-  std::string_view keys;
+  std::string keys;
   std::string_view line;
   std::string_view previous_answer = "";
 };
@@ -29,19 +29,25 @@ TEST(ConsoleLineEditor, EditingKeysChangeTheLine) {
       {"abc\x7f\x7f", "a"},
       {"abc\x13", "ab"},
       {"\x08\x08x", "x"},
-      {"abc\x1b" "de", "de"},
-      {"abc\x01" "de", "de"},
+      {"abc\x1b"
+       "de",
+       "de"},
+      {"abc\x01"
+       "de",
+       "de"},
       // Other control characters are ignored.
       {"a\x02\x03\x05\tb\x1a", "ab"},
       // Of an extended key the zero is ignored and the scan code typed.
       {"a\0K\0H\0S"s, "aKHS"},
       {"ab\0\x08"s, "a"},
-      {"a\0\x8d" "b"s, "ab"},
+      {"a\0\x8d"
+       "b"s,
+       "ab"},
       // Enter ends the line: nothing after it counts.
       {"ab\rcd", "ab"},
   };
   for (const EditCase& c : cases) {
-    EXPECT_EQ(Edit(c.keys), c.line) << testing::PrintToString(std::string(c.keys));
+    EXPECT_EQ(Edit(c.keys), c.line) << testing::PrintToString(c.keys);
   }
 }
 
@@ -58,14 +64,16 @@ TEST(ConsoleLineEditor, CtrlDAndCtrlFBringBackThePreviousAnswerFromThisPosition)
   };
   for (const EditCase& c : cases) {
     EXPECT_EQ(Edit(c.keys, c.previous_answer), c.line)
-        << testing::PrintToString(std::string(c.keys)) << " after " << c.previous_answer;
+        << testing::PrintToString(c.keys) << " after " << c.previous_answer;
   }
 }
 
 TEST(ConsoleLineEditor, KeepsAtMost126BytesAndNeverHalfACharacter) {
   const std::string full(126, 'a');
   EXPECT_EQ(Edit(full + "bcd"), full);
-  EXPECT_EQ(Edit(full + "\x08" "b"), std::string(125, 'a') + "b");
+  EXPECT_EQ(Edit(full + "\x08"
+                        "b"),
+            std::string(125, 'a') + "b");
   const std::string almost(125, 'a');
   // "é" needs two bytes where only one is left; the "x" after it fits.
   EXPECT_EQ(Edit(almost + "\xc3\xa9x"), almost + "x");
@@ -84,8 +92,7 @@ TEST(ConsoleLineEditor, RemovesAndBringsBackWholeUtf8Characters) {
       {"\x04\x04", "\xc3\xa9z", "\xc3\xa9z"},
   };
   for (const EditCase& c : cases) {
-    EXPECT_EQ(Edit(c.keys, c.previous_answer), c.line)
-        << testing::PrintToString(std::string(c.keys));
+    EXPECT_EQ(Edit(c.keys, c.previous_answer), c.line) << testing::PrintToString(c.keys);
   }
 }
 

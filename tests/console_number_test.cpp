@@ -1,3 +1,5 @@
+#include "platform/console_number.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,8 +7,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/console_number.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ TEST(ConsoleNumber, NumberTextIsTheFirstWordOfAtMost64Characters) {
 
 TEST(ConsoleNumber, AcceptsTheUsualDecimalForms) {
   const std::vector<std::pair<std::string_view, double>> cases = {
-      {"25", 25.0},        {"23.976", 23.976}, {"+25", 25.0},     {"-25", -25.0},
-      {"2.5E1", 25.0},     {"2.5e+1", 25.0},   {"250e-1", 25.0},  {".5", 0.5},
-      {"25.", 25.0},       {"0", 0.0},         {"007", 7.0},
+      {"25", 25.0},    {"23.976", 23.976}, {"+25", 25.0},    {"-25", -25.0},
+      {"2.5E1", 25.0}, {"2.5e+1", 25.0},   {"250e-1", 25.0}, {".5", 0.5},
+      {"25.", 25.0},   {"0", 0.0},         {"007", 7.0},
   };
   for (const auto& [text, value] : cases) {
     const std::optional<double> number = ParseRealNumber(text);

@@ -1,8 +1,9 @@
+#include "platform/console_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/console_screen.h"
 #include "platform/line_editor.h"
 
 namespace {
@@ -126,7 +127,8 @@ TEST(ConsoleScreenTranscript, ShowsOnlyTheFinishedAnswer) {
   screen.SetTextColour(Colour::kWhite);
   screen.Write("Input File: ");
   LineEditor editor("");
-  for (const char key : std::string("samplx\x08" "e.sub")) {
+  for (const char key : std::string("samplx\x08"
+                                    "e.sub")) {
     screen.EchoLineEdit(editor.Apply(static_cast<unsigned char>(key)));
   }
   screen.EchoFinishedLine(editor.Line());

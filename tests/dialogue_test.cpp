@@ -65,9 +65,8 @@ class DialogueTest : public testing::Test {
 
 TEST_F(DialogueTest, TranscriptShowsTheWholeScreenInOrder) {
   std::string expected = std::string(kScreenStart) +
-                         "sample.sub\nInput File FPS: 25\nOutput File: out\n" +
-                         Repeated("═", 38) + "\n" + Repeated("═", 38) + "\n" +
-                         Repeated("║\n", 44) + "╔ ╗\n╚ ╝\n";
+                         "sample.sub\nInput File FPS: 25\nOutput File: out\n" + Repeated("═", 38) +
+                         "\n" + Repeated("═", 38) + "\n" + Repeated("║\n", 44) + "╔ ╗\n╚ ╝\n";
   for (const OutputFormat& format : OutputFormats()) expected += std::string(format.label) + "\n";
   expected += std::string(OutputFormats()[0].label) + "\n";
   const ProgramRun run = RunMenu("e");
@@ -82,8 +81,8 @@ TEST_F(DialogueTest, InputMustBeARegularFileUnderTheNameAsTyped) {
   std::filesystem::create_directory(folder_.File("bin"));
   WriteFileBytes(folder_.File("bin/elsewhere.sub"), kCues);
   const std::string path_variable = folder_.File("bin") + ":" + folder_.Path().string();
-  for (const std::string name : {"missing.sub", "folder.sub", "elsewhere.sub", "", "Sample.sub",
-                                 "sample.sub "}) {
+  for (const std::string name :
+       {"missing.sub", "folder.sub", "elsewhere.sub", "", "Sample.sub", "sample.sub "}) {
     const ProgramRun run = RunRivlet(folder_.Path(), name + "\n", &path_variable);
     EXPECT_EQ(run.output, std::string(kScreenStart) + name + "\nFile Not Found\n") << name;
     EXPECT_EQ(run.exit_code, 1) << name;
@@ -94,15 +93,16 @@ TEST_F(DialogueTest, InputMustBeARegularFileUnderTheNameAsTyped) {
 TEST_F(DialogueTest, RefusesAFileThatIsNotMicroDvdWithoutALineEnd) {
   WriteFileBytes(folder_.File("notes.txt"), "Dear diary\r\nnothing happened\r\n");
   const ProgramRun run = Run("notes.txt\n25\nout\ns");
-  EXPECT_EQ(run.output, std::string(kScreenStart) + "notes.txt\nThis is not a MicroDVD (*.SUB) File");
+  EXPECT_EQ(run.output,
+            std::string(kScreenStart) + "notes.txt\nThis is not a MicroDVD (*.SUB) File");
   EXPECT_EQ(run.exit_code, 1);
 }
 
 TEST_F(DialogueTest, FrameRateOfWrongSyntaxEndsWithRuntimeError106) {
   for (const std::string rate : {"abc", "25fps", "1,5", "--1", "e5", "0x19", "inf"}) {
     const ProgramRun run = Run("sample.sub\n" + rate + " more\nout\ns");
-    EXPECT_TRUE(EndsWith(run.output, "Input File FPS: " + rate +
-                                         " more\nRuntime error 106 at 0003:0010.\n"))
+    EXPECT_TRUE(EndsWith(run.output,
+                         "Input File FPS: " + rate + " more\nRuntime error 106 at 0003:0010.\n"))
         << run.output;
     EXPECT_EQ(run.errors, "rivlet: " + rate + ": invalid numeric format\n");
     EXPECT_EQ(run.exit_code, 106) << rate;
@@ -113,8 +113,8 @@ TEST_F(DialogueTest, FrameRateOfWrongSyntaxEndsWithRuntimeError106) {
 TEST_F(DialogueTest, RefusesAFrameRateThatIsNotAPositiveFiniteNumber) {
   for (const std::string rate : {"0", "-25", "-0", "0.0e5", "1e999", "-1e999", "1e-999"}) {
     const ProgramRun run = Run("sample.sub\n" + rate + "\nout\n" + kDownToSubRip + "s");
-    EXPECT_TRUE(EndsWith(run.output, "Input File FPS: " + rate +
-                                         "\nThe frame rate must be a positive number.\n"))
+    EXPECT_TRUE(EndsWith(
+        run.output, "Input File FPS: " + rate + "\nThe frame rate must be a positive number.\n"))
         << run.output;
     EXPECT_EQ(run.exit_code, 1) << rate;
     EXPECT_EQ(FileNames(folder_), std::set<std::string>{"sample.sub"});
@@ -155,9 +155,9 @@ TEST_F(DialogueTest, ConvertsTheHighlightedEntryIntoTheNamedFile) {
 TEST_F(DialogueTest, EveryStartKeyConverts) {
   const std::vector<std::string> keys = {
       kDownToSubRip + "S",
-      Repeated("\x1b[B", 7) + "\x1b[3~",          // Delete
-      Repeated("\0P"s, 7) + "\0S"s,               // Delete as zero and scan code
-      Repeated("\x1bOB", 7) + "\x1b[1;5D",        // Ctrl+Left
+      Repeated("\x1b[B", 7) + "\x1b[3~",            // Delete
+      Repeated("\0P"s, 7) + "\0S"s,                 // Delete as zero and scan code
+      Repeated("\x1bOB", 7) + "\x1b[1;5D",          // Ctrl+Left
       kDownToSubRip + "\x1b[1;5C\x1b[Dxp\x1b[6~s",  // Ctrl+Right, Left, Page Down do nothing
   };
   for (const std::string& key_sequence : keys) {
@@ -201,7 +201,8 @@ TEST_F(DialogueTest, BarMovesWithPAndHAndTheArrowsAndStopsAtBothEnds) {
   }
   // At the ends nothing is redrawn at all.
   EXPECT_EQ(RunMenu("HHe").output, RunMenu("e").output);
-  EXPECT_EQ(RunMenu(std::string(21, 'P') + "PPe").output, RunMenu(std::string(21, 'P') + "e").output);
+  EXPECT_EQ(RunMenu(std::string(21, 'P') + "PPe").output,
+            RunMenu(std::string(21, 'P') + "e").output);
 }
 
 TEST_F(DialogueTest, EveryExitKeyEndsWithCode1AndNoClosingLine) {
@@ -216,10 +217,13 @@ TEST_F(DialogueTest, EveryExitKeyEndsWithCode1AndNoClosingLine) {
 
 TEST_F(DialogueTest, LineEditingKeysShapeTheAnswers) {
   // Ctrl+A and Escape clear, Backspace, Delete and Ctrl+S remove, other control keys do nothing.
-  const std::string input_name = "junk\x01xyz\x1bsamX\x08ple.suXY\x7f\x13\x02" "b";
+  const std::string input_name =
+      "junk\x01xyz\x1bsamX\x08ple.suXY\x7f\x13\x02"
+      "b";
   // Ctrl+D twice brings back "25", Ctrl+F the rest of "25.0 fps" after "25-"; Left types "K".
   const std::string output_name = "\x04\x04-\x06\x1b[D";
-  const ProgramRun run = Run(input_name + "\n25.0 fps\n" + output_name + "\n" + kDownToSubRip + "s");
+  const ProgramRun run =
+      Run(input_name + "\n25.0 fps\n" + output_name + "\n" + kDownToSubRip + "s");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("Input File: sample.sub\nInput File FPS: 25.0 fps\n"
                             "Output File: 25-0 fpsK\n"),
@@ -231,8 +235,8 @@ TEST_F(DialogueTest, LineEditingKeysShapeTheAnswers) {
 TEST_F(DialogueTest, EnterIsCrLfOrCrLfAndNeverCountsTwice) {
   for (const std::string line_end : {"\n", "\r", "\r\n"}) {
     std::filesystem::remove(folder_.File("out.Srt"));
-    const ProgramRun run = Run("sample.sub" + line_end + "25" + line_end + "out" + line_end +
-                               kDownToSubRip + "s");
+    const ProgramRun run =
+        Run("sample.sub" + line_end + "25" + line_end + "out" + line_end + kDownToSubRip + "s");
     EXPECT_EQ(run.exit_code, 0) << testing::PrintToString(line_end);
     EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"sample.sub", "out.Srt"}))
         << testing::PrintToString(line_end);
@@ -240,10 +244,10 @@ TEST_F(DialogueTest, EnterIsCrLfOrCrLfAndNeverCountsTwice) {
 }
 
 TEST_F(DialogueTest, EndOfInputAtAnyPromptEndsWithCode1) {
-  for (const std::string& input :
-       {""s, "sampl"s, "sample.sub\n"s, "sample.sub\n\n  \n"s, "sample.sub\n25"s,
-        "sample.sub\n25\n"s, "sample.sub\n25\nout\n"s, "sample.sub\n25\nout\nPPHx"s,
-        "sample.sub\n25\nout\n\x1b"s, "sample.sub\n25\nout\n\x1b[1;"s, "sample.sub\n25\nout\n\0"s}) {
+  for (const std::string& input : {""s, "sampl"s, "sample.sub\n"s, "sample.sub\n\n  \n"s,
+                                   "sample.sub\n25"s, "sample.sub\n25\n"s, "sample.sub\n25\nout\n"s,
+                                   "sample.sub\n25\nout\nPPHx"s, "sample.sub\n25\nout\n\x1b"s,
+                                   "sample.sub\n25\nout\n\x1b[1;"s, "sample.sub\n25\nout\n\0"s}) {
     const ProgramRun run = Run(input);
     EXPECT_EQ(run.exit_code, 1) << testing::PrintToString(input);
     EXPECT_TRUE(EndsWith(run.output, "\n" + std::string(kInputEnded)))
@@ -256,7 +260,8 @@ TEST_F(DialogueTest, EndOfInputAtAnyPromptEndsWithCode1) {
 TEST_F(DialogueTest, FailureToCreateTheOutputIsARuntimeErrorReport) {
   const ProgramRun run = Run("sample.sub\n25\nno such folder/out\n" + kDownToSubRip + "s");
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_TRUE(EndsWith(run.output, "SubRip (*.SRT)\nRuntime error 3 at 0002:0010.\n")) << run.output;
+  EXPECT_TRUE(EndsWith(run.output, "SubRip (*.SRT)\nRuntime error 3 at 0002:0010.\n"))
+      << run.output;
   EXPECT_EQ(run.errors, "rivlet: no such folder/out.Srt: No such file or directory\n");
 }
 

@@ -19,28 +19,23 @@ std::string_view UpToBrace(std::string_view text) { return text.substr(0, text.f
 
 }  // namespace
 
-std::string CutTo255(std::string text) {
-  if (text.size() > 255) text.resize(255);
-  return text;
-}
+std::string CutTo255(std::string_view text) { return std::string(text.substr(0, 255)); }
 
 std::vector<std::string> ReferenceLines(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   bytes = bytes.substr(0, bytes.find('\x1A'));
   std::vector<std::string> lines;
-  std::string current;
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    const char c = bytes[at];
-    if (c != '\r' && c != '\n') {
-      current += c;
-      continue;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(bytes.find('\r', start), bytes.find('\n', start));
+    if (end == std::string_view::npos) {
+      if (start < bytes.size() || lines.empty()) lines.push_back(CutTo255(bytes.substr(start)));
+      return lines;
     }
-    lines.push_back(CutTo255(current));
-    current.clear();
-    if (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+    lines.push_back(CutTo255(bytes.substr(start, end - start)));
+    start = end + 1;
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
   }
-  if (!current.empty() || lines.empty()) lines.push_back(CutTo255(current));
-  return lines;
 }
 
 bool ReferenceIsCueLine(std::string_view line) {

@@ -9,7 +9,7 @@
 // slow on purpose, for the fuzz targets to hold the real code against.
 
 // The first 255 characters of text.
-std::string CutTo255(std::string text);
+std::string CutTo255(std::string_view text);
 
 // The lines that a reader yields for a file of these bytes, last line included:
 // a UTF-8 byte order mark at the very start is skipped, a Ctrl-Z ends the input,

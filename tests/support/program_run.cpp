@@ -1,14 +1,15 @@
 #include "support/program_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,8 +86,8 @@ ProgramRun RunRivlet(const std::filesystem::path& folder, std::string_view input
       }
     }
     if ((watched[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      const ssize_t count = write(to_program.write_end, input.data() + input_written,
-                                  input.size() - input_written);
+      const ssize_t count =
+          write(to_program.write_end, input.data() + input_written, input.size() - input_written);
       if (count > 0) input_written += static_cast<std::size_t>(count);
       if (count < 0 && errno != EAGAIN && errno != EINTR) input_written = input.size();
       if (input_written == input.size()) CloseIfOpen(to_program.write_end);

@@ -22,7 +22,6 @@ std::string GoldenPath(std::string_view relative_path) {
 std::string ConvertWith(std::string_view menu_label, std::string_view input_bytes,
                         double frame_rate) {
   const OutputFormat& format = FormatLabelled(menu_label);
-  if (format.write == nullptr) throw std::invalid_argument("writer not built");
   TempFolder folder;
   const std::string input = folder.File("input.sub");
   const std::string base = folder.File("output");

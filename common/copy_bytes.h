@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// std::memmove, kept out of line: where GCC 12 sees a short std::string as the
+// source, an inlined call draws a false array-bounds error.
+void MoveLongBytes(char* to, const char* from, std::size_t count);
+
+// Copies count bytes like std::memmove (the ranges may overlap), but moves the
+// short pieces that subtitle text is made of without a library call: every
+// byte is loaded before any is stored, and nothing outside the two ranges is
+// touched.
+inline void CopyBytes(char* to, const char* from, std::size_t count) {
+  if (count <= 16) {
+    if (count >= 8) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + count - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + count - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + count - 4, &tail, 4);
+    } else if (count > 0) {
+      const char first = from[0];
+      const char middle = from[count / 2];
+      const char last = from[count - 1];
+      to[0] = first;
+      to[count / 2] = middle;
+      to[count - 1] = last;
+    }
+    return;
+  }
+  if (count <= 32) {
+    std::uint64_t words[4];
+    std::memcpy(&words[0], from, 16);
+    std::memcpy(&words[2], from + count - 16, 16);
+    std::memcpy(to, &words[0], 16);
+    std::memcpy(to + count - 16, &words[2], 16);
+    return;
+  }
+  MoveLongBytes(to, from, count);
+}
