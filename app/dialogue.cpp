@@ -1,13 +1,10 @@
 #include "app/dialogue.h"
 
-#include <sys/stat.h>
-
-#include <cmath>
 #include <span>
 #include <string>
 
+#include "app/conversion_checks.h"
 #include "app/format_table.h"
-#include "input/microdvd.h"
 #include "platform/console.h"
 #include "platform/refusal.h"
 #include "writers/conversion.h"
@@ -24,13 +21,6 @@ constexpr unsigned char kTopRightCorner = 187;
 constexpr unsigned char kBottomLeftCorner = 200;
 constexpr unsigned char kBottomRightCorner = 188;
 constexpr unsigned char kFullBlock = 219;
-
-// Only the name as typed counts, and only a regular file: a name that would
-// be found elsewhere cannot be opened as typed later on.
-bool IsExistingFile(const ShortString& name) {
-  struct stat info {};
-  return stat(name.ToString().c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 void DrawLabel(const OutputFormat& format, int row, Colour colour) {
   Console& console = TheConsole();
@@ -120,18 +110,18 @@ ShortString RunDialogue() {
 
   console.Write("Input File: ");
   const ShortString input_file_name = console.ReadLine();
-  if (!IsExistingFile(input_file_name)) throw Refusal("File Not Found");
-  if (!IsMicroDvdFile(input_file_name)) {
-    throw Refusal("This is not a MicroDVD (*.SUB) File", false);
+  switch (CheckInputFile(input_file_name)) {
+    case InputFileCheck::kNotFound:
+      throw Refusal("File Not Found");
+    case InputFileCheck::kNotMicroDvd:
+      throw Refusal("This is not a MicroDVD (*.SUB) File", false);
+    case InputFileCheck::kUsable:
+      break;
   }
 
   console.Write("Input File FPS: ");
   const double frame_rate = console.ReadReal(FailingOperation::kReadFrameRate);
-  // Every time shown is frame / rate: zero, a negative or an infinite rate
-  // gives no usable output at all.
-  if (!(std::isfinite(frame_rate) && frame_rate > 0)) {
-    throw Refusal("The frame rate must be a positive number.");
-  }
+  if (!IsUsableFrameRate(frame_rate)) throw Refusal("The frame rate must be a positive number.");
 
   console.Write("Output File: ");
   const ShortString output_base_name = console.ReadLine();

@@ -9,11 +9,16 @@
 using WriterFunction = void (*)(const ShortString& input_file_name,
                                 const ShortString& output_base_name, double frame_rate);
 
-// One menu entry: what the menu shows, what the writer appends, and the writer.
+// One menu entry: what the menu shows, what the writer appends, and the writer;
+// the name that chooses it on the command line, and whether the writer reads the
+// frame rate at all (those that copy the frame numbers ignore it; the custom
+// format reads it only when it fills in clock times).
 struct OutputFormat {
   std::string_view label;
   std::string_view extension;
   WriterFunction write;
+  std::string_view name;
+  bool uses_frame_rate = true;
 };
 
 // The 22 entries in menu order.

@@ -1,10 +1,13 @@
-#include <unistd.h>
-
+#include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/batch.h"
 #include "app/dialogue.h"
+#include "app/standard_streams.h"
 #include "platform/console.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
@@ -14,17 +17,7 @@ namespace {
 // Failures that are neither a refusal nor a run-time error of the program.
 constexpr int kInternalFailureExitCode = 70;
 
-void WriteErrorLine(std::string_view text) {
-  const std::string line = "rivlet: " + std::string(text) + "\n";
-  std::size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t count = write(STDERR_FILENO, line.data() + written, line.size() - written);
-    if (count <= 0) return;
-    written += static_cast<std::size_t>(count);
-  }
-}
-
-int RunProgram(Console& console) {
+int RunDialogueProgram(Console& console) {
   try {
     const ShortString output_file_name = RunDialogue();
     console.ClearScreen();
@@ -57,11 +50,34 @@ int RunProgram(Console& console) {
   }
 }
 
+// Batch mode reports its refusals and run-time errors itself.
+int RunBatchProgram(std::span<const std::string_view> arguments) {
+  try {
+    return RunBatch(arguments);
+  } catch (const std::exception& failure) {
+    WriteErrorLine(failure.what());
+    return kInternalFailureExitCode;
+  } catch (...) {
+    WriteErrorLine("unexpected failure");
+    return kInternalFailureExitCode;
+  }
+}
+
 }  // namespace
 
-int main() {
+// Any argument at all selects batch mode, which never opens the console.
+int main(int argc, char* argv[]) {
+  if (argc > 1) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return RunBatchProgram(arguments);
+  }
   Console& console = TheConsole();
-  const int exit_code = RunProgram(console);
+  const int exit_code = RunDialogueProgram(console);
   console.Restore();
+  // The exit code tells of the output file alone; a screen that could not be
+  // shown is told here, so that it does not pass unnoticed.
+  if (console.OutputError() != 0) {
+    WriteErrorLine("standard output: " + std::string(std::strerror(console.OutputError())));
+  }
   return exit_code;
 }

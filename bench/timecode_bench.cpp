@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "timecode/clock.h"
@@ -26,7 +27,7 @@ const std::vector<std::int32_t>& SampleFrames() {
 // The rate comes in as thousandths of a frame per second, so 23976 is 23.976.
 double RateOf(const benchmark::State& state) { return static_cast<double>(state.range(0)) / 1000; }
 
-void FrameToClockStyle(benchmark::State& state, const char* style_tag) {
+void FrameToClockStyle(benchmark::State& state, std::string_view style_tag) {
   const double rate = RateOf(state);
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
@@ -37,7 +38,7 @@ void FrameToClockStyle(benchmark::State& state, const char* style_tag) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void FrameToSecondsStyle(benchmark::State& state, const char* style_tag) {
+void FrameToSecondsStyle(benchmark::State& state, std::string_view style_tag) {
   const double rate = RateOf(state);
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;

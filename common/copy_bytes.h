@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
-// std::memmove, kept out of line: where GCC 12 sees a short std::string as the
-// source, an inlined call draws a false array-bounds error.
-void MoveLongBytes(char* to, const char* from, std::size_t count);
+// The fixed-size moves below stay inside [from, from + count), but GCC cannot
+// tell when the source is a short array and count a run-time value: it reports
+// array-bounds errors for branches that such a count never takes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 
 // Copies count bytes like std::memmove (the ranges may overlap), but moves the
 // short pieces that subtitle text is made of without a library call: every
@@ -46,5 +51,9 @@ inline void CopyBytes(char* to, const char* from, std::size_t count) {
     std::memcpy(to + count - 16, &words[2], 16);
     return;
   }
-  MoveLongBytes(to, from, count);
+  std::memmove(to, from, count);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

@@ -80,12 +80,13 @@ class EditedLine {
     shown_ = ErasedFromEnd(shown_, edit.erased_characters) + std::string(edit.typed);
     const std::string_view line = editor_.Line();
     Require(line.size() <= LineEditor::kMaxLength, "a line never holds more than 126 bytes",
-            Escaped(line));
+            [&] { return Escaped(line); });
     Require(shown_ == line, "the echo shows exactly the line held",
-            "shown " + Escaped(shown_) + ", held " + Escaped(line));
+            [&] { return "shown " + Escaped(shown_) + ", held " + Escaped(line); });
     for (const char c : line) {
       const auto byte = static_cast<unsigned char>(c);
-      Require(byte >= 32 && byte != 127, "no control character enters the line", Escaped(line));
+      Require(byte >= 32 && byte != 127, "no control character enters the line",
+              [&] { return Escaped(line); });
     }
   }
   bool Finished() const { return editor_.Finished(); }
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (typed.find(static_cast<char>(kEscape)) == std::string_view::npos) {
     Require(keys == KeysWithoutEscapes(std::string(typed) + 'x'),
             "without escape sequences the keys are the bytes, line ends made Enter",
-            Escaped(keys));
+            [&] { return Escaped(keys); });
   }
 
   EditedLine line("");

@@ -33,42 +33,43 @@ std::vector<std::string> ReadAsWritersDo(const std::string& path) {
 
 void CheckCueFunctions(std::string_view line) {
   Require(IsCueLine(line) == ReferenceIsCueLine(line), "IsCueLine follows the shape rules",
-          Escaped(line));
+          [&] { return Escaped(line); });
 
   ShortString start_frame_text = "stale";
   ShortString end_frame_text = "stale";
   ShortString cue_text = "stale";
   SplitCue(line, start_frame_text, end_frame_text, cue_text);
   const ReferenceCue expected = ReferenceSplitCue(line);
-  Require(start_frame_text == expected.start_frame_text && end_frame_text == expected.end_frame_text &&
-              cue_text == expected.text,
-          "SplitCue takes the line apart", Escaped(line));
+  Require(start_frame_text == expected.start_frame_text &&
+              end_frame_text == expected.end_frame_text && cue_text == expected.text,
+          "SplitCue takes the line apart", [&] { return Escaped(line); });
   if (IsCueLine(line) && line.find('}', line.find('}') + 1) != std::string_view::npos) {
-    Require("{" + expected.start_frame_text + "}{" + expected.end_frame_text + "}" + expected.text ==
-                line,
-            "a cue line is its fields put back together", Escaped(line));
+    Require(
+        "{" + expected.start_frame_text + "}{" + expected.end_frame_text + "}" + expected.text ==
+            line,
+        "a cue line is its fields put back together", [&] { return Escaped(line); });
   }
 
   for (const std::string_view frame_text : {start_frame_text.View(), end_frame_text.View(), line}) {
     Require(ParseFrameNumber(frame_text) == ReferenceFrameNumber(frame_text),
-            "ParseFrameNumber reads whole numbers or gives 0", Escaped(frame_text));
+            "ParseFrameNumber reads whole numbers or gives 0", [&] { return Escaped(frame_text); });
   }
   const Cue cue = ParseCue(line);
   Require(cue.start_frame == ParseFrameNumber(start_frame_text) &&
               cue.end_frame == ParseFrameNumber(end_frame_text) && cue.text == cue_text.View(),
-          "ParseCue is SplitCue and ParseFrameNumber", Escaped(line));
+          "ParseCue is SplitCue and ParseFrameNumber", [&] { return Escaped(line); });
 
   const TextLines lines = SplitTextLines(cue_text);
   const ReferenceTextLines expected_lines = ReferenceSplitTextLines(cue_text);
   Require(lines.first_line == expected_lines.first_line &&
               lines.second_line == expected_lines.second_line,
-          "SplitTextLines splits at the first bar", Escaped(cue_text));
+          "SplitTextLines splits at the first bar", [&] { return Escaped(cue_text); });
 
   for (const std::string_view tag : {"sub", "ssa", "zeg", "smi", "srt"}) {
     ShortString marked = cue_text;
     MarkLineBreak(marked, tag);
     Require(marked == ReferenceMarkLineBreak(cue_text, tag), "MarkLineBreak marks the first bar",
-            Escaped(cue_text));
+            [&] { return Escaped(cue_text); });
   }
 }
 
@@ -86,9 +87,10 @@ void CheckFrameNumberRoundTrip(std::string_view bytes) {
   char digits[24];
   for (const int base : {10, 16}) {
     const char* const end = std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr;
-    const std::string text =
-        spaces + sign + (base == 16 ? "$" : "") + std::string(digits, static_cast<std::size_t>(end - digits));
-    Require(ParseFrameNumber(text) == value, "a written frame number reads back", text);
+    const std::string text = spaces + sign + (base == 16 ? "$" : "") +
+                             std::string(digits, static_cast<std::size_t>(end - digits));
+    Require(ParseFrameNumber(text) == value, "a written frame number reads back",
+            [&] { return text; });
   }
 }
 
@@ -98,11 +100,14 @@ void CheckLinesRead(const std::string& path, std::string_view bytes) {
   const std::vector<std::string> lines = ReadAsWritersDo(path);
   const std::vector<std::string> expected = ReferenceLines(bytes);
   Require(lines.size() == expected.size(), "the reader yields as many lines as the rules give",
-          std::to_string(lines.size()) + " read, " + std::to_string(expected.size()) + " expected");
+          [&] {
+            return std::to_string(lines.size()) + " read, " + std::to_string(expected.size()) +
+                   " expected";
+          });
   for (std::size_t index = 0; index < lines.size(); ++index) {
     Require(lines[index].size() <= ShortString::kCapacity, "no line is over 255 characters");
     Require(lines[index] == expected[index], "each line holds what the rules give",
-            "line " + std::to_string(index + 1) + ": " + Escaped(lines[index]));
+            [&] { return "line " + std::to_string(index + 1) + ": " + Escaped(lines[index]); });
   }
 }
 
@@ -119,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes behind a long first line, so that the block boundary falls
   // somewhere in their first few bytes (a CR LF, a Ctrl-Z, a line end split).
   const std::size_t shift = size > 0 ? data[0] % 8 : 0;
-  CheckLinesRead(path, std::string(kReaderBlock - 4 + shift, 'x').append(bytes));
+  static std::string behind_long_line;  // kept, so its storage is reused from run to run
+  behind_long_line.assign(kReaderBlock - 4 + shift, 'x').append(bytes);
+  CheckLinesRead(path, behind_long_line);
 
   WriteScratchFile(path, bytes);
   const std::vector<std::string> lines = ReferenceLines(bytes);

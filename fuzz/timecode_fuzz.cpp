@@ -149,8 +149,9 @@ std::int64_t ReferenceMilliseconds(const ExactTime& time) {
   const std::string text = time.whole_seconds + time.decimals;
   if (text.size() > 19) return kLargest;
   const auto milliseconds = std::stoull(text);
-  return milliseconds > static_cast<std::uint64_t>(kLargest) ? kLargest
-                                                             : static_cast<std::int64_t>(milliseconds);
+  return milliseconds > static_cast<std::uint64_t>(kLargest)
+             ? kLargest
+             : static_cast<std::int64_t>(milliseconds);
 }
 
 // Rates a user types, and their nearest neighbours, where rounding matters most.
@@ -219,8 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   const ExactTime time = ExactTimeOf(frame, rate);
-  const std::string_view clock_tags[] = {"sub", "ssa", "psb", "srt", "vsf",
-                                         "txt", "Sonic", "st", "jss", other_tag};
+  const std::string_view clock_tags[] = {"sub", "ssa",   "psb", "srt", "vsf",
+                                         "txt", "Sonic", "st",  "jss", other_tag};
   for (const std::string_view tag : clock_tags) {
     const ShortString clock = FrameToClock(frame, rate, tag);
     const std::string expected = ReferenceClock(time, tag);
@@ -229,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
            Describe(frame, rate, tag, clock, expected));
     }
     Require(HasClockShape(clock, tag), "FrameToClock text has the style's form",
-            Describe(frame, rate, tag, clock, expected));
+            [&] { return Describe(frame, rate, tag, clock, expected); });
   }
   const std::string_view seconds_tags[] = {"sub", "mpl", other_tag};
   for (const std::string_view tag : seconds_tags) {
@@ -240,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
            Describe(frame, rate, tag, seconds, expected));
     }
     Require(HasSecondsShape(seconds, tag), "FrameToSeconds text has the tag's form",
-            Describe(frame, rate, tag, seconds, expected));
+            [&] { return Describe(frame, rate, tag, seconds, expected); });
   }
   const std::int64_t milliseconds = CountMilliseconds(frame, rate);
   const std::int64_t expected_milliseconds = ReferenceMilliseconds(time);

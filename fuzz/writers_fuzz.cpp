@@ -5,12 +5,14 @@
 // carrying the cue's own fields and times, with no stray line end anywhere.
 // The first input byte picks the writer and the frame rate; the rest is the file.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "app/format_table.h"
@@ -26,8 +28,9 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kCustomFormatLabel = "Custom Subtitle Format (*.XXX)";
 
-// Ordinary rates, and rates that make times absurdly long or all zero.
-constexpr double kRates[] = {25, 23.976, 29.97, 1.1, 0.001, 1e-300, 1e300};
+// Ordinary rates, and rates that make times absurdly long, infinite or all zero.
+constexpr double kRates[] = {25, 23.976, 29.97, 1.1, 0.001, 1e-300, 1e300,
+                             std::numeric_limits<double>::denorm_min()};
 
 // One input line as the writers must see it.
 struct InputCue {
@@ -58,7 +61,7 @@ class OutputLines {
     std::string_view bytes = output_;
     if (input_has_byte_order_mark) {
       Require(bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark,
-              "the output keeps the input's byte order mark", format_);
+              "the output keeps the input's byte order mark", [&] { return std::string(format_); });
       bytes.remove_prefix(kByteOrderMark.size());
     }
     ends_with_line_end_ = bytes.ends_with("\r\n");
@@ -79,7 +82,7 @@ class OutputLines {
 
   void Expect(std::string_view expected) {
     Require(next_ < lines_.size(), "the output has every line it must have",
-            Where() + " expected " + Escaped(expected));
+            [&] { return Where() + " expected " + Escaped(expected); });
     if (lines_[next_] != expected) {
       Fail("each output line is the one the structure gives",
            Where() + " got " + Escaped(lines_[next_]) + ", expected " + Escaped(expected));
@@ -97,7 +100,7 @@ class OutputLines {
   // Takes the next line, which must begin with prefix.
   void ExpectPrefix(std::string_view prefix) {
     Require(next_ < lines_.size(), "the output has every line it must have",
-            Where() + " expected " + Escaped(prefix) + "...");
+            [&] { return Where() + " expected " + Escaped(prefix) + "..."; });
     if (!lines_[next_].starts_with(prefix)) {
       Fail("each output line is the one the structure gives",
            Where() + " got " + Escaped(lines_[next_]) + ", expected " + Escaped(prefix) + "...");
@@ -106,16 +109,18 @@ class OutputLines {
   }
 
   void Skip(std::size_t count) {
-    Require(lines_.size() - next_ >= count, "the output holds its fixed lines", Where());
+    Require(lines_.size() - next_ >= count, "the output holds its fixed lines",
+            [&] { return Where(); });
     next_ += count;
   }
 
   void ExpectEnd(bool with_line_end) {
     Require(next_ == lines_.size(), "nothing follows the last line of the structure",
-            Where() + " " + Escaped(next_ < lines_.size() ? lines_[next_] : ""));
-    Require(ends_with_line_end_ == with_line_end,
-            with_line_end ? "the output ends with a line end" : "the output ends without a line end",
-            format_);
+            [&] { return Where() + " " + Escaped(next_ < lines_.size() ? lines_[next_] : ""); });
+    Require(
+        ends_with_line_end_ == with_line_end,
+        with_line_end ? "the output ends with a line end" : "the output ends without a line end",
+        [&] { return std::string(format_); });
   }
 
  private:
@@ -228,9 +233,11 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(12);
        for (const InputCue& cue : cues) {
-         out.Expect("   <SYNC START=" + std::to_string(CountMilliseconds(cue.start_frame, rate)) + ">");
+         out.Expect("   <SYNC START=" + std::to_string(CountMilliseconds(cue.start_frame, rate)) +
+                    ">");
          out.Expect("      <P>" + Marked(cue, "smi"));
-         out.Expect("   <SYNC START=" + std::to_string(CountMilliseconds(cue.end_frame, rate)) + ">");
+         out.Expect("   <SYNC START=" + std::to_string(CountMilliseconds(cue.end_frame, rate)) +
+                    ">");
          out.Expect("      <P>&nbsp;");
        }
        out.Expect("</BODY>");
@@ -253,7 +260,8 @@ const WriterStructure kStructures[] = {
        for (std::size_t index = 0; index < cues.size(); ++index) {
          const InputCue& cue = cues[index];
          out.Expect(std::to_string(index + 1));
-         out.Expect(Clock(cue.start_frame, rate, "srt") + " --> " + Clock(cue.end_frame, rate, "srt"));
+         out.Expect(Clock(cue.start_frame, rate, "srt") + " --> " +
+                    Clock(cue.end_frame, rate, "srt"));
          ExpectDisplayLines(out, cue);
          out.Expect("");
        }
@@ -424,7 +432,8 @@ std::vector<CheckedWriter> CheckedWriters() {
   std::vector<CheckedWriter> writers;
   for (const OutputFormat& format : OutputFormats()) {
     if (format.label == kCustomFormatLabel) continue;
-    Require(format.write != nullptr, "every writer of the format table is built", format.label);
+    Require(format.write != nullptr, "every writer of the format table is built",
+            [&] { return std::string(format.label); });
     writers.push_back({&format, &StructureOf(format.label)});
   }
   return writers;

@@ -1,5 +1,6 @@
 #include "input/microdvd.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/text_file_reader.h"
@@ -47,7 +48,8 @@ void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString&
               ShortString& cue_text) {
   std::string_view rest = line;
   const auto take_field = [&rest](ShortString& field) {
-    const std::size_t close = std::min(rest.find('}'), rest.size());
+    // A frame field is a few digits: a plain loop beats a library search call.
+    const auto close = static_cast<std::size_t>(std::find(rest.begin(), rest.end(), '}') - rest.begin());
     field.Assign(rest.substr(0, close));
     rest.remove_prefix(close);
   };

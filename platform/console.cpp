@@ -106,6 +106,7 @@ double Console::ReadReal(FailingOperation reading) {
 
 void Console::Flush() {
   const std::string bytes = screen_.TakeOutput();
+  if (output_error_ != 0) return;
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t count = write(output_, bytes.data() + written, bytes.size() - written);
@@ -116,7 +117,9 @@ void Console::Flush() {
     } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       WaitFor(output_, POLLOUT);
     } else {
-      return;  // Standard output is gone: there is nothing left to show it on.
+      // Nothing is left to show the screen on; whoever ends the program tells of it.
+      output_error_ = count < 0 ? errno : EIO;
+      return;
     }
   }
 }

@@ -61,6 +61,9 @@ class Console {
   void Flush();
   // Leaves the terminal as it was found; the console is of no further use.
   void Restore();
+  // The errno value of the first write to the output that failed, 0 while
+  // none has. After a failure nothing more is written there.
+  int OutputError() const { return output_error_; }
 
  private:
   // Hands the decoder one more byte, or tells it that none follows at once.
@@ -83,6 +86,7 @@ class Console {
   std::size_t input_length_ = 0;
   bool input_ended_ = false;
   bool restored_ = false;
+  int output_error_ = 0;
 };
 
 // The console of the program: standard input and standard output.

@@ -3,17 +3,19 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/runtime_error.h"
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 18;
+constexpr std::size_t kBufferSize = 1 << 16;
 
 constexpr std::array<bool, 256> MakeLineStopTable() {
   std::array<bool, 256> table{};
@@ -26,34 +28,23 @@ constexpr std::array<bool, 256> kStopsLine = MakeLineStopTable();
 
 bool StopsLine(char c) { return kStopsLine[static_cast<unsigned char>(c)]; }
 
-// Flags the high bit of every byte of word that lies below a blank. The lowest
-// flagged byte is always a true one; a borrow can only flag bytes above it.
-std::uint64_t FlagBytesBelowBlank(std::uint64_t word) {
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  return (word - kEveryByte * ' ') & ~word & kHighBits;
-}
-
 // The first CR, LF or Ctrl-Z in [from, to), or to. All three are control
-// characters, which text rarely holds, so sixteen bytes at a time are tested
-// for any byte below a blank, and only such a byte is looked up.
+// characters, which text rarely holds: sixteen bytes at a time are tested for
+// any byte below a blank, and only such bytes are looked up.
 const char* FindLineStop(const char* from, const char* to) {
-  if constexpr (std::endian::native == std::endian::little) {
-    while (to - from >= 16) {
-      std::uint64_t words[2];
-      std::memcpy(words, from, sizeof words);
-      const std::uint64_t first = FlagBytesBelowBlank(words[0]);
-      const std::uint64_t second = FlagBytesBelowBlank(words[1]);
-      if ((first | second) == 0) {
-        from += 16;
-        continue;
-      }
-      const char* const control =
-          first != 0 ? from + std::countr_zero(first) / 8 : from + 8 + std::countr_zero(second) / 8;
+#if defined(__SSE2__)
+  const __m128i last_control = _mm_set1_epi8(' ' - 1);
+  while (to - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    auto controls = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes)));
+    for (; controls != 0; controls &= controls - 1) {
+      const char* const control = from + std::countr_zero(controls);
       if (StopsLine(*control)) return control;
-      from = control + 1;
     }
+    from += 16;
   }
+#endif
   while (from != to && !StopsLine(*from)) ++from;
   return from;
 }
@@ -107,6 +98,22 @@ bool TextFileReader::Refill() {
 }
 
 void TextFileReader::ReadLine(ShortString& line) {
+  // Nearly every line lies whole in the buffer with the byte after its end.
+  const char* const start = buffer_.get() + position_;
+  const char* const stop = buffer_.get() + length_;
+  if (!stopped_by_end_mark_ && start != stop) {
+    const char* const cursor = FindLineStop(start, stop);
+    if (stop - cursor >= 2 && *cursor != kEndOfFileMark) {
+      line.Assign(std::string_view(start, static_cast<std::size_t>(cursor - start)));
+      const bool crlf = cursor[0] == '\r' && cursor[1] == '\n';
+      position_ = static_cast<std::size_t>(cursor - buffer_.get()) + (crlf ? 2 : 1);
+      return;
+    }
+  }
+  ReadLineAcrossBlocks(line);
+}
+
+void TextFileReader::ReadLineAcrossBlocks(ShortString& line) {
   line.Clear();
   while (!stopped_by_end_mark_ && Fill()) {
     const char* const start = buffer_.get() + position_;

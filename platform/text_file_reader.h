@@ -36,6 +36,8 @@ class TextFileReader {
   // True when a byte is ready at position_; reads the next block when the buffer is used up.
   bool Fill() { return position_ < length_ || Refill(); }
   bool Refill();
+  // The general case: the line, or its end, runs past the bytes in the buffer.
+  void ReadLineAcrossBlocks(ShortString& line);
 
   std::string file_name_;
   int descriptor_ = -1;

@@ -8,7 +8,11 @@
 
 TextFileWriter::TextFileWriter(std::string_view file_name)
     : file_name_(file_name), buffer_(new char[kBufferSize]) {
-  descriptor_ = open(file_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  // Opening a FIFO waits for its reader, and a signal may cut that wait short.
+  do {
+    descriptor_ =
+        open(file_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (descriptor_ < 0 && errno == EINTR);
   if (descriptor_ < 0) ThrowFileError(FailingOperation::kCreateOutput, file_name_, errno);
 }
 

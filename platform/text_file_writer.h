@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/copy_bytes.h"
+
 // Writes a text file through one large buffer, lines ending in CR LF, no
 // end-of-file character. Failures throw RuntimeError; what was written before a
 // failure stays in the file as far as it got.
@@ -39,7 +41,7 @@ class TextFileWriter {
       WriteLarge(text);
       return;
     }
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    CopyBytes(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
   void WritePart(char c) { WritePart(std::string_view(&c, 1)); }

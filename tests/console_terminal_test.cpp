@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,15 +39,16 @@ std::string CommandOutput(const std::string& command) {
   return output;
 }
 
-// One character cell of the captured pane: its text and foreground colour
-// (an ANSI colour number, -1 for the terminal's default).
+// One character cell of the captured pane: its text and colours (ANSI colour
+// numbers, -1 for the terminal's default).
 struct Cell {
   std::string text;
   int foreground = -1;
+  int background = -1;
 };
 using Screen = std::vector<std::vector<Cell>>;
 
-void ApplySgr(std::string_view parameters, int& foreground) {
+void ApplySgr(std::string_view parameters, int& foreground, int& background) {
   std::vector<int> values;
   int value = 0;
   for (const char c : parameters) {
@@ -60,11 +63,14 @@ void ApplySgr(std::string_view parameters, int& foreground) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int v = values[i];
     if (v == 0 || v == 39) foreground = -1;
+    if (v == 0 || v == 49) background = -1;
     if (v >= 30 && v <= 37) foreground = v - 30;
     if (v >= 90 && v <= 97) foreground = v - 90 + 8;
+    if (v >= 40 && v <= 47) background = v - 40;
+    if (v >= 100 && v <= 107) background = v - 100 + 8;
     if ((v == 38 || v == 48) && i + 1 < values.size()) {
       const bool indexed = values[i + 1] == 5;
-      if (v == 38 && indexed && i + 2 < values.size()) foreground = values[i + 2];
+      if (indexed && i + 2 < values.size()) (v == 38 ? foreground : background) = values[i + 2];
       i += indexed ? 2 : 4;
     }
   }
@@ -74,6 +80,7 @@ void ApplySgr(std::string_view parameters, int& foreground) {
 Screen ParseCapture(std::string_view capture) {
   Screen screen(1);
   int foreground = -1;
+  int background = -1;
   std::size_t at = 0;
   while (at < capture.size()) {
     const auto byte = static_cast<unsigned char>(capture[at]);
@@ -83,7 +90,9 @@ Screen ParseCapture(std::string_view capture) {
     } else if (byte == 0x1b && at + 1 < capture.size() && capture[at + 1] == '[') {
       const std::size_t end = capture.find_first_of("ABCDEFGHJKSTfmnsu", at + 2);
       if (end == std::string_view::npos) break;
-      if (capture[end] == 'm') ApplySgr(capture.substr(at + 2, end - at - 2), foreground);
+      if (capture[end] == 'm') {
+        ApplySgr(capture.substr(at + 2, end - at - 2), foreground, background);
+      }
       at = end + 1;
     } else {
       std::size_t length = 1;
@@ -91,7 +100,7 @@ Screen ParseCapture(std::string_view capture) {
              (static_cast<unsigned char>(capture[at + length]) & 0xC0) == 0x80) {
         ++length;
       }
-      screen.back().push_back({std::string(capture.substr(at, length)), foreground});
+      screen.back().push_back({std::string(capture.substr(at, length)), foreground, background});
       at += length;
     }
   }
@@ -231,6 +240,76 @@ TEST(ConsoleInRealTerminal, DrawsTheDialogueMovesTheBarAndPutsTheTerminalBack) {
   EXPECT_EQ(ReadFileBytes(folder.File("code.txt")), "1\n");
   EXPECT_EQ(ReadFileBytes(folder.File("after.txt")), ReadFileBytes(folder.File("before.txt")));
   EXPECT_TRUE(FileHasLine(folder.File("before.txt")));
+}
+
+// The cells of the first row whose text starts with text; none when no row does.
+std::vector<Cell> RowStartingWith(const Screen& screen, std::string_view text) {
+  for (const auto& row : screen) {
+    std::string row_text;
+    for (const Cell& cell : row) row_text += cell.text;
+    if (row_text.starts_with(text)) return {row.begin(), row.begin() + static_cast<long>(text.size())};
+  }
+  return {};
+}
+
+// An ending signal while the program waits, at the menu or in the middle of an
+// answer: the terminal's settings are put back exactly, the colours are the
+// terminal's own again, and the program ends by that very signal.
+TEST(ConsoleInRealTerminal, EndingSignalsPutTheTerminalBack) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "tmux is not installed, so the program cannot be tried in a real terminal";
+  }
+  struct Moment {
+    std::string name;
+    std::function<void(TmuxPane&)> reach;
+  };
+  const std::vector<Moment> moments = {
+      {"menu",
+       [](TmuxPane& pane) {
+         pane.SendKeys("sample.sub Enter");
+         pane.WaitFor(Shows("Input File FPS: ", 1, 5));
+         pane.SendKeys("25 Enter");
+         pane.WaitFor(Shows("Output File: ", 1, 6));
+         pane.SendKeys("out Enter");
+         pane.WaitFor([](const Screen& s) { return HighlightedRows(s).size() == 1; });
+       }},
+      {"answer being typed",
+       [](TmuxPane& pane) {
+         pane.SendKeys("samp");
+         pane.WaitFor(Shows("Input File: samp", 1, 4));
+       }},
+  };
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const Moment& moment : moments) {
+      SCOPED_TRACE(moment.name + ", signal " + std::to_string(signal_number));
+      TempFolder folder;
+      WriteFileBytes(folder.File("sample.sub"), "{25}{50}Hello|World\r\n{75}{100}Bye");
+      // The program runs under the process id written to pid.txt; afterwards
+      // the mark shows the colours that it left the terminal in.
+      WriteFileBytes(folder.File("run.sh"),
+                     "stty -g > before.txt\nsh -c 'echo $$ > pid.txt; exec \"$0\"' " +
+                         Quoted(RIVLET_BINARY) +
+                         "\necho $? > code.txt\nstty -g > after.txt\necho MARK\nsleep 600\n");
+      TmuxPane pane(folder.Path(), folder.File("run.sh"));
+      pane.WaitFor(Shows("Input File: ", 1, 4));
+      moment.reach(pane);
+      ASSERT_TRUE(FileHasLine(folder.File("pid.txt")));
+      const pid_t program = std::stoi(ReadFileBytes(folder.File("pid.txt")));
+      ASSERT_EQ(kill(program, signal_number), 0);
+
+      const Screen screen =
+          pane.WaitFor([](const Screen& s) { return !RowStartingWith(s, "MARK").empty(); });
+      ASSERT_TRUE(FileHasLine(folder.File("after.txt"))) << ScreenText(screen);
+      EXPECT_EQ(ReadFileBytes(folder.File("code.txt")), std::to_string(128 + signal_number) + "\n");
+      EXPECT_EQ(ReadFileBytes(folder.File("after.txt")), ReadFileBytes(folder.File("before.txt")));
+      const std::vector<Cell> mark = RowStartingWith(screen, "MARK");
+      ASSERT_EQ(mark.size(), 4u) << ScreenText(screen);
+      for (const Cell& cell : mark) {
+        EXPECT_EQ(cell.foreground, -1);
+        EXPECT_EQ(cell.background, -1);
+      }
+    }
+  }
 }
 
 }  // namespace

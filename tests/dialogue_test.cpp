@@ -254,15 +254,33 @@ TEST_F(DialogueTest, EndOfInputAtAnyPromptEndsWithCode1) {
         << testing::PrintToString(input) << run.output;
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(FileNames(folder_), std::set<std::string>{"sample.sub"});
+    EXPECT_EQ(ReadFileBytes(folder_.File("sample.sub")), kCues);
   }
 }
 
 TEST_F(DialogueTest, FailureToCreateTheOutputIsARuntimeErrorReport) {
-  const ProgramRun run = Run("sample.sub\n25\nno such folder/out\n" + kDownToSubRip + "s");
-  EXPECT_EQ(run.exit_code, 3);
-  EXPECT_TRUE(EndsWith(run.output, "SubRip (*.SRT)\nRuntime error 3 at 0002:0010.\n"))
-      << run.output;
-  EXPECT_EQ(run.errors, "rivlet: no such folder/out.Srt: No such file or directory\n");
+  std::filesystem::create_directory(folder_.File("taken.Srt"));
+  struct CreateCase {
+    std::string output_base_name;
+    int number;
+    std::string reason;
+  };
+  const std::vector<CreateCase> cases = {
+      {"no such folder/out", 3, "No such file or directory"},
+      {"taken", 5, "Is a directory"},
+      {"sample.sub/out", 3, "Not a directory"},
+  };
+  for (const CreateCase& c : cases) {
+    const ProgramRun run = Run("sample.sub\n25\n" + c.output_base_name + "\n" + kDownToSubRip + "s");
+    EXPECT_EQ(run.exit_code, c.number) << c.output_base_name;
+    EXPECT_TRUE(EndsWith(run.output, "SubRip (*.SRT)\nRuntime error " + std::to_string(c.number) +
+                                         " at 0002:0010.\n"))
+        << run.output;
+    EXPECT_EQ(run.errors, "rivlet: " + c.output_base_name + ".Srt: " + c.reason + "\n");
+    EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"sample.sub", "taken.Srt"}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.File("taken.Srt")));
+    EXPECT_EQ(ReadFileBytes(folder_.File("sample.sub")), kCues);
+  }
 }
 
 }  // namespace

@@ -64,11 +64,35 @@ TEST(TextFileReader, LongLinesKeepTheirFirst255Characters) {
 }
 
 TEST(TextFileReader, CrLfSplitAcrossBufferRefill) {
-  // The reader's buffer is 256 KiB; put the CR as its last byte.
-  const std::string first(256 * 1024 - 1, 'a');
-  const Lines lines = ReadAllLines(first + "\r\nb");
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "b");
+  // The reader's buffer is 64 KiB; put the CR as the last byte of a buffer of
+  // any likely size, with short lines before it so that reading reaches it
+  // line by line.
+  for (std::size_t buffer_size = 1 << 14; buffer_size <= 1 << 18; buffer_size *= 2) {
+    std::string bytes;
+    std::size_t line_count = 0;
+    while (bytes.size() + 100 < buffer_size - 1) {
+      bytes += std::string(97, 'a') + "\r\n";
+      ++line_count;
+    }
+    bytes += std::string(buffer_size - 1 - bytes.size(), 'z');
+    const Lines lines = ReadAllLines(bytes + "\r\nb");
+    ASSERT_EQ(lines.size(), line_count + 2) << buffer_size;
+    EXPECT_EQ(lines[line_count].size(), buffer_size - 1 - line_count * 99) << buffer_size;
+    EXPECT_EQ(lines.back(), "b") << buffer_size;
+  }
+}
+
+TEST(TextFileReader, ControlCharactersInsideLinesStayText) {
+  // Tabs and other control bytes share the fast scan's first test with the
+  // line ends; put them, and the line ends, at every offset of a 16-byte block.
+  const std::string controls = std::string("\t\x01\x1B\x1F\x7F\x80\xFF", 7);
+  for (std::size_t offset = 0; offset < 40; ++offset) {
+    const std::string first = std::string(offset, 'x') + controls + "y";
+    const std::string second = controls + std::string(offset, 'w');
+    EXPECT_EQ(ReadAllLines(first + "\r\n" + second + "\n" + first + "\r" + second),
+              (Lines{first, second, first, second}))
+        << offset;
+  }
 }
 
 TEST(TextFileWriter, WritesCrLfLinesAndNumbers) {

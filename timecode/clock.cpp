@@ -1,69 +1,82 @@
 #include "timecode/clock.h"
 
-#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
+#include "common/copy_bytes.h"
 #include "timecode/decimal_time.h"
 
 namespace {
 
-enum class ClockStyle { kSub, kSsa, kPsb, kMilliseconds, kTenths, kColonHundredths };
+// How a style edits the base text "HH:MM:SS" separator "FF".
+struct ClockStyle {
+  char separator;
+  bool last_hour_digit_only;
+  int tail_change;  // characters added (+) or cut (-) at the end
+};
+
+// The nine characters after the hours: ":MM:SS", the separator, "FF".
+constexpr int kBaseTailLength = 9;
 
 ClockStyle ClockStyleOf(std::string_view style_tag) {
-  if (style_tag == "sub") return ClockStyle::kSub;
-  if (style_tag == "ssa") return ClockStyle::kSsa;
-  if (style_tag == "psb") return ClockStyle::kPsb;
-  if (style_tag == "srt" || style_tag == "vsf") return ClockStyle::kMilliseconds;
-  if (style_tag == "txt") return ClockStyle::kTenths;
-  return ClockStyle::kColonHundredths;
+  if (style_tag == "sub") return {'.', false, 0};
+  if (style_tag == "ssa") return {'.', true, 0};
+  if (style_tag == "psb") return {'.', false, -3};
+  if (style_tag == "srt" || style_tag == "vsf") return {',', false, +1};
+  if (style_tag == "txt") return {',', false, -1};
+  return {':', false, 0};
 }
 
-char* PutTwoDigits(char* out, unsigned value) {
-  out[0] = static_cast<char>('0' + value / 10);
-  out[1] = static_cast<char>('0' + value % 10);
-  return out + 2;
+constexpr std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+// The two digits of value, below 100, as they lie in memory in a little-endian word.
+std::uint64_t DigitPair(unsigned value) {
+  std::uint16_t pair;
+  std::memcpy(&pair, &kDigitPairs[2 * value], 2);
+  return pair;
 }
 
-// hours are decimal digits without leading zeros; the other fields are below
-// 100. The text is laid out whole and then cut to 255 characters, since the
-// hours of an absurd time can fill it on their own.
+// value is below 100.
+void PutTwoDigits(char* out, unsigned value) { std::memcpy(out, &kDigitPairs[2 * value], 2); }
+
+// Ten characters at out: the base tail and the "0" that the millisecond styles append.
+void PutTail(char* out, unsigned minutes, unsigned seconds, unsigned hundredths, char separator) {
+  out[0] = ':';
+  PutTwoDigits(out + 1, minutes);
+  out[3] = ':';
+  PutTwoDigits(out + 4, seconds);
+  out[6] = separator;
+  PutTwoDigits(out + 7, hundredths);
+  out[9] = '0';
+}
+
+// Any hours, given as decimal digits without leading zeros. The text is laid
+// out whole and then cut to 255 characters, since the hours of an absurd time
+// can fill it on their own.
 ShortString LayOutClock(std::string_view hours, unsigned minutes, unsigned seconds,
                         unsigned hundredths, ClockStyle style) {
   char text[DecimalDigits::kCapacity + 16];
   char* out = text;
-  if (style == ClockStyle::kSsa) {
+  if (style.last_hour_digit_only) {
     *out++ = hours.back();
   } else {
     if (hours.size() < 2) *out++ = '0';
-    out = std::copy(hours.begin(), hours.end(), out);
+    CopyBytes(out, hours.data(), hours.size());
+    out += hours.size();
   }
-  *out++ = ':';
-  out = PutTwoDigits(out, minutes);
-  *out++ = ':';
-  out = PutTwoDigits(out, seconds);
-  switch (style) {
-    case ClockStyle::kSub:
-    case ClockStyle::kSsa:
-      *out++ = '.';
-      out = PutTwoDigits(out, hundredths);
-      break;
-    case ClockStyle::kPsb:
-      break;
-    case ClockStyle::kMilliseconds:
-      *out++ = ',';
-      out = PutTwoDigits(out, hundredths);
-      *out++ = '0';
-      break;
-    case ClockStyle::kTenths:
-      *out++ = ',';
-      *out++ = static_cast<char>('0' + hundredths / 10);
-      break;
-    case ClockStyle::kColonHundredths:
-      *out++ = ':';
-      out = PutTwoDigits(out, hundredths);
-      break;
-  }
+  PutTail(out, minutes, seconds, hundredths, style.separator);
+  out += kBaseTailLength + style.tail_change;
   return ShortString(std::string_view(text, static_cast<std::size_t>(out - text)));
 }
 
@@ -72,25 +85,40 @@ ShortString LayOutClock(std::string_view hours, unsigned minutes, unsigned secon
 ShortString FrameToClock(std::int32_t frame, double frame_rate, std::string_view style_tag) {
   const double seconds = TimeInSeconds(frame, frame_rate);
   const ClockStyle style = ClockStyleOf(style_tag);
-  if (const std::optional<std::uint64_t> hundredths = CountWholeUnitsFast(seconds, 2)) {
-    const std::uint64_t whole_seconds = *hundredths / 100;
-    const std::uint64_t hours = whole_seconds / 3600;
-    char hours_text[24];
-    char* hours_end = hours_text;
-    if (hours < 100) {
-      hours_end = PutTwoDigits(hours_text, static_cast<unsigned>(hours));
-    } else {
-      hours_end = std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
+  std::uint64_t hundredths = 0;
+  if (CountWholeUnitsFast(seconds, 2, hundredths)) {
+    // Below 10^11 hundredths, so the whole seconds fit in 32 bits.
+    const auto whole_seconds = static_cast<std::uint32_t>(hundredths / 100);
+    const auto fraction = static_cast<unsigned>(hundredths - std::uint64_t{whole_seconds} * 100);
+    const std::uint32_t hours = whole_seconds / 3600;
+    const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
+    const std::uint32_t minutes = minutes_and_seconds / 60;
+    const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
+    if (hours < 100 && std::endian::native == std::endian::little) {
+      // Every position is fixed: "HH:MM:SS", then the separator, "FF" and "0".
+      // Built in registers and stored as two words, so the copy that follows
+      // loads what whole stores wrote rather than stalling on many small ones.
+      const std::uint64_t head = DigitPair(hours) | std::uint64_t{':'} << 16 |
+                                 DigitPair(minutes) << 24 | std::uint64_t{':'} << 40 |
+                                 DigitPair(seconds_left) << 48;
+      const std::uint32_t tail = static_cast<unsigned char>(style.separator) |
+                                 static_cast<std::uint32_t>(DigitPair(fraction)) << 8 |
+                                 std::uint32_t{'0'} << 24;
+      char text[12];
+      std::memcpy(text, &head, sizeof head);
+      std::memcpy(text + 8, &tail, sizeof tail);
+      const std::size_t first = style.last_hour_digit_only ? 1 : 0;
+      return ShortString(
+          std::string_view(text + first, 2 + kBaseTailLength + style.tail_change - first));
     }
-    // Two digits below ten hours as well: LayOutClock adds no zero to them.
+    char hours_text[16];
+    const char* const hours_end = std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
     return LayOutClock(std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
-                       static_cast<unsigned>(whole_seconds / 60 % 60),
-                       static_cast<unsigned>(whole_seconds % 60),
-                       static_cast<unsigned>(*hundredths % 100), style);
+                       minutes, seconds_left, fraction, style);
   }
   DecimalDigits time = CountHundredths(seconds);
-  const unsigned hundredths = DivideDigits(time, 100);
+  const unsigned hundredths_left = DivideDigits(time, 100);
   const unsigned whole_seconds = DivideDigits(time, 60);
   const unsigned minutes = DivideDigits(time, 60);
-  return LayOutClock(time.View(), minutes, whole_seconds, hundredths, style);
+  return LayOutClock(time.View(), minutes, whole_seconds, hundredths_left, style);
 }

@@ -29,20 +29,21 @@ ShortString LayOutCycleSeconds(unsigned cycle_seconds, unsigned hundredths) {
 ShortString FrameToSeconds(std::int32_t frame, double frame_rate, std::string_view style_tag) {
   const double seconds = TimeInSeconds(frame, frame_rate);
   const bool in_cycles = style_tag == "sub";
-  if (const std::optional<std::uint64_t> hundredths = CountWholeUnitsFast(seconds, 2)) {
+  std::uint64_t hundredths = 0;
+  if (CountWholeUnitsFast(seconds, 2, hundredths)) {
     if (in_cycles) {
-      return LayOutCycleSeconds(static_cast<unsigned>(*hundredths / 100 % kSubSonicCycleSeconds),
-                                static_cast<unsigned>(*hundredths % 100));
+      return LayOutCycleSeconds(static_cast<unsigned>(hundredths / 100 % kSubSonicCycleSeconds),
+                                static_cast<unsigned>(hundredths % 100));
     }
     ShortString text;
-    if (*hundredths < 100) text.Append('0');
-    AppendNumber(text, *hundredths / 10);
+    if (hundredths < 100) text.Append('0');
+    AppendNumber(text, hundredths / 10);
     return text;
   }
   DecimalDigits time = CountHundredths(seconds);
   if (in_cycles) {
-    const unsigned hundredths = DivideDigits(time, 100);
-    return LayOutCycleSeconds(DivideDigits(time, kSubSonicCycleSeconds), hundredths);
+    const unsigned hundredths_left = DivideDigits(time, 100);
+    return LayOutCycleSeconds(DivideDigits(time, kSubSonicCycleSeconds), hundredths_left);
   }
   DivideDigits(time, 10);  // the hundredths digit is cut
   ShortString text;

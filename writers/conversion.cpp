@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/refusal.h"
-
 ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension) {
   ShortString name = output_base_name;
   name.Append(extension);
@@ -16,8 +14,9 @@ namespace {
 ShortString RefuseToReplaceInput(const TextFileReader& input, const ShortString& input_file_name,
                                  const ShortString& output_file_name) {
   if (input.IsSameFileAs(output_file_name)) {
-    throw Refusal("The output file " + output_file_name.ToString() + " is the input file " +
-                  input_file_name.ToString() + "; nothing was written.");
+    throw OutputIsInputRefusal("The output file " + output_file_name.ToString() +
+                               " is the input file " + input_file_name.ToString() +
+                               "; nothing was written.");
   }
   return output_file_name;
 }

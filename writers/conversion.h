@@ -4,16 +4,24 @@
 
 #include "common/short_string.h"
 #include "input/microdvd.h"
+#include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 #include "platform/text_file_writer.h"
+
+// Thrown instead of creating an output that is the input file itself, which
+// would truncate the input before it is read.
+class OutputIsInputRefusal : public Refusal {
+ public:
+  using Refusal::Refusal;
+};
 
 // The output base name as typed with the writer's extension appended, cut to 255.
 ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension);
 
 // The loop that every writer shares. Construction opens the input, then creates
-// the output (refusing with a Refusal when the output name is the input file
-// itself); the writer then writes its header to Output(), hands each cue to
-// ForEachCue, writes its footer and calls Finish.
+// the output (refusing with an OutputIsInputRefusal when the output name is the
+// input file itself); the writer then writes its header to Output(), hands each
+// cue to ForEachCue, writes its footer and calls Finish.
 class Conversion {
  public:
   Conversion(const ShortString& input_file_name, const ShortString& output_base_name,

@@ -7,8 +7,14 @@
 // aborts, so libFuzzer keeps the input that broke the property.
 [[noreturn]] void Fail(std::string_view property, std::string_view detail = {});
 
-inline void Require(bool holds, std::string_view property, std::string_view detail = {}) {
-  if (!holds) Fail(property, detail);
+inline void Require(bool holds, std::string_view property) {
+  if (!holds) Fail(property);
+}
+
+// The detail, what was seen, is made only when the property does not hold.
+template <typename MakeDetail>
+void Require(bool holds, std::string_view property, MakeDetail&& make_detail) {
+  if (!holds) Fail(property, make_detail());
 }
 
 // The bytes with control and non-ASCII characters as \xNN, for readable reports.

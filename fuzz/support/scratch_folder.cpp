@@ -1,10 +1,11 @@
 #include "support/scratch_folder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "support/fuzz_check.h"
@@ -40,9 +41,7 @@ const std::string& ScratchFolder() {
   return folder.Path();
 }
 
-std::string ScratchFile(std::string_view name) {
-  return ScratchFolder() + "/" + std::string(name);
-}
+std::string ScratchFile(std::string_view name) { return ScratchFolder() + "/" + std::string(name); }
 
 void WriteScratchFile(const std::string& path, std::string_view bytes) {
   const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

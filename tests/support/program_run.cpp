@@ -32,10 +32,14 @@ void CloseIfOpen(int& descriptor) {
   descriptor = -1;
 }
 
-}  // namespace
-
-ProgramRun RunRivlet(const std::filesystem::path& folder, std::string_view input,
-                     const std::string* path_variable) {
+ProgramRun RunBinary(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                     std::string_view input, const std::string* path_variable) {
+  // Built before the fork: the child only calls what is safe there.
+  std::vector<char*> argument_pointers{const_cast<char*>(RIVLET_BINARY)};
+  for (const std::string& argument : arguments) {
+    argument_pointers.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argument_pointers.push_back(nullptr);
   Pipe to_program;
   Pipe from_output;
   Pipe from_errors;
@@ -47,7 +51,7 @@ ProgramRun RunRivlet(const std::filesystem::path& folder, std::string_view input
     dup2(from_errors.write_end, STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
     if (path_variable != nullptr) setenv("PATH", path_variable->c_str(), 1);
-    execl(RIVLET_BINARY, RIVLET_BINARY, static_cast<char*>(nullptr));
+    execv(RIVLET_BINARY, argument_pointers.data());
     _exit(127);
   }
   CloseIfOpen(to_program.read_end);
@@ -101,4 +105,17 @@ ProgramRun RunRivlet(const std::filesystem::path& folder, std::string_view input
   waitpid(child, &status, 0);
   run.exit_code = !hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+}  // namespace
+
+ProgramRun RunRivlet(const std::filesystem::path& folder, std::string_view input,
+                     const std::string* path_variable) {
+  return RunBinary(folder, {}, input, path_variable);
+}
+
+ProgramRun RunRivletWithArguments(const std::filesystem::path& folder,
+                                  const std::vector<std::string>& arguments,
+                                  std::string_view input) {
+  return RunBinary(folder, arguments, input, nullptr);
 }

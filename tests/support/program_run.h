@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What one run of the program left behind.
 struct ProgramRun {
@@ -16,3 +17,8 @@ struct ProgramRun {
 // error on pipes. path_variable, when given, replaces PATH for the run.
 ProgramRun RunRivlet(const std::filesystem::path& folder, std::string_view input,
                      const std::string* path_variable = nullptr);
+
+// The same with the given command-line arguments (after the program name).
+ProgramRun RunRivletWithArguments(const std::filesystem::path& folder,
+                                  const std::vector<std::string>& arguments,
+                                  std::string_view input = {});

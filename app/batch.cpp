@@ -1,0 +1,204 @@
+#include "app/batch.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "app/conversion_checks.h"
+#include "app/custom_template_file.h"
+#include "app/standard_streams.h"
+#include "custom/custom_format.h"
+#include "custom/string_list.h"
+#include "platform/console_number.h"
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+#include "writers/conversion.h"
+
+namespace {
+
+constexpr int kUsageErrorExitCode = 2;
+// Handed to a writer that does not read the frame rate when none was given.
+constexpr double kUnreadFrameRate = 0.0;
+
+std::string DecimalText(int number) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  return std::string(digits, result.ptr);
+}
+
+// Runs action; a refusal or a run-time error is reported as one line and its
+// exit code returned.
+template <typename Action>
+int ExitCodeOf(Action&& action) {
+  try {
+    action();
+    return 0;
+  } catch (const Refusal& refusal) {
+    WriteErrorLine(refusal.Message());
+    return 1;
+  } catch (const RuntimeError& error) {
+    WriteErrorLine(error.Subject() + ": " + error.Reason() + " (run-time error " +
+                   DecimalText(error.Number()) + ")");
+    return error.Number();
+  }
+}
+
+// A longer name would be cut, and so name another file.
+ShortString WholeFileName(const std::string& name) {
+  if (name.size() > ShortString::kCapacity) {
+    throw Refusal(name + ": the name is longer than 255 characters");
+  }
+  return ShortString(name);
+}
+
+// The dialogue's rules: its number syntax, then a positive finite value.
+double FrameRateOf(const std::string& text) {
+  const std::optional<double> frame_rate = ParseRealNumber(text);
+  if (!frame_rate) {
+    throw RuntimeError(RuntimeErrorNumber::kInvalidNumericFormat, FailingOperation::kReadFrameRate,
+                       "--fps " + text, "invalid numeric format");
+  }
+  if (!IsUsableFrameRate(*frame_rate)) {
+    throw Refusal("--fps " + text + ": the frame rate must be a positive number");
+  }
+  return *frame_rate;
+}
+
+TemplateFilling TemplateFillingOf(const CommandLine& command_line) {
+  TemplateFilling filling;
+  if (command_line.time_structure) {
+    filling.time_mode = TimeMode::kTimeBased;
+    filling.style_tag = StyleTagForTimeStructure(*command_line.time_structure);
+  }
+  filling.new_line_token = ShortString(command_line.new_line_token.value_or(""));
+  return filling;
+}
+
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& file_name) {
+  struct stat info {};
+  if (stat(file_name.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// What every input of the run is converted with.
+struct BatchSettings {
+  const CommandLine& command_line;
+  double frame_rate = kUnreadFrameRate;
+  // The custom format only.
+  std::vector<ShortString> header_lines;
+  const StringList& custom_template;
+  TemplateFilling filling;
+};
+
+void ConvertOne(const std::string& input, const BatchSettings& settings,
+                std::vector<FileIdentity>& written_outputs) {
+  const OutputFormat& format = *settings.command_line.format;
+  const ShortString input_file_name = WholeFileName(input);
+  switch (CheckInputFile(input_file_name)) {
+    case InputFileCheck::kNotFound:
+      throw Refusal(input + ": file not found");
+    case InputFileCheck::kNotMicroDvd:
+      throw Refusal(input + ": not a MicroDVD file");
+    case InputFileCheck::kUsable:
+      break;
+  }
+  const std::string base = OutputBaseNameFor(input, settings.command_line);
+  const std::string output_file_name = base + std::string(format.extension);
+  if (output_file_name.size() > ShortString::kCapacity) {
+    throw Refusal(input + ": the output name " + output_file_name +
+                  " is longer than 255 characters");
+  }
+  // Two inputs of one name in different folders, with -d: the second output
+  // would silently replace the first.
+  const std::optional<FileIdentity> existing_output = IdentityOf(output_file_name);
+  if (existing_output && std::find(written_outputs.begin(), written_outputs.end(),
+                                   *existing_output) != written_outputs.end()) {
+    throw Refusal(input + ": " + output_file_name + " was already written by this run");
+  }
+  const ShortString output_base_name(base);
+  try {
+    if (IsCustomFormat(format)) {
+      Conversion conversion(input_file_name, output_base_name, format.extension);
+      for (const ShortString& line : settings.header_lines) conversion.Output().Line(line);
+      ConvertThroughTemplate(conversion, settings.custom_template, settings.filling,
+                             settings.frame_rate);
+    } else {
+      format.write(input_file_name, output_base_name, settings.frame_rate);
+    }
+  } catch (const OutputIsInputRefusal&) {
+    throw Refusal(input + ": output would overwrite the input");
+  }
+  if (const std::optional<FileIdentity> output = IdentityOf(output_file_name)) {
+    written_outputs.push_back(*output);
+  }
+}
+
+int ConvertAll(const CommandLine& command_line) {
+  int first_failure = 0;
+  // A failure of what all inputs share (the rate, the template) is reported
+  // before any input is converted; each input reports its own failure.
+  const int setup_failure = ExitCodeOf([&] {
+    StringList custom_template = StringList::CreateList();
+    BatchSettings settings{command_line, kUnreadFrameRate, {}, custom_template, {}};
+    if (command_line.frame_rate_text) {
+      settings.frame_rate = FrameRateOf(*command_line.frame_rate_text);
+    }
+    if (IsCustomFormat(*command_line.format)) {
+      ReadCustomTemplateFile(WholeFileName(*command_line.template_file_name),
+                             settings.header_lines, custom_template);
+      settings.filling = TemplateFillingOf(command_line);
+    }
+    std::vector<FileIdentity> written_outputs;
+    for (const std::string& input : command_line.input_file_names) {
+      const int failure = ExitCodeOf([&] { ConvertOne(input, settings, written_outputs); });
+      if (first_failure == 0) first_failure = failure;
+    }
+  });
+  return setup_failure != 0 ? setup_failure : first_failure;
+}
+
+}  // namespace
+
+std::string OutputBaseNameFor(std::string_view input_file_name, const CommandLine& command_line) {
+  if (command_line.output_base_name) return *command_line.output_base_name;
+  const std::size_t slash = input_file_name.rfind('/');
+  const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string_view name = input_file_name.substr(name_start);
+  // A leading dot starts a hidden name, not an extension.
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  if (!command_line.output_folder) {
+    return std::string(input_file_name.substr(0, name_start)) + std::string(name);
+  }
+  std::string base = *command_line.output_folder;
+  if (!base.empty() && !base.ends_with('/')) base += '/';
+  return base + std::string(name);
+}
+
+int RunBatch(std::span<const std::string_view> arguments) {
+  const CommandLine command_line = ParseCommandLine(arguments);
+  switch (command_line.request) {
+    case CommandRequest::kUsageError:
+      WriteErrorLine(command_line.usage_problem);
+      WriteToStandardError(std::string(kUsageLine) + "  (rivlet --help lists the options)\n");
+      return kUsageErrorExitCode;
+    case CommandRequest::kShowHelp:
+      return ExitCodeOf([] { WriteToStandardOutput(HelpText()); });
+    case CommandRequest::kShowVersion:
+      return ExitCodeOf([] { WriteToStandardOutput(kVersionText); });
+    case CommandRequest::kListFormats:
+      return ExitCodeOf([] { WriteToStandardOutput(FormatListText()); });
+    case CommandRequest::kConvert:
+      return ConvertAll(command_line);
+  }
+  return kUsageErrorExitCode;
+}

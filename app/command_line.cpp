@@ -1,0 +1,292 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "custom/custom_format.h"
+
+namespace {
+
+enum class OptionId {
+  kFormat,
+  kFrameRate,
+  kOutput,
+  kOutputFolder,
+  kTemplate,
+  kTimeStructure,
+  kNewLine,
+  kHelp,
+  kVersion,
+  kListFormats,
+};
+
+struct KnownOption {
+  char short_name;  // '\0' when there is only the long name
+  std::string_view long_name;
+  bool takes_value;
+  OptionId id;
+};
+
+constexpr KnownOption kOptions[] = {
+    {'f', "format", true, OptionId::kFormat},
+    {'r', "fps", true, OptionId::kFrameRate},
+    {'o', "output", true, OptionId::kOutput},
+    {'d', "output-dir", true, OptionId::kOutputFolder},
+    {'\0', "template", true, OptionId::kTemplate},
+    {'\0', "time-structure", true, OptionId::kTimeStructure},
+    {'\0', "newline", true, OptionId::kNewLine},
+    {'h', "help", false, OptionId::kHelp},
+    {'V', "version", false, OptionId::kVersion},
+    {'\0', "list-formats", false, OptionId::kListFormats},
+};
+
+const KnownOption* FindLongOption(std::string_view name) {
+  for (const KnownOption& option : kOptions) {
+    if (option.long_name == name) return &option;
+  }
+  return nullptr;
+}
+
+const KnownOption* FindShortOption(char name) {
+  for (const KnownOption& option : kOptions) {
+    if (option.short_name != '\0' && option.short_name == name) return &option;
+  }
+  return nullptr;
+}
+
+// How an option was written, for messages: "-f" or "--format".
+std::string Spelling(const KnownOption& option, bool written_long) {
+  if (written_long) return "--" + std::string(option.long_name);
+  return std::string("-") + option.short_name;
+}
+
+CommandLine UsageError(std::string problem) {
+  CommandLine refused;
+  refused.request = CommandRequest::kUsageError;
+  refused.usage_problem = std::move(problem);
+  return refused;
+}
+
+// A name of the table, or a menu number from 1 to 22.
+const OutputFormat* FindFormat(std::string_view text) {
+  const auto formats = OutputFormats();
+  for (const OutputFormat& format : formats) {
+    if (format.name == text) return &format;
+  }
+  // Digits only: from_chars takes no sign and no blanks.
+  std::size_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return nullptr;
+  if (number < 1 || number > formats.size()) return nullptr;
+  return &formats[number - 1];
+}
+
+// Stores the option; true when it is a request that ends the parse.
+bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine& command_line,
+                 std::optional<std::string>& format_text) {
+  switch (option.id) {
+    case OptionId::kFormat: format_text = std::string(value); return false;
+    case OptionId::kFrameRate: command_line.frame_rate_text = std::string(value); return false;
+    case OptionId::kOutput: command_line.output_base_name = std::string(value); return false;
+    case OptionId::kOutputFolder: command_line.output_folder = std::string(value); return false;
+    case OptionId::kTemplate: command_line.template_file_name = std::string(value); return false;
+    case OptionId::kTimeStructure: command_line.time_structure = std::string(value); return false;
+    case OptionId::kNewLine: command_line.new_line_token = std::string(value); return false;
+    case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
+    case OptionId::kVersion: command_line.request = CommandRequest::kShowVersion; return true;
+    case OptionId::kListFormats: command_line.request = CommandRequest::kListFormats; return true;
+  }
+  return false;
+}
+
+// The checks that need the whole command line.
+CommandLine Checked(CommandLine command_line, const std::optional<std::string>& format_text) {
+  if (!format_text) {
+    return UsageError("no output format chosen (-f NAME; --list-formats shows them)");
+  }
+  command_line.format = FindFormat(*format_text);
+  if (command_line.format == nullptr) {
+    return UsageError("unknown format '" + *format_text + "' (--list-formats shows them)");
+  }
+  const OutputFormat& format = *command_line.format;
+  if (command_line.input_file_names.empty()) return UsageError("no input file given");
+  if (!IsCustomFormat(format)) {
+    if (command_line.template_file_name || command_line.time_structure ||
+        command_line.new_line_token) {
+      return UsageError(
+          "--template, --time-structure and --newline are for the custom format only");
+    }
+  } else if (!command_line.template_file_name) {
+    return UsageError("the custom format needs --template FILE");
+  }
+  if (NeedsFrameRate(command_line) && !command_line.frame_rate_text) {
+    const std::string_view condition = IsCustomFormat(format) ? " with --time-structure" : "";
+    return UsageError("the " + std::string(format.name) + " format" + std::string(condition) +
+                      " needs the frame rate (-r RATE)");
+  }
+  if (command_line.output_base_name && command_line.output_folder) {
+    return UsageError("-o and -d cannot be used together");
+  }
+  if (command_line.output_base_name && command_line.input_file_names.size() > 1) {
+    return UsageError("-o names the output of one input; use -d for several");
+  }
+  return command_line;
+}
+
+void AppendPadded(std::string& text, std::string_view part, std::size_t width) {
+  text += part;
+  text.append(width - std::min(width, part.size()), ' ');
+}
+
+}  // namespace
+
+bool IsCustomFormat(const OutputFormat& format) { return format.write == &WriteCustomFormat; }
+
+bool NeedsFrameRate(const CommandLine& command_line) {
+  const OutputFormat& format = *command_line.format;
+  if (IsCustomFormat(format)) return command_line.time_structure.has_value();
+  return format.uses_frame_rate;
+}
+
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
+  CommandLine command_line;
+  // Looked up once all options are read: the last -f counts.
+  std::optional<std::string> format_text;
+  bool options_ended = false;
+  const auto apply = [&](const KnownOption& option, std::string_view value) {
+    return ApplyOption(option, value, command_line, format_text);
+  };
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string_view argument = arguments[index];
+    // A lone "-" is a name like any other.
+    if (options_ended || argument.size() < 2 || argument[0] != '-') {
+      command_line.input_file_names.emplace_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (argument.starts_with("--")) {
+      const std::string_view body = argument.substr(2);
+      const std::size_t equals = body.find('=');
+      const KnownOption* option = FindLongOption(body.substr(0, equals));
+      if (option == nullptr) {
+        return UsageError("unknown option '--" + std::string(body.substr(0, equals)) + "'");
+      }
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        if (!option->takes_value) {
+          return UsageError("option '" + Spelling(*option, true) + "' takes no value");
+        }
+        value = body.substr(equals + 1);
+      } else if (option->takes_value) {
+        if (index + 1 == arguments.size()) {
+          return UsageError("option '" + Spelling(*option, true) + "' needs a value");
+        }
+        value = arguments[++index];
+      }
+      if (apply(*option, value)) return command_line;
+      continue;
+    }
+    for (std::size_t at = 1; at < argument.size(); ++at) {
+      const KnownOption* option = FindShortOption(argument[at]);
+      if (option == nullptr) {
+        return UsageError("unknown option '-" + std::string(1, argument[at]) + "'");
+      }
+      if (!option->takes_value) {
+        if (apply(*option, {})) return command_line;
+        continue;
+      }
+      std::string_view value;
+      if (at + 1 < argument.size()) {
+        value = argument.substr(at + 1);
+      } else if (index + 1 < arguments.size()) {
+        value = arguments[++index];
+      } else {
+        return UsageError("option '" + Spelling(*option, false) + "' needs a value");
+      }
+      if (apply(*option, value)) return command_line;
+      break;
+    }
+  }
+  return Checked(std::move(command_line), format_text);
+}
+
+std::string FormatListText() {
+  const auto formats = OutputFormats();
+  std::size_t name_width = 0;
+  std::size_t label_width = 0;
+  for (const OutputFormat& format : formats) {
+    name_width = std::max(name_width, format.name.size());
+    label_width = std::max(label_width, format.label.size());
+  }
+  std::string text;
+  for (std::size_t entry = 0; entry < formats.size(); ++entry) {
+    char digits[8];
+    const auto result = std::to_chars(digits, digits + sizeof digits, entry + 1);
+    const std::string_view number(digits, static_cast<std::size_t>(result.ptr - digits));
+    text.append(2 - std::min<std::size_t>(2, number.size()), ' ');
+    text += number;
+    text += "  ";
+    AppendPadded(text, formats[entry].name, name_width + 2);
+    AppendPadded(text, formats[entry].label, label_width + 2);
+    text += formats[entry].extension;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string HelpText() {
+  std::string copying_formats;
+  for (const OutputFormat& format : OutputFormats()) {
+    if (format.uses_frame_rate) continue;
+    if (!copying_formats.empty()) copying_formats += ", ";
+    copying_formats += format.name;
+  }
+  return std::string(kUsageLine) +
+         "\n"
+         "Converts MicroDVD subtitle files ({start frame}{end frame}text) into another\n"
+         "subtitle format, each input into one output file. Started without arguments,\n"
+         "rivlet asks for everything in its interactive dialogue instead.\n"
+         "\n"
+         "Options:\n"
+         "  -f, --format NAME        the output format: a name or a menu number (below)\n"
+         "  -r, --fps RATE           the video's frame rate, a positive number such as 25,\n"
+         "                           23.976 or 2.5E1; needed by every format that shows\n"
+         "                           times (not by " +
+         copying_formats +
+         ")\n"
+         "  -o, --output BASE        the output name, before the format's extension\n"
+         "                           (one input only)\n"
+         "  -d, --output-dir DIR     write every output into the existing folder DIR\n"
+         "      --template FILE      custom format: header lines, a line BEGIN, the\n"
+         "                           template lines with <START>, <END> and <TEXT>, and a\n"
+         "                           line END\n"
+         "      --time-structure PATTERN\n"
+         "                           custom format: fill in clock times, in the style\n"
+         "                           hh:mm:ss,mss, h:mm:ss.ms, hh:mm:ss or hh:mm:ss:ms\n"
+         "                           (any other pattern: 00:00:49.36); without it the\n"
+         "                           frame numbers are filled in and no rate is needed\n"
+         "      --newline TOKEN      custom format: the text put for each \"|\" of a cue\n"
+         "  -h, --help               show this help and exit\n"
+         "  -V, --version            show the version and exit\n"
+         "      --list-formats       list the formats and exit\n"
+         "\n"
+         "Without -o or -d an output is named after its input without the last\n"
+         "extension, and the format's extension is appended: ep01.sub gives ep01.Srt.\n"
+         "With -d DIR it is DIR/ep01.Srt. An existing file is replaced, unless it is\n"
+         "the input itself or an output already written by the same run.\n"
+         "\n"
+         "The inputs are converted in order, each on its own; a failure is one line on\n"
+         "standard error that names the file, and the next input is converted all the\n"
+         "same. Exit status: 0 when every input was converted, otherwise that of the\n"
+         "first failure: 1 for a refusal (file not found, not a MicroDVD file, output\n"
+         "would overwrite the input), the run-time error number for a file error (2 file\n"
+         "not found, 3 path not found, 5 access denied, 101 write error, ...), 106 for a\n"
+         "frame rate that is not a number; 2 for a usage error, before any conversion.\n"
+         "\n"
+         "Formats (number, name, label, extension):\n" +
+         FormatListText();
+}

@@ -1,0 +1,394 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/format_table.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+constexpr std::string_view kUsageLine =
+    "Usage: rivlet [OPTIONS] INPUT...  (rivlet --help lists the options)\n";
+// Two cues at 25 frames per second as SubRip.
+constexpr std::string_view kCues = "{25}{50}Hello|World\r\n{75}{100}Bye";
+constexpr std::string_view kCuesAsSubRip =
+    "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\nWorld\r\n\r\n"
+    "2\r\n00:00:03,000 --> 00:00:04,000\r\nBye\r\n\r\n";
+
+std::string SampleBytes() {
+  return ReadFileBytes(std::string(RIVLET_TEST_DATA) + "/../samples/sample.sub");
+}
+
+std::string Shown(const Arguments& arguments) {
+  std::string shown;
+  for (const std::string& argument : arguments) shown += "[" + argument + "]";
+  return shown;
+}
+
+std::set<std::string> FileNames(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+class BatchTest : public testing::Test {
+ protected:
+  BatchTest() { WriteFileBytes(folder_.File("ep01.sub"), SampleBytes()); }
+
+  ProgramRun Run(const Arguments& arguments) {
+    return RunRivletWithArguments(folder_.Path(), arguments);
+  }
+  // The dialogue up to the menu entry, then the keys that follow the start key.
+  ProgramRun RunDialogue(std::size_t entry, std::string_view rate, std::string_view output_base,
+                         std::string_view custom_keys = "") {
+    const std::string keys = "ep01.sub\r" + std::string(rate) + "\r" + std::string(output_base) +
+                             "\r" + std::string(entry, 'P') + "s" + std::string(custom_keys);
+    return RunRivlet(folder_.Path(), keys);
+  }
+  std::string Bytes(std::string_view name) { return ReadFileBytes(folder_.File(name)); }
+
+  TempFolder folder_;
+};
+
+TEST_F(BatchTest, EveryFormatWritesTheBytesOfTheDialogue) {
+  const auto formats = OutputFormats();
+  for (std::size_t entry = 0; entry < formats.size(); ++entry) {
+    const OutputFormat& format = formats[entry];
+    if (IsCustomFormat(format)) continue;
+    const ProgramRun dialogue = RunDialogue(entry, "23.976", "dialogue");
+    ASSERT_EQ(dialogue.exit_code, 0) << format.label << dialogue.output;
+    // The formats that copy frame numbers run without a rate.
+    Arguments arguments = {"-f", std::string(format.name), "-o", "batch", "ep01.sub"};
+    if (format.uses_frame_rate) arguments.insert(arguments.end(), {"-r", "23.976"});
+    const ProgramRun batch = Run(arguments);
+    EXPECT_EQ(batch.exit_code, 0) << format.name << batch.errors;
+    EXPECT_EQ(batch.output, "") << format.name;
+    EXPECT_EQ(batch.errors, "") << format.name;
+    const std::string extension(format.extension);
+    EXPECT_EQ(Bytes("batch" + extension), Bytes("dialogue" + extension)) << format.name;
+  }
+}
+
+TEST_F(BatchTest, CustomFormatFromATemplateFileWritesTheBytesOfTheDialogue) {
+  // The lines as typed after "Sample Text: ". Only a whole "BEGIN" ends the
+  // header and only a whole "END" after it ends the template.
+  const std::vector<std::string> typed = {"#Custom", "END",   "begin", " BEGIN", "BEGIN",
+                                          "<START> --> <END>", "BEGIN", "<TEXT>", "", "END"};
+  struct Case {
+    std::string name;
+    std::string line_end;
+    std::string mode_key;  // after END in the dialogue
+    Arguments options;
+  };
+  const std::vector<Case> cases = {
+      {"time based, LF", "\n", "thh:mm:ss,mss\r//\r",
+       {"--time-structure", "hh:mm:ss,mss", "--newline", "//", "-r", "25"}},
+      {"time based, CR LF", "\r\n", "th:mm:ss.ms\r\\N\r",
+       {"--time-structure=h:mm:ss.ms", "--newline=\\N", "--fps=25"}},
+      {"unknown structure", "\r", "tmm.ss\r\r", {"--time-structure=mm.ss", "-r", "25"}},
+      {"frame based, no rate needed", "\n", "f / \r", {"--newline", " / "}},
+      {"frame based, empty token", "\r\n", "x\r", {}},
+  };
+  for (const Case& c : cases) {
+    std::string dialogue_keys = "y";
+    std::string template_file;
+    for (const std::string& line : typed) {
+      dialogue_keys += line + "\r";
+      template_file += line + c.line_end;
+    }
+    const ProgramRun dialogue = RunDialogue(21, "25", "dialogue", dialogue_keys + c.mode_key);
+    ASSERT_EQ(dialogue.exit_code, 0) << c.name << dialogue.output;
+    WriteFileBytes(folder_.File("template.txt"), template_file);
+    Arguments arguments = {"-f", "custom", "--template", "template.txt", "-o", "batch"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("ep01.sub");
+    const ProgramRun batch = Run(arguments);
+    EXPECT_EQ(batch.exit_code, 0) << c.name << batch.errors;
+    EXPECT_EQ(batch.errors, "") << c.name;
+    EXPECT_EQ(Bytes("batch.txt"), Bytes("dialogue.txt")) << c.name;
+  }
+}
+
+TEST_F(BatchTest, CustomTemplateGivesTheWorkedExampleToEveryInput) {
+  WriteFileBytes(folder_.File("a.sub"), "{1234}{1300}Good morning|my friend\r\n{1300}{1350}Bye");
+  WriteFileBytes(folder_.File("b.sub"), "{25}{50}x|y");
+  // Lines after END are not part of the format.
+  WriteFileBytes(folder_.File("t.txt"),
+                 "\xEF\xBB\xBF#Custom\nBEGIN\n<START> --> <END>\n<TEXT>\n\nEND\nnotes\n");
+  const ProgramRun run = Run({"-f", "custom", "--template", "t.txt", "--time-structure",
+                              "hh:mm:ss,mss", "--newline", "//", "-r", "25", "a.sub", "b.sub"});
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Bytes("a.txt"),
+            "#Custom\r\n00:00:49,360 --> 00:00:52,000\r\nGood morning//my friend\r\n\r\n"
+            "00:00:52,000 --> 00:00:54,000\r\nBye\r\n\r\n");
+  EXPECT_EQ(Bytes("b.txt"), "#Custom\r\n00:00:01,000 --> 00:00:02,000\r\nx//y\r\n\r\n");
+}
+
+TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileWithTheDialoguesExitCode) {
+  WriteFileBytes(folder_.File("ep03.sub"), "Dear diary\r\nnothing happened\r\n");
+  WriteFileBytes(folder_.File("ep04.sub"), kCues);
+  std::filesystem::create_directory(folder_.File("folder.sub"));
+  std::filesystem::create_directory(folder_.File("taken.Srt"));
+  WriteFileBytes(folder_.File("no-begin.txt"), "#Head\r\n<TEXT>\r\nEND\r\n");
+  WriteFileBytes(folder_.File("no-end.txt"), "BEGIN\r\n<TEXT>\r\n");
+  const std::string long_name(256, 'a');
+  struct Case {
+    Arguments arguments;
+    std::string error_line;
+    int exit_code;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "srt", "-r", "25", "ep03.sub"}, "ep03.sub: not a MicroDVD file", 1},
+      {{"-f", "subsonic", "-r", "25", "ep04.sub"}, "ep04.sub: output would overwrite the input", 1},
+      {{"-f", "srt", "-r", "25", "ep05.sub"}, "ep05.sub: file not found", 1},
+      {{"-f", "srt", "-r", "25", "folder.sub"}, "folder.sub: file not found", 1},
+      {{"-f", "srt", "-r", "25", "Ep01.sub"}, "Ep01.sub: file not found", 1},
+      {{"-f", "srt", "-r", "25", long_name}, long_name + ": the name is longer than 255 characters",
+       1},
+      {{"-f", "srt", "-r", "25", "-o", std::string(252, 'b'), "ep01.sub"},
+       "ep01.sub: the output name " + std::string(252, 'b') + ".Srt is longer than 255 characters",
+       1},
+      {{"-f", "srt", "-r", "abc", "ep01.sub"},
+       "--fps abc: invalid numeric format (run-time error 106)", 106},
+      {{"-f", "srt", "-r", "25 fps", "ep01.sub"},
+       "--fps 25 fps: invalid numeric format (run-time error 106)", 106},
+      {{"-f", "srt", "-r", "0", "ep01.sub"}, "--fps 0: the frame rate must be a positive number",
+       1},
+      {{"-f", "macsub", "-r", "-25", "ep01.sub"},
+       "--fps -25: the frame rate must be a positive number", 1},
+      {{"-f", "srt", "-r", "1e999", "ep01.sub"},
+       "--fps 1e999: the frame rate must be a positive number", 1},
+      {{"-f", "srt", "-r", "25", "-d", "nowhere", "ep01.sub"},
+       "nowhere/ep01.Srt: No such file or directory (run-time error 3)", 3},
+      {{"-f", "srt", "-r", "25", "-o", "taken", "ep01.sub"},
+       "taken.Srt: Is a directory (run-time error 5)", 5},
+      {{"-f", "custom", "--template", "none.txt", "ep01.sub"},
+       "none.txt: No such file or directory (run-time error 2)", 2},
+      {{"-f", "custom", "--template", "no-begin.txt", "ep01.sub"},
+       "no-begin.txt: no line \"BEGIN\" in the template", 1},
+      {{"-f", "custom", "--template", "no-end.txt", "ep01.sub"},
+       "no-end.txt: no line \"END\" after \"BEGIN\" in the template", 1},
+  };
+  const std::set<std::string> files_before = FileNames(folder_.Path());
+  for (const Case& c : cases) {
+    const ProgramRun run = Run(c.arguments);
+    EXPECT_EQ(run.errors, "rivlet: " + c.error_line + "\n") << Shown(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << Shown(c.arguments);
+    EXPECT_EQ(run.output, "") << Shown(c.arguments);
+    EXPECT_EQ(FileNames(folder_.Path()), files_before) << Shown(c.arguments);
+  }
+  EXPECT_EQ(Bytes("ep04.sub"), kCues);
+}
+
+TEST_F(BatchTest, UsageErrorsGiveTheProblemAndTheUsageLineWithCode2) {
+  const std::vector<Arguments> cases = {
+      {"--bogus", "ep01.sub"},
+      {"-f", "srt", "-r", "25", "-x", "ep01.sub"},
+      {"-f", "srt", "ep01.sub", "-r"},
+      {"-f", "nope", "-r", "25", "ep01.sub"},
+      {"-f", "srt", "ep01.sub"},
+      {"-f", "srt", "-r", "25"},
+      {"-f", "srt", "-r", "25", "-o", "x", "ep01.sub", "ep01.sub"},
+      {""},
+  };
+  const std::set<std::string> files_before = FileNames(folder_.Path());
+  for (const Arguments& arguments : cases) {
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 2) << Shown(arguments);
+    EXPECT_EQ(run.output, "") << Shown(arguments);
+    EXPECT_TRUE(run.errors.starts_with("rivlet: ")) << run.errors;
+    EXPECT_TRUE(run.errors.ends_with(kUsageLine)) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
+    EXPECT_EQ(FileNames(folder_.Path()), files_before) << Shown(arguments);
+  }
+  EXPECT_EQ(Run({"-f", "srt", "ep01.sub", "-r"}).errors,
+            "rivlet: option '-r' needs a value\n" + std::string(kUsageLine));
+}
+
+TEST_F(BatchTest, SeveralInputsAreConvertedInOrderEachOnItsOwn) {
+  std::filesystem::create_directory(folder_.File("season"));
+  WriteFileBytes(folder_.File("season/ep02.sub"), kCues);
+  WriteFileBytes(folder_.File("season/ep03.sub"), "not subtitles\r\nat all\r\n");
+  WriteFileBytes(folder_.File("season/ep05.sub"), kCues);
+  const ProgramRun run = Run({"-f", "srt", "-r", "25", "season/ep02.sub", "season/ep03.sub",
+                              "season/ep04.sub", "season/ep05.sub"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            "rivlet: season/ep03.sub: not a MicroDVD file\n"
+            "rivlet: season/ep04.sub: file not found\n");
+  EXPECT_EQ(FileNames(folder_.File("season")),
+            (std::set<std::string>{"ep02.sub", "ep02.Srt", "ep03.sub", "ep05.sub", "ep05.Srt"}));
+  EXPECT_EQ(Bytes("season/ep02.Srt"), kCuesAsSubRip);
+  EXPECT_EQ(Bytes("season/ep05.Srt"), kCuesAsSubRip);
+}
+
+TEST_F(BatchTest, ExitCodeIsThatOfTheFirstFailure) {
+  WriteFileBytes(folder_.File("ep02.sub"), kCues);
+  std::filesystem::create_directory(folder_.File("ep02.Srt"));
+  const ProgramRun write_error_first =
+      Run({"-f", "srt", "-r", "25", "ep02.sub", "gone.sub", "ep01.sub"});
+  EXPECT_EQ(write_error_first.exit_code, 5);
+  EXPECT_EQ(write_error_first.errors,
+            "rivlet: ep02.Srt: Is a directory (run-time error 5)\n"
+            "rivlet: gone.sub: file not found\n");
+  EXPECT_EQ(Bytes("ep01.Srt").substr(0, 3), "1\r\n");
+  const ProgramRun refusal_first = Run({"-f", "srt", "-r", "25", "gone.sub", "ep02.sub"});
+  EXPECT_EQ(refusal_first.exit_code, 1);
+}
+
+TEST_F(BatchTest, OutputFolderTakesEveryOutputAndNeverReplacesOneOfTheSameRun) {
+  for (const char* season : {"s1", "s2", "converted"}) {
+    std::filesystem::create_directory(folder_.File(season));
+  }
+  WriteFileBytes(folder_.File("s1/ep01.sub"), kCues);
+  WriteFileBytes(folder_.File("s1/ep02.sub"), kCues);
+  WriteFileBytes(folder_.File("s2/ep01.sub"), "{0}{25}Other season");
+  const ProgramRun run = Run({"-f", "srt", "-r", "25", "-d", "converted", "s1/ep01.sub",
+                              "s1/ep02.sub", "s2/ep01.sub"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.errors,
+            "rivlet: s2/ep01.sub: converted/ep01.Srt was already written by this run\n");
+  EXPECT_EQ(FileNames(folder_.File("converted")),
+            (std::set<std::string>{"ep01.Srt", "ep02.Srt"}));
+  EXPECT_EQ(Bytes("converted/ep01.Srt"), kCuesAsSubRip);
+  // A file from an earlier run is replaced as the dialogue would replace it.
+  const ProgramRun again = Run({"-f", "srt", "-r", "25", "-d", "converted/", "s2/ep01.sub"});
+  EXPECT_EQ(again.exit_code, 0) << again.errors;
+  EXPECT_EQ(Bytes("converted/ep01.Srt"),
+            "1\r\n00:00:00,000 --> 00:00:01,000\r\nOther season\r\n\r\n");
+}
+
+TEST_F(BatchTest, HelpVersionAndFormatListGoToStandardOutput) {
+  const ProgramRun version = Run({"--version"});
+  EXPECT_EQ(version.output, "rivlet 1.4\n");
+  EXPECT_EQ(version.exit_code, 0);
+  const ProgramRun formats = Run({"--list-formats"});
+  EXPECT_EQ(formats.exit_code, 0);
+  EXPECT_EQ(formats.errors, "");
+  EXPECT_EQ(formats.output, FormatListText());
+  const ProgramRun help = Run({"-h", "--bogus"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.errors, "");
+  EXPECT_TRUE(help.output.starts_with("Usage: rivlet [OPTIONS] INPUT...\n")) << help.output;
+  EXPECT_TRUE(help.output.ends_with(FormatListText()));
+  EXPECT_NE(help.output.find("first failure"), std::string::npos);
+}
+
+// Splits a --list-formats line at its runs of two or more spaces.
+std::vector<std::string> Columns(std::string_view line) {
+  std::vector<std::string> columns;
+  std::size_t at = line.find_first_not_of(' ');
+  while (at != std::string_view::npos) {
+    const std::size_t gap = line.find("  ", at);
+    columns.emplace_back(line.substr(at, gap - at));
+    at = gap == std::string_view::npos ? gap : line.find_first_not_of(' ', gap);
+  }
+  return columns;
+}
+
+TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
+  const auto formats = OutputFormats();
+  const std::string list = FormatListText();
+  const std::string help = HelpText();
+  const std::string manual = ReadFileBytes(std::string(RIVLET_TEST_DATA) + "/../man/rivlet.1");
+  const std::size_t rate_option = manual.find("\n.BI \\-r ");
+  ASSERT_NE(rate_option, std::string::npos);
+  const std::string rate_paragraph =
+      manual.substr(rate_option, manual.find("\n.TP", rate_option + 1) - rate_option);
+  std::size_t line_start = 0;
+  for (std::size_t entry = 0; entry < formats.size(); ++entry) {
+    const OutputFormat& format = formats[entry];
+    const std::string number = std::to_string(entry + 1);
+    const std::size_t line_end = list.find('\n', line_start);
+    ASSERT_NE(line_end, std::string::npos);
+    EXPECT_EQ(Columns(std::string_view(list).substr(line_start, line_end - line_start)),
+              (std::vector<std::string>{number, std::string(format.name),
+                                        std::string(format.label),
+                                        std::string(format.extension)}));
+    line_start = line_end + 1;
+    const std::string manual_entry = ".TP\n.BR " + std::string(format.name) + " \" (" + number +
+                                     ")\"\n" + std::string(format.label) +
+                                     ", written to \\fIBASE\\fP" + std::string(format.extension) +
+                                     "\n";
+    EXPECT_NE(manual.find(manual_entry), std::string::npos) << manual_entry;
+    EXPECT_NE(help.find(format.label), std::string::npos) << format.label;
+    // The -r paragraph names in bold exactly the formats that can do without a rate.
+    const bool named_bold = rate_paragraph.find("\n.B " + std::string(format.name) + "\n") !=
+                                std::string::npos ||
+                            rate_paragraph.find("\n.BR " + std::string(format.name) + " ") !=
+                                std::string::npos;
+    EXPECT_EQ(named_bold, !format.uses_frame_rate || IsCustomFormat(format)) << format.name;
+  }
+  EXPECT_EQ(line_start, list.size());
+  EXPECT_NE(manual.find("rivlet 1.4"), std::string::npos);
+}
+
+// A pseudo-terminal as standard input, output and error, the way a user runs
+// a script: batch mode must leave its settings alone and draw nothing on it.
+TEST_F(BatchTest, LeavesATerminalAsItFindsIt) {
+  const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(controller, 0);
+  ASSERT_EQ(grantpt(controller), 0);
+  ASSERT_EQ(unlockpt(controller), 0);
+  const std::string terminal_name = ptsname(controller);
+  const int terminal = open(terminal_name.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  termios before {};
+  ASSERT_EQ(tcgetattr(terminal, &before), 0);
+  const std::string folder = folder_.Path().string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setsid();
+    const int own_terminal = open(terminal_name.c_str(), O_RDWR);
+    dup2(own_terminal, STDIN_FILENO);
+    dup2(own_terminal, STDOUT_FILENO);
+    dup2(own_terminal, STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    execl(RIVLET_BINARY, RIVLET_BINARY, "-f", "srt", "-r", "25", "ep01.sub", "gone.sub",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  termios after {};
+  ASSERT_EQ(tcgetattr(terminal, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  // What the program sent reaches the controller side shortly after; half a
+  // second of silence ends the collection.
+  std::string shown;
+  pollfd waiting{controller, POLLIN, 0};
+  while (poll(&waiting, 1, 500) > 0) {
+    char buffer[4096];
+    const ssize_t count = read(controller, buffer, sizeof buffer);
+    if (count <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(count));
+  }
+  EXPECT_EQ(shown, "rivlet: gone.sub: file not found\r\n");
+  EXPECT_EQ(Bytes("ep01.Srt").substr(0, 3), "1\r\n");
+  close(terminal);
+  close(controller);
+}
+
+}  // namespace

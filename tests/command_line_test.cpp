@@ -1,0 +1,201 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/batch.h"
+
+namespace {
+
+CommandLine Parse(const std::vector<std::string_view>& arguments) {
+  return ParseCommandLine(arguments);
+}
+
+std::string Shown(const std::vector<std::string_view>& arguments) {
+  std::string shown;
+  for (std::string_view argument : arguments) shown += "[" + std::string(argument) + "]";
+  return shown;
+}
+
+const OutputFormat& Entry(std::size_t number) { return OutputFormats()[number - 1]; }
+
+TEST(CommandLine, EverySpellingOfTheOptionsGivesTheSameConversion) {
+  const std::vector<std::vector<std::string_view>> spellings = {
+      {"-f", "srt", "-r", "25", "-o", "out", "ep01.sub"},
+      {"-fsrt", "-r25", "-oout", "ep01.sub"},
+      {"--format=srt", "--fps=25", "--output=out", "ep01.sub"},
+      {"--format", "srt", "--fps", "25", "--output", "out", "ep01.sub"},
+      {"ep01.sub", "-o", "out", "-r", "25", "-f", "srt"},
+      {"-f", "8", "-r", "25", "-o", "out", "--", "ep01.sub"},
+      {"-f", "ssa", "-r", "30", "-o", "old", "-f", "srt", "-r", "25", "-o", "out", "ep01.sub"},
+  };
+  for (const auto& arguments : spellings) {
+    const CommandLine command_line = Parse(arguments);
+    ASSERT_EQ(command_line.request, CommandRequest::kConvert)
+        << Shown(arguments) << ": " << command_line.usage_problem;
+    EXPECT_EQ(command_line.format, &Entry(8)) << Shown(arguments);
+    EXPECT_EQ(command_line.frame_rate_text, "25") << Shown(arguments);
+    EXPECT_EQ(command_line.output_base_name, "out") << Shown(arguments);
+    EXPECT_FALSE(command_line.output_folder) << Shown(arguments);
+    EXPECT_EQ(command_line.input_file_names, std::vector<std::string>{"ep01.sub"})
+        << Shown(arguments);
+  }
+}
+
+TEST(CommandLine, ValuesAreTakenAsTheyStandEvenWhenTheyLookLikeOptions) {
+  const CommandLine command_line =
+      Parse({"-f", "custom", "--template", "-t.txt", "--newline=", "--time-structure=h:mm:ss.ms",
+             "-r", "-5", "-d", "--", "a.sub", "--", "-b.sub", "-", "--fps"});
+  ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
+  EXPECT_EQ(command_line.template_file_name, "-t.txt");
+  EXPECT_EQ(command_line.new_line_token, "");
+  EXPECT_EQ(command_line.time_structure, "h:mm:ss.ms");
+  // The sign is the frame rate's business, not the parser's.
+  EXPECT_EQ(command_line.frame_rate_text, "-5");
+  EXPECT_EQ(command_line.output_folder, "--");
+  EXPECT_EQ(command_line.input_file_names,
+            (std::vector<std::string>{"a.sub", "-b.sub", "-", "--fps"}));
+}
+
+TEST(CommandLine, EveryMenuEntryHasItsNameAndNumber) {
+  const auto formats = OutputFormats();
+  for (std::size_t number = 1; number <= formats.size(); ++number) {
+    const OutputFormat& format = formats[number - 1];
+    const std::string number_text = std::to_string(number);
+    for (std::string_view chosen : {format.name, std::string_view(number_text)}) {
+      std::vector<std::string_view> arguments = {"-f", chosen, "-r", "25", "in.sub"};
+      if (IsCustomFormat(format)) arguments.insert(arguments.end(), {"--template", "t.txt"});
+      const CommandLine command_line = Parse(arguments);
+      ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
+      EXPECT_EQ(command_line.format, &format) << chosen;
+    }
+  }
+  EXPECT_EQ(Parse({"-f", "08", "-r", "25", "in.sub"}).format, &Entry(8));
+}
+
+TEST(CommandLine, NamesAreShortStableLowerCaseAndUnique) {
+  const auto formats = OutputFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    const std::string_view name = formats[i].name;
+    EXPECT_FALSE(name.empty()) << formats[i].label;
+    EXPECT_LE(name.size(), 11u) << name;
+    for (const char c : name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << name;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(name, formats[j].name);
+  }
+  EXPECT_EQ(Entry(8).name, "srt");
+  EXPECT_EQ(Entry(11).name, "subviewer2");
+  EXPECT_EQ(Entry(18).name, "mpl2");
+  EXPECT_EQ(Entry(21).name, "iauthor");
+  EXPECT_EQ(Entry(22).name, "custom");
+}
+
+TEST(CommandLine, OnlyTheFormatsThatRenderTimesNeedTheFrameRate) {
+  for (const OutputFormat& format : OutputFormats()) {
+    if (IsCustomFormat(format)) continue;
+    const CommandLine command_line = Parse({"-f", format.name, "in.sub"});
+    const bool copies_frames =
+        format.name == "macsub" || format.name == "pjs" || format.name == "mplayer";
+    EXPECT_EQ(command_line.request,
+              copies_frames ? CommandRequest::kConvert : CommandRequest::kUsageError)
+        << format.name;
+  }
+  EXPECT_EQ(Parse({"-f", "custom", "--template", "t.txt", "in.sub"}).request,
+            CommandRequest::kConvert);
+  EXPECT_EQ(Parse({"-f", "custom", "--template", "t.txt", "--time-structure", "x", "in.sub"})
+                .usage_problem,
+            "the custom format with --time-structure needs the frame rate (-r RATE)");
+}
+
+TEST(CommandLine, UsageProblemsAreNamed) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus", "in.sub"}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"--form", "srt"}, "unknown option '--form'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-xh"}, "unknown option '-x'"},
+      {{"-f"}, "option '-f' needs a value"},
+      {{"in.sub", "--format"}, "option '--format' needs a value"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"-f", "nope", "in.sub"}, "unknown format 'nope' (--list-formats shows them)"},
+      {{"-f", "SRT", "-r", "25", "in.sub"}, "unknown format 'SRT' (--list-formats shows them)"},
+      {{"-f", "0", "in.sub"}, "unknown format '0' (--list-formats shows them)"},
+      {{"-f", "23", "in.sub"}, "unknown format '23' (--list-formats shows them)"},
+      {{"-f", "", "in.sub"}, "unknown format '' (--list-formats shows them)"},
+      {{"-r", "25", "in.sub"}, "no output format chosen (-f NAME; --list-formats shows them)"},
+      {{"-f", "srt", "-r", "25"}, "no input file given"},
+      {{"-f", "srt", "-r", "25", "--"}, "no input file given"},
+      {{"-f", "srt", "in.sub"}, "the srt format needs the frame rate (-r RATE)"},
+      {{"-f", "custom", "-r", "25", "in.sub"}, "the custom format needs --template FILE"},
+      {{"-f", "srt", "-r", "25", "--newline", "", "in.sub"},
+       "--template, --time-structure and --newline are for the custom format only"},
+      {{"-f", "srt", "-r", "25", "--template=t.txt", "in.sub"},
+       "--template, --time-structure and --newline are for the custom format only"},
+      {{"-f", "srt", "-r", "25", "-o", "x", "-d", "out", "in.sub"},
+       "-o and -d cannot be used together"},
+      {{"-f", "srt", "-r", "25", "-o", "x", "a.sub", "b.sub"},
+       "-o names the output of one input; use -d for several"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine command_line = Parse(c.arguments);
+    EXPECT_EQ(command_line.request, CommandRequest::kUsageError) << Shown(c.arguments);
+    EXPECT_EQ(command_line.usage_problem, c.problem) << Shown(c.arguments);
+  }
+}
+
+TEST(CommandLine, InformationRequestsTakeEffectWhereTheyStand) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    CommandRequest request;
+  };
+  const std::vector<Case> cases = {
+      {{"-h"}, CommandRequest::kShowHelp},
+      {{"--help", "--bogus"}, CommandRequest::kShowHelp},
+      {{"-f", "nope", "--version"}, CommandRequest::kShowVersion},
+      {{"-V"}, CommandRequest::kShowVersion},
+      {{"-Vh"}, CommandRequest::kShowVersion},
+      {{"in.sub", "--list-formats", "-f"}, CommandRequest::kListFormats},
+      {{"--bogus", "--help"}, CommandRequest::kUsageError},
+      {{"--", "--help"}, CommandRequest::kUsageError},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parse(c.arguments).request, c.request) << Shown(c.arguments);
+  }
+}
+
+TEST(CommandLine, OutputBaseNameDropsTheLastExtensionOnly) {
+  struct Case {
+    std::vector<std::string_view> options;
+    std::string_view input;
+    std::string base;
+  };
+  const std::vector<Case> cases = {
+      {{}, "ep01.sub", "ep01"},
+      {{}, "season 1/ep01.sub", "season 1/ep01"},
+      {{}, "/films/a.b.sub", "/films/a.b"},
+      {{}, "dir.v2/ep01", "dir.v2/ep01"},
+      {{}, "noextension", "noextension"},
+      {{}, ".hidden", ".hidden"},
+      {{}, "dir/.hidden.sub", "dir/.hidden"},
+      {{}, "trailing.", "trailing"},
+      {{"-d", "out"}, "season 1/ep01.sub", "out/ep01"},
+      {{"-d", "out/"}, "ep01.sub", "out/ep01"},
+      {{"-d", "/"}, "a/ep01.sub", "/ep01"},
+      {{"-o", "My Film.txt"}, "dir/ep01.sub", "My Film.txt"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> arguments = c.options;
+    arguments.insert(arguments.end(), {"-f", "macsub", c.input});
+    const CommandLine command_line = Parse(arguments);
+    ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
+    EXPECT_EQ(OutputBaseNameFor(c.input, command_line), c.base) << Shown(arguments);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "support/rivlet_process.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+namespace {
+
+// A run that has not ended by then is taken to hang.
+constexpr auto kHangLimit = std::chrono::seconds(30);
+constexpr uid_t kNobody = 65534;
+
+void CloseIfOpen(int& descriptor) {
+  if (descriptor >= 0) close(descriptor);
+  descriptor = -1;
+}
+
+void MakePipe(int& read_end, int& write_end) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  read_end = ends[0];
+  write_end = ends[1];
+}
+
+// In a forked child: false when the ids cannot be changed.
+bool BecomeUser(uid_t user) {
+  if (user == geteuid()) return true;
+  return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0;
+}
+
+}  // namespace
+
+RivletProcess::RivletProcess(const ProcessSetup& setup) {
+  int child_input = -1;
+  int child_output = -1;
+  int child_errors = -1;
+  MakePipe(child_input, input_);
+  if (!setup.output_file && !setup.output_closed) MakePipe(output_, child_output);
+  MakePipe(errors_, child_errors);
+  // The program may stop reading early; writing to it then must not kill the test.
+  signal(SIGPIPE, SIG_IGN);
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
+    dup2(child_input, STDIN_FILENO);
+    dup2(child_errors, STDERR_FILENO);
+    if (setup.output_file) {
+      const int file = open(setup.output_file->c_str(), O_WRONLY | O_CLOEXEC);
+      if (file < 0) _exit(127);
+      dup2(file, STDOUT_FILENO);
+    } else if (setup.output_closed) {
+      close(STDOUT_FILENO);
+    } else {
+      dup2(child_output, STDOUT_FILENO);
+    }
+    if (chdir(setup.folder.c_str()) != 0) _exit(127);
+    if (setup.user && !BecomeUser(*setup.user)) _exit(127);
+    signal(SIGPIPE, SIG_DFL);
+    execl(RIVLET_BINARY, RIVLET_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  CloseIfOpen(child_input);
+  CloseIfOpen(child_output);
+  CloseIfOpen(child_errors);
+}
+
+RivletProcess::~RivletProcess() {
+  CloseIfOpen(input_);
+  CloseIfOpen(output_);
+  CloseIfOpen(errors_);
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+}
+
+void RivletProcess::Send(std::string_view keys) {
+  while (!keys.empty() && input_ >= 0) {
+    const ssize_t count = write(input_, keys.data(), keys.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;  // The program no longer reads.
+    keys.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
+bool RivletProcess::Collect(std::chrono::milliseconds timeout) {
+  if (output_ < 0 && errors_ < 0) return false;
+  pollfd watched[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
+  if (poll(watched, 2, static_cast<int>(timeout.count())) < 0 && errno != EINTR) return false;
+  std::string* sinks[2] = {&run_.output, &run_.errors};
+  int* sources[2] = {&output_, &errors_};
+  for (int i = 0; i < 2; ++i) {
+    if ((watched[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+    char buffer[4096];
+    const ssize_t count = read(*sources[i], buffer, sizeof buffer);
+    if (count > 0) {
+      sinks[i]->append(buffer, static_cast<std::size_t>(count));
+    } else if (count == 0 || errno != EINTR) {
+      CloseIfOpen(*sources[i]);
+    }
+  }
+  return true;
+}
+
+bool RivletProcess::WaitForOutputEnding(std::string_view text) {
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  while (!run_.output.ends_with(text)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || output_ < 0 || !Collect(left)) return false;
+  }
+  return true;
+}
+
+ProgramRun RivletProcess::Finish() {
+  CloseIfOpen(input_);
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  bool hung = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      hung = true;
+      break;
+    }
+    if (!Collect(left)) break;
+  }
+  if (hung) kill(child_, SIGKILL);
+  int status = 0;
+  waitpid(child_, &status, 0);
+  child_ = -1;
+  run_.exit_code = !hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run_;
+}
+
+bool CanRunAsUser(uid_t user) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(BecomeUser(user) ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+uid_t UnprivilegedUser() { return geteuid() == 0 ? kNobody : geteuid(); }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/program_run.h"
+
+// How a RivletProcess is started.
+struct ProcessSetup {
+  std::filesystem::path folder = {};
+  // Standard output goes to this file (say /dev/full) instead of a pipe.
+  std::optional<std::string> output_file = std::nullopt;
+  // Standard output is closed before the program starts.
+  bool output_closed = false;
+  // The program runs with this user and group id, without supplementary groups.
+  std::optional<uid_t> user = std::nullopt;
+};
+
+// The rivlet binary running in a folder, its standard input a pipe that the
+// test writes to when it likes, so that it can act while the program waits.
+class RivletProcess {
+ public:
+  explicit RivletProcess(const ProcessSetup& setup);
+  ~RivletProcess();
+  RivletProcess(const RivletProcess&) = delete;
+  RivletProcess& operator=(const RivletProcess&) = delete;
+
+  void Send(std::string_view keys);
+  // Reads standard output until it ends with text; false when the program
+  // ended or the time limit passed first.
+  bool WaitForOutputEnding(std::string_view text);
+  // Closes standard input, collects everything the program writes and waits
+  // for its end (killing it when it hangs).
+  ProgramRun Finish();
+
+ private:
+  // Reads whatever is ready within timeout; false once both pipes have ended.
+  bool Collect(std::chrono::milliseconds timeout);
+
+  pid_t child_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  int errors_ = -1;
+  ProgramRun run_;
+};
+
+// Whether this process may start children under another user id (a test
+// running as root drops to an unprivileged user that way).
+bool CanRunAsUser(uid_t user);
+// The user id that file permissions apply to in tests: the unprivileged
+// "nobody" when running as root, else the current user.
+uid_t UnprivilegedUser();

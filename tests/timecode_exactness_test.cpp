@@ -1,0 +1,288 @@
+// The integer fast path of the timecode renderers against exact references,
+// over millions of (frame, rate) pairs: random ones and the boundaries where a
+// cut digit would show an error (whole minutes, whole hundredths, changes of
+// decimal order) at the common rates, large frames, tiny and huge rates.
+//
+// RIVLET_TIMECODE_PAIRS sets the number of random pairs (default 4,000,000).
+// A sanitizer build checks a sixteenth of every set.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/timecode_reference.h"
+#include "timecode/clock.h"
+#include "timecode/decimal_time.h"
+#include "timecode/milliseconds.h"
+#include "timecode/seconds.h"
+
+namespace {
+
+__extension__ using Wide = unsigned __int128;
+
+constexpr std::int32_t kMaxFrame = std::numeric_limits<std::int32_t>::max();
+constexpr double kCommonRates[] = {23.976, 24, 25, 29.97, 30, 59.94, 50, 60, 23.976023976, 15};
+
+// The times the 128-bit reference covers: every step below fits its width.
+constexpr double kSmallestReferenceTime = 1e-12;
+constexpr double kLargestReferenceTime = 1e15;
+
+Wide WidePowerOfTen(int power) {
+  Wide value = 1;
+  for (int i = 0; i < power; ++i) value *= 10;
+  return value;
+}
+
+// Whole units of 10^-decimals seconds (cut) in seconds rounded half to even to
+// 11 significant digits, from the exact binary value of the double with
+// 128-bit integers. For kSmallestReferenceTime <= seconds < kLargestReferenceTime.
+std::uint64_t ExactUnits(double seconds, int decimals) {
+  int binary_exponent = 0;
+  const double fraction = std::frexp(seconds, &binary_exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = 53 - binary_exponent;  // seconds = mantissa / 2^shift, shift > 0 here
+  const auto at_least_power_of_ten = [&](int order) {
+    if (order >= 0) return Wide{mantissa} >= WidePowerOfTen(order) << shift;
+    return Wide{mantissa} * WidePowerOfTen(-order) >= Wide{1} << shift;
+  };
+  int order = static_cast<int>(std::floor(std::log10(seconds)));
+  while (!at_least_power_of_ten(order)) --order;
+  while (at_least_power_of_ten(order + 1)) ++order;
+
+  // The 11 significant digits: seconds * 10^scale, rounded half to even.
+  const int scale = 10 - order;
+  const Wide numerator = scale >= 0 ? Wide{mantissa} * WidePowerOfTen(scale) : Wide{mantissa};
+  const Wide denominator = scale >= 0 ? Wide{1} << shift : WidePowerOfTen(-scale) << shift;
+  Wide significand = numerator / denominator;
+  const Wide rest = numerator % denominator;
+  if (2 * rest > denominator || (2 * rest == denominator && significand % 2 == 1)) ++significand;
+  if (scale >= decimals) return static_cast<std::uint64_t>(significand / WidePowerOfTen(scale - decimals));
+  return static_cast<std::uint64_t>(significand * WidePowerOfTen(decimals - scale));
+}
+
+bool InReference(double seconds) {
+  return seconds == 0 || (seconds >= kSmallestReferenceTime && seconds < kLargestReferenceTime);
+}
+
+std::uint64_t ExactUnitsOrZero(double seconds, int decimals) {
+  return seconds == 0 ? 0 : ExactUnits(seconds, decimals);
+}
+
+struct FrameAndRate {
+  std::int32_t frame;
+  double rate;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kThinning = 16;
+#else
+constexpr std::size_t kThinning = 1;
+#endif
+
+std::size_t RandomPairCount() {
+  if (const char* count = std::getenv("RIVLET_TIMECODE_PAIRS")) return std::strtoull(count, nullptr, 10);
+  return 4'000'000 / kThinning;
+}
+
+void AddAround(std::vector<FrameAndRate>& pairs, std::int64_t frame, double rate) {
+  for (std::int64_t near = frame - 1; near <= frame + 1; ++near) {
+    if (near >= 0 && near <= kMaxFrame) pairs.push_back({static_cast<std::int32_t>(near), rate});
+  }
+}
+
+// Frames whose exact time is a whole number of minutes or of hundredths, or
+// where the time crosses a power of ten, and the frames just beside them.
+std::vector<FrameAndRate> BoundaryPairs() {
+  std::vector<FrameAndRate> pairs;
+  for (const double rate : kCommonRates) {
+    // With rate = thousandths / 1000, a whole minute is every 3 * thousandths / 50
+    // frames and a whole hundredth every thousandths / 100000, in lowest terms.
+    const std::int64_t thousandths = std::llround(rate * 1000);
+    const std::int64_t minute_frames = 3 * thousandths / std::gcd(3 * thousandths, std::int64_t{50});
+    const std::int64_t hundredth_frames = thousandths / std::gcd(thousandths, std::int64_t{100000});
+    for (std::int64_t multiple = 0; multiple < static_cast<std::int64_t>(20000 / kThinning); ++multiple) {
+      AddAround(pairs, multiple * minute_frames, rate);
+      AddAround(pairs, multiple * hundredth_frames, rate);
+      // The same boundaries among large frames.
+      AddAround(pairs, multiple * 4099 * minute_frames % kMaxFrame / minute_frames * minute_frames, rate);
+    }
+    for (double power = 1; power < 1e9; power *= 10) AddAround(pairs, std::llround(power * rate), rate);
+    for (std::int64_t frame = kMaxFrame; frame > kMaxFrame - 5000; frame -= kThinning) {
+      pairs.push_back({static_cast<std::int32_t>(frame), rate});
+    }
+  }
+  return pairs;
+}
+
+// Times whose eleventh significant digit is followed by almost exactly one
+// half, where only exact arithmetic rounds the right way: a rate made from the
+// time that the frame should show gives that time within an ulp or two.
+std::vector<FrameAndRate> NearTiePairs(std::size_t count) {
+  std::mt19937_64 random(1001);
+  std::uniform_int_distribution<std::int32_t> frames(1, kMaxFrame);
+  std::uniform_int_distribution<int> orders(0, 8);
+  std::vector<FrameAndRate> pairs;
+  pairs.reserve(count);
+  while (pairs.size() < count) {
+    const int order = orders(random);
+    const auto first_digits = static_cast<double>(10'000'000'000 + random() % 90'000'000'000);
+    const double seconds = (first_digits + 0.5) * std::pow(10.0, order - 10);
+    const std::int32_t frame = frames(random);
+    pairs.push_back({frame, frame / seconds});
+  }
+  return pairs;
+}
+
+// Rates as people type them (a few decimals) and arbitrary ones from tiny to
+// huge; frames spread evenly over their number of digits.
+std::vector<FrameAndRate> RandomPairs(std::size_t count) {
+  std::mt19937_64 random(20240601);
+  std::uniform_int_distribution<int> digits(1, 10);
+  std::uniform_int_distribution<int> rate_kind(0, 3);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<FrameAndRate> pairs;
+  pairs.reserve(count);
+  while (pairs.size() < count) {
+    const double top = std::pow(10.0, digits(random));
+    const auto frame = static_cast<std::int64_t>(unit(random) * std::min(top, double{kMaxFrame}));
+    double rate = 0;
+    switch (rate_kind(random)) {
+      case 0:
+        rate = kCommonRates[random() % std::size(kCommonRates)];
+        break;
+      case 1:
+        rate = static_cast<double>(1 + random() % 120000) / 1000;
+        break;
+      case 2:
+        rate = std::pow(10.0, -4 + 13 * unit(random));
+        break;
+      default:
+        rate = std::pow(10.0, -15 + 30 * unit(random));
+        break;
+    }
+    pairs.push_back({static_cast<std::int32_t>(frame), rate});
+  }
+  return pairs;
+}
+
+// Boundaries and random pairs, and separately the near ties.
+const std::vector<FrameAndRate>& CommonPairs() {
+  static const std::vector<FrameAndRate> pairs = [] {
+    std::vector<FrameAndRate> all = BoundaryPairs();
+    const std::vector<FrameAndRate> random = RandomPairs(RandomPairCount());
+    all.insert(all.end(), random.begin(), random.end());
+    return all;
+  }();
+  return pairs;
+}
+const std::vector<FrameAndRate>& NearTies() {
+  static const std::vector<FrameAndRate> pairs = NearTiePairs(RandomPairCount() / 8);
+  return pairs;
+}
+
+// Checks the fast counts of every pair; returns how many of the pairs whose time
+// the fast path covers (one second up to 10^9) it declined.
+std::size_t CheckFastCounts(const std::vector<FrameAndRate>& pairs, std::size_t& in_fast_range) {
+  std::size_t declined = 0;
+  int failures = 0;
+  for (const FrameAndRate& pair : pairs) {
+    const double seconds = TimeInSeconds(pair.frame, pair.rate);
+    for (const int decimals : {2, 3}) {
+      std::uint64_t units = 0;
+      const bool fast = CountWholeUnitsFast(seconds, decimals, units);
+      if (decimals == 2 && seconds >= 1 && seconds < 1e9) {
+        ++in_fast_range;
+        if (!fast) ++declined;
+      }
+      if (!fast) continue;
+      EXPECT_TRUE(InReference(seconds)) << seconds;
+      const std::uint64_t expected = ExactUnitsOrZero(seconds, decimals);
+      if (units != expected && failures++ < 10) {
+        ADD_FAILURE() << "frame " << pair.frame << " at " << pair.rate << " fps, " << decimals
+                      << " decimals: fast " << units << ", exact " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  return declined;
+}
+
+TEST(TimecodeExactness, FastCountsMatchTheExactReference) {
+  std::size_t in_fast_range = 0;
+  const std::size_t declined = CheckFastCounts(CommonPairs(), in_fast_range);
+  // The fast path must serve nearly every time it covers, or the speed is gone.
+  EXPECT_LT(declined * 10000, in_fast_range) << declined << " of " << in_fast_range << " declined";
+}
+
+TEST(TimecodeExactness, FastCountsRoundNearTiesExactly) {
+  std::size_t in_fast_range = 0;
+  CheckFastCounts(NearTies(), in_fast_range);
+  EXPECT_EQ(in_fast_range, NearTies().size());
+}
+
+TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {
+  const char* const clock_tags[] = {"sub", "ssa", "psb", "srt", "vsf", "txt", "jss"};
+  std::vector<FrameAndRate> pairs = CommonPairs();
+  pairs.insert(pairs.end(), NearTies().begin(), NearTies().end());
+  int failures = 0;
+  const auto report = [&failures](const FrameAndRate& pair, const std::string& what,
+                                  const std::string& got, const std::string& expected) {
+    if (got != expected && failures++ < 10) {
+      ADD_FAILURE() << "frame " << pair.frame << " at " << pair.rate << " fps, " << what << ": got "
+                    << got << ", expected " << expected;
+    }
+  };
+  // Every eighth pair: the texts cost more than the counts.
+  for (std::size_t at = 0; at < pairs.size(); at += 8 * kThinning) {
+    const FrameAndRate& pair = pairs[at];
+    const double seconds = TimeInSeconds(pair.frame, pair.rate);
+    if (!InReference(seconds)) continue;
+    const ReferenceTime time = ReferenceOfHundredths(ExactUnitsOrZero(seconds, 2));
+    for (const char* tag : clock_tags) {
+      report(pair, tag, std::string(FrameToClock(pair.frame, pair.rate, tag).View()),
+             ReferenceClock(time, tag));
+    }
+    for (const char* tag : {"sub", "mpl"}) {
+      report(pair, tag, std::string(FrameToSeconds(pair.frame, pair.rate, tag).View()),
+             ReferenceSeconds(time, tag));
+    }
+    report(pair, "milliseconds", std::to_string(CountMilliseconds(pair.frame, pair.rate)),
+           std::to_string(ExactUnitsOrZero(seconds, 3)));
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The 128-bit reference against the digit-string one, which shares nothing with it.
+TEST(TimecodeExactness, TheTwoReferencesAgree) {
+  std::vector<FrameAndRate> pairs = RandomPairs(20000 / kThinning);
+  for (const double rate : kCommonRates) {
+    for (std::int32_t frame = 0; frame < 3000; frame += 7 * static_cast<std::int32_t>(kThinning)) {
+      pairs.push_back({frame, rate});
+    }
+  }
+  int failures = 0;
+  for (const FrameAndRate& pair : pairs) {
+    const double seconds = pair.frame / pair.rate;
+    if (!InReference(seconds)) continue;
+    const ReferenceTime by_digits = ReferenceOf(pair.frame, pair.rate);
+    const ReferenceTime by_integers = ReferenceOfHundredths(ExactUnitsOrZero(seconds, 2));
+    if ((by_digits.whole_seconds != by_integers.whole_seconds ||
+         by_digits.hundredths != by_integers.hundredths) &&
+        failures++ < 10) {
+      ADD_FAILURE() << "frame " << pair.frame << " at " << pair.rate << " fps: " << by_digits.whole_seconds
+                    << "." << by_digits.hundredths << " against " << by_integers.whole_seconds << "."
+                    << by_integers.hundredths;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
