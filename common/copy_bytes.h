@@ -51,6 +51,14 @@ inline void CopyBytes(char* to, const char* from, std::size_t count) {
     std::memcpy(to + count - 16, &words[2], 16);
     return;
   }
+  if (count <= 64) {
+    std::uint64_t words[8];
+    std::memcpy(&words[0], from, 32);
+    std::memcpy(&words[4], from + count - 32, 32);
+    std::memcpy(to, &words[0], 32);
+    std::memcpy(to + count - 32, &words[4], 32);
+    return;
+  }
   std::memmove(to, from, count);
 }
 

@@ -247,7 +247,9 @@ std::vector<Cell> RowStartingWith(const Screen& screen, std::string_view text) {
   for (const auto& row : screen) {
     std::string row_text;
     for (const Cell& cell : row) row_text += cell.text;
-    if (row_text.starts_with(text)) return {row.begin(), row.begin() + static_cast<long>(text.size())};
+    if (row_text.starts_with(text)) {
+      return {row.begin(), row.begin() + static_cast<std::ptrdiff_t>(text.size())};
+    }
   }
   return {};
 }

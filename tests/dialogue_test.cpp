@@ -271,7 +271,8 @@ TEST_F(DialogueTest, FailureToCreateTheOutputIsARuntimeErrorReport) {
       {"sample.sub/out", 3, "Not a directory"},
   };
   for (const CreateCase& c : cases) {
-    const ProgramRun run = Run("sample.sub\n25\n" + c.output_base_name + "\n" + kDownToSubRip + "s");
+    const ProgramRun run =
+        Run("sample.sub\n25\n" + c.output_base_name + "\n" + kDownToSubRip + "s");
     EXPECT_EQ(run.exit_code, c.number) << c.output_base_name;
     EXPECT_TRUE(EndsWith(run.output, "SubRip (*.SRT)\nRuntime error " + std::to_string(c.number) +
                                          " at 0002:0010.\n"))

@@ -88,9 +88,13 @@ TEST_F(FaultsTest, AFullDiskIsAWriteErrorInEveryFormat) {
   }
 }
 
-TEST_F(FaultsTest, AFullDiskInTheMiddleOfALargeOutputStopsTheConversion) {
+// The output outgrows the writer's buffer, so the disk is found full while
+// cues are still being converted, not only when the file is closed.
+TEST_F(FaultsTest, AFullDiskPartWayThroughALargeOutputIsAWriteError) {
   std::string many_cues;
-  for (int cue = 0; cue < 40000; ++cue) many_cues += "{1000}{2000}A line of some length|and more\r\n";
+  for (int cue = 0; cue < 40000; ++cue) {
+    many_cues += "{1000}{2000}A line of some length|and more\r\n";
+  }
   WriteFileBytes(folder_.File("many.sub"), many_cues);
   fs::create_symlink("/dev/full", folder_.File("full.Srt"));
   const ProgramRun run = RunRivlet(folder_.Path(), "many.sub\r25\rfull\r" + kDownToSubRip + "s");
@@ -239,7 +243,8 @@ TEST_F(FaultsTest, TheInputIsNeverTheOutputWhateverItsName) {
          fs::create_symlink("first.Sub", f.File("alias.Sub"));
        },
        "alias"},
-      {"hard link", [](const TempFolder& f) { fs::create_hard_link(f.File("film.Sub"), f.File("alias.Sub")); },
+      {"hard link",
+       [](const TempFolder& f) { fs::create_hard_link(f.File("film.Sub"), f.File("alias.Sub")); },
        "alias"},
       {"another path", [](const TempFolder& f) { fs::create_symlink(".", f.File("here")); },
        "here/./film"},
@@ -328,8 +333,9 @@ TEST_F(FaultsTest, AStandardOutputThatFailsIsToldButTheFileDecidesTheExitCode) {
     failing.Send("sample.sub\r25\rfull\r" + kDownToSubRip + "s");
     const ProgramRun failed = failing.Finish();
     EXPECT_EQ(failed.exit_code, 101);
-    EXPECT_EQ(failed.errors, "rivlet: full.Srt: No space left on device\nrivlet: standard output: " +
-                                 c.reason + "\n");
+    EXPECT_EQ(
+        failed.errors,
+        "rivlet: full.Srt: No space left on device\nrivlet: standard output: " + c.reason + "\n");
   }
 }
 

@@ -2,8 +2,8 @@
 // write that is blocked on a full pipe return early, with what it wrote so far
 // (a short write) or, when nothing was written yet, with EINTR. Everything must
 // still arrive, in order, exactly once.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -24,7 +24,12 @@ inline double TimeInSeconds(std::int32_t frame, double frame_rate) {
   return std::min(seconds, std::numeric_limits<double>::max());
 }
 
-// The whole units of 10^-decimals seconds (cut, decimals 0 to 3) in seconds
+inline constexpr std::array<double, kSignificantDigits> kPowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+inline constexpr std::array<std::int64_t, kSignificantDigits> kWholePowersOfTen = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+
+// The whole units of 10^-decimals seconds (cut, decimals 1 to 3) in seconds
 // rounded to 11 significant digits, by integer arithmetic; false where that
 // cannot be shown to be exact: below one second, from 10^(10 - decimals)
 // seconds on, and when the scaled time below lands exactly on one half. The
@@ -38,11 +43,6 @@ inline double TimeInSeconds(std::int32_t frame, double frame_rate) {
 // monotonic: the double product lies on the same side of each of them as the
 // real one, or on it. So its integer part and its fraction's side of one half
 // are those of the real product, unless the fraction is exactly one half.
-inline constexpr std::array<double, kSignificantDigits> kPowersOfTen = {
-    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-inline constexpr std::array<std::int64_t, kSignificantDigits> kWholePowersOfTen = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
-
 inline bool CountWholeUnitsFast(double seconds, int decimals, std::uint64_t& units) {
   const auto largest_order = static_cast<std::size_t>(kSignificantDigits - 1 - decimals);
   if (!(seconds >= 1 && seconds < kPowersOfTen[largest_order + 1])) {
@@ -55,10 +55,14 @@ inline bool CountWholeUnitsFast(double seconds, int decimals, std::uint64_t& uni
   // branch: the times of a file cross orders unpredictably.
   const auto binary_exponent =
       static_cast<std::size_t>((std::bit_cast<std::uint64_t>(seconds) >> 52) - 1023);
-  std::size_t order = binary_exponent * 1233 >> 12;
-  order += seconds >= kPowersOfTen[order + 1] ? 1 : 0;
-  const std::size_t scale = kSignificantDigits - 1 - order;
-  const double scaled = seconds * kPowersOfTen[scale];
+  // Both candidate products are formed at once, which shortens the chain of
+  // dependent steps; times below 10^10 keep the guess at 9 or less.
+  const std::size_t guess = binary_exponent * 1233 >> 12;
+  const bool above_guess = seconds >= kPowersOfTen[guess + 1];
+  const double scaled_at_guess = seconds * kPowersOfTen[kSignificantDigits - 1 - guess];
+  const double scaled_above_guess = seconds * kPowersOfTen[kSignificantDigits - 2 - guess];
+  const double scaled = above_guess ? scaled_above_guess : scaled_at_guess;
+  const std::size_t scale = kSignificantDigits - 1 - guess - (above_guess ? 1 : 0);
   // Signed conversions are single instructions; every value here is below 2^37.
   auto significand = static_cast<std::int64_t>(scaled);
   const double fraction = scaled - static_cast<double>(significand);

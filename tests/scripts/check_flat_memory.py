@@ -30,8 +30,9 @@ CUSTOM_FORMAT_ANSWERS = "y#Head\rBEGIN\r<START> --> <END>\r<TEXT>\rEND\rthh:mm:s
 OUTPUT_EXTENSIONS = [".Sub", ".Scr", ".Pjs", ".Psb", ".Rt", ".Smi", ".Srt", ".Ssa", ".Txt",
                      ".Tts", ".Vsf", ".Zeg", ".Jss", ".sub", ".mpl", ".Dks", ".Mpl", ".txt"]
 
-# A small run leaves most of the 1 MiB output buffer and part of the 256 KiB
-# input buffer untouched, so its pages are never resident.
+# A small run leaves most of the output buffer and part of the input buffer
+# untouched, so their pages never become resident: the slack holds both
+# buffers (TextFileWriter's and TextFileReader's kBufferSize) with room to spare.
 BUFFER_SLACK_KIB = 1536
 PERCENT_OVER_SMALL = 5
 # Once the buffers are in full use nothing may grow; the slack covers the
@@ -70,8 +71,9 @@ def peak_memory_kib(rivlet, folder, input_name, entry):
                             input=keys.encode(), cwd=folder, capture_output=True, check=False)
     transcript = result.stdout.decode(errors="replace")
     if result.returncode != 0 or "Conversion finished" not in transcript:
+        errors = result.stderr.decode(errors="replace")
         sys.exit(f"{input_name}, entry {entry}: the conversion failed with exit code "
-                 f"{result.returncode}\n{transcript[-500:]}{result.stderr.decode(errors='replace')}")
+                 f"{result.returncode}\n{transcript[-500:]}{errors}")
     with open(report) as reported:
         return int(reported.read().split()[-1])
 
