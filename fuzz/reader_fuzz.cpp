@@ -111,8 +111,8 @@ void CheckLinesRead(const std::string& path, std::string_view bytes) {
   }
 }
 
-// The reader fills its buffer 256 KiB at a time.
-constexpr std::size_t kReaderBlock = 256 * 1024;
+// A multiple of the size of the reader's read blocks (64 KiB), so a block boundary.
+constexpr std::size_t kBlockBoundary = 256 * 1024;
 
 }  // namespace
 
@@ -121,11 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = ScratchFile("input.sub");
   CheckLinesRead(path, bytes);
 
-  // The same bytes behind a long first line, so that the block boundary falls
+  // The same bytes behind a long first line, so that a block boundary falls
   // somewhere in their first few bytes (a CR LF, a Ctrl-Z, a line end split).
   const std::size_t shift = size > 0 ? data[0] % 8 : 0;
   static std::string behind_long_line;  // kept, so its storage is reused from run to run
-  behind_long_line.assign(kReaderBlock - 4 + shift, 'x').append(bytes);
+  behind_long_line.assign(kBlockBoundary - 4 + shift, 'x').append(bytes);
   CheckLinesRead(path, behind_long_line);
 
   WriteScratchFile(path, bytes);
