@@ -52,3 +52,11 @@ TEST(SubSonic, SpansOfTinyRatesStaySound) {
   EXPECT_EQ(LineCount(ConvertWith(kSubSonic, "{1}{1}x", 1e-300)), 2);
   EXPECT_EQ(LineCount(ConvertWith(kSubSonic, "{2147483647}{2147483647}x", denorm_min)), 2);
 }
+
+TEST(SubSonic, SpanFollowsTheTimeShown) {
+  // At 1.1 fps frame 4224 is 3840 s = 15 spans, which frame / (rate * 256)
+  // computes as 14.999...: the show line says "0.00", so the cue lies in span
+  // 15 and keeps its clear line.
+  EXPECT_EQ(ConvertWith(kSubSonic, "{4224}{4300}x", 1.1), "1 0.00 \\ ~:\\x\r\n1 69.09\r\n");
+  EXPECT_EQ(ConvertWith(kSubSonic, "{4223}{4224}x", 1.1), "1 255.09 \\ ~:\\x\r\n");
+}

@@ -1,7 +1,9 @@
 #include "timecode/seconds.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "timecode/decimal_time.h"
 
@@ -50,4 +52,21 @@ ShortString FrameToSeconds(std::int32_t frame, double frame_rate, std::string_vi
   if (time.length < 2) text.Append('0');
   text.Append(time.View());
   return text;
+}
+
+double FrameToSecondsCycle(std::int32_t frame, double frame_rate) {
+  const double seconds = TimeInSeconds(frame, frame_rate);
+  std::uint64_t hundredths = 0;
+  if (CountWholeUnitsFast(seconds, 2, hundredths)) {
+    return static_cast<double>(hundredths / (100 * kSubSonicCycleSeconds));
+  }
+  // The 11-digit decimal read back as a double: a multiple of 256 is exact in
+  // both, and no 11-digit time lies close enough to one to round onto it.
+  char text[32];
+  const char* const text_end = std::to_chars(text, text + sizeof text, seconds,
+                                             std::chars_format::scientific, kSignificantDigits - 1)
+                                   .ptr;
+  double rounded = std::numeric_limits<double>::infinity();  // rounded past the largest double
+  std::from_chars(text, text_end, rounded);
+  return std::floor(rounded / kSubSonicCycleSeconds);
 }
