@@ -5,7 +5,8 @@ void ShortString::Insert(std::size_t position, std::string_view text) {
   const std::size_t room = kCapacity - position;
   const std::size_t inserted = std::min(text.size(), room);
   const std::size_t kept_tail = std::min<std::size_t>(length_ - position, room - inserted);
-  std::memmove(chars_ + position + inserted, chars_ + position, kept_tail);
-  std::memmove(chars_ + position, text.data(), inserted);
+  // The moves are short: CopyBytes does them without a library call.
+  CopyBytes(chars_ + position + inserted, chars_ + position, kept_tail);
+  CopyBytes(chars_ + position, text.data(), inserted);
   length_ = static_cast<unsigned char>(position + inserted + kept_tail);
 }

@@ -58,8 +58,12 @@ class ShortString {
   void Erase(std::size_t position, std::size_t count = npos) {
     if (position >= length_) return;
     count = std::min<std::size_t>(count, length_ - position);
-    std::memmove(chars_ + position, chars_ + position + count, length_ - position - count);
+    CopyBytes(chars_ + position, chars_ + position + count, length_ - position - count);
     length_ = static_cast<unsigned char>(length_ - count);
+  }
+  // Keeps the first length characters.
+  void Truncate(std::size_t length) {
+    length_ = static_cast<unsigned char>(std::min<std::size_t>(length, length_));
   }
   // Replaces the first occurrence of pattern, if any; true when one was found.
   bool ReplaceFirst(std::string_view pattern, std::string_view replacement) {

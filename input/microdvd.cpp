@@ -16,6 +16,47 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+// The position count characters past at, or end when fewer are left.
+const char* SkipUpTo(const char* at, const char* end, std::size_t count) {
+  return at + std::min(count, static_cast<std::size_t>(end - at));
+}
+
+// Moves the characters before the next "}" (or the end) into field and returns
+// where it stopped. frame is the field's number, worked out on the same pass
+// when the field is plain digits.
+const char* TakeFrameField(const char* at, const char* end, ShortString& field,
+                           std::int32_t& frame) {
+  const char* const start = at;
+  std::uint32_t value = 0;  // wraps on long fields, which ParseFrameNumber then reads
+  bool only_digits = true;
+  for (; at != end && *at != '}'; ++at) {
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*at) - '0');
+    only_digits &= digit <= 9;
+    value = value * 10 + digit;
+  }
+  const std::string_view text(start, static_cast<std::size_t>(at - start));
+  field.Assign(text);
+  // Nearly every frame field is plain digits; nine of them always fit in 32 bits.
+  frame = only_digits && !text.empty() && text.size() <= 9 ? static_cast<std::int32_t>(value)
+                                                           : ParseFrameNumber(text);
+  return at;
+}
+
+// SplitCue with the frame numbers of both fields.
+void SplitCueWithFrames(std::string_view line, ShortString& start_frame_text,
+                        ShortString& end_frame_text, ShortString& cue_text,
+                        std::int32_t& start_frame, std::int32_t& end_frame) {
+  // Plain pointers that stay in registers: this runs once per input line.
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  at = SkipUpTo(at, end, 1);
+  at = TakeFrameField(at, end, start_frame_text, start_frame);
+  at = SkipUpTo(at, end, 2);
+  at = TakeFrameField(at, end, end_frame_text, end_frame);
+  at = SkipUpTo(at, end, 1);
+  cue_text.Assign(std::string_view(at, static_cast<std::size_t>(end - at)));
+}
+
 }  // namespace
 
 bool IsCueLine(std::string_view line) {
@@ -34,31 +75,21 @@ bool IsCueLine(std::string_view line) {
 
 bool IsMicroDvdFile(const ShortString& file_name) {
   TextFileReader file(file_name);
-  ShortString line;
-  file.ReadLine(line);
+  ShortString spill;
+  std::string_view line = file.ReadLineView(spill);
   // The last line is never examined: it may be a trailer such as "END".
   while (!file.AtEnd()) {
     if (!IsCueLine(line)) return false;
-    file.ReadLine(line);
+    line = file.ReadLineView(spill);
   }
   return true;
 }
 
 void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,
               ShortString& cue_text) {
-  std::string_view rest = line;
-  const auto take_field = [&rest](ShortString& field) {
-    // A frame field is a few digits: a plain loop beats a library search call.
-    const auto close = static_cast<std::size_t>(std::find(rest.begin(), rest.end(), '}') - rest.begin());
-    field.Assign(rest.substr(0, close));
-    rest.remove_prefix(close);
-  };
-  rest.remove_prefix(std::min<std::size_t>(1, rest.size()));
-  take_field(start_frame_text);
-  rest.remove_prefix(std::min<std::size_t>(2, rest.size()));
-  take_field(end_frame_text);
-  rest.remove_prefix(std::min<std::size_t>(1, rest.size()));
-  cue_text.Assign(rest);
+  std::int32_t start_frame = 0;
+  std::int32_t end_frame = 0;
+  SplitCueWithFrames(line, start_frame_text, end_frame_text, cue_text, start_frame, end_frame);
 }
 
 std::int32_t ParseFrameNumber(std::string_view frame_text) {
@@ -102,9 +133,8 @@ std::int32_t ParseFrameNumber(std::string_view frame_text) {
 
 Cue ParseCue(std::string_view line) {
   Cue cue;
-  SplitCue(line, cue.start_frame_text, cue.end_frame_text, cue.text);
-  cue.start_frame = ParseFrameNumber(cue.start_frame_text);
-  cue.end_frame = ParseFrameNumber(cue.end_frame_text);
+  SplitCueWithFrames(line, cue.start_frame_text, cue.end_frame_text, cue.text, cue.start_frame,
+                     cue.end_frame);
   return cue;
 }
 

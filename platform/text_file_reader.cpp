@@ -1,8 +1,10 @@
 #include "platform/text_file_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,20 +31,25 @@ constexpr std::array<bool, 256> kStopsLine = MakeLineStopTable();
 bool StopsLine(char c) { return kStopsLine[static_cast<unsigned char>(c)]; }
 
 // The first CR, LF or Ctrl-Z in [from, to), or to. All three are control
-// characters, which text rarely holds: sixteen bytes at a time are tested for
-// any byte below a blank, and only such bytes are looked up.
+// characters, which text rarely holds: thirty-two bytes at a time, about the
+// length of a subtitle line, are tested for any byte below a blank, and only
+// such bytes are looked up. [from, to) runs to the end of the buffer, so the
+// byte loop only sees the last few bytes of each block.
 const char* FindLineStop(const char* from, const char* to) {
 #if defined(__SSE2__)
   const __m128i last_control = _mm_set1_epi8(' ' - 1);
-  while (to - from >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    auto controls = static_cast<unsigned>(
+  const auto controls_among = [last_control](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes)));
+  };
+  while (to - from >= 32) {
+    auto controls = controls_among(from) | controls_among(from + 16) << 16;
     for (; controls != 0; controls &= controls - 1) {
       const char* const control = from + std::countr_zero(controls);
       if (StopsLine(*control)) return control;
     }
-    from += 16;
+    from += 32;
   }
 #endif
   while (from != to && !StopsLine(*from)) ++from;
@@ -97,20 +104,24 @@ bool TextFileReader::Refill() {
   return count > 0;
 }
 
-void TextFileReader::ReadLine(ShortString& line) {
-  // Nearly every line lies whole in the buffer with the byte after its end.
+void TextFileReader::ReadLine(ShortString& line) { line.Assign(ReadLineView(line)); }
+
+std::string_view TextFileReader::ReadLineView(ShortString& spill) {
+  // Nearly every line lies whole in the buffer, and the byte after its end is
+  // there too: AtEnd() then looks at that byte without refilling under the view.
   const char* const start = buffer_.get() + position_;
   const char* const stop = buffer_.get() + length_;
   if (!stopped_by_end_mark_ && start != stop) {
     const char* const cursor = FindLineStop(start, stop);
-    if (stop - cursor >= 2 && *cursor != kEndOfFileMark) {
-      line.Assign(std::string_view(start, static_cast<std::size_t>(cursor - start)));
+    if (stop - cursor >= 3 && *cursor != kEndOfFileMark) {
       const bool crlf = cursor[0] == '\r' && cursor[1] == '\n';
       position_ = static_cast<std::size_t>(cursor - buffer_.get()) + (crlf ? 2 : 1);
-      return;
+      const auto length = static_cast<std::size_t>(cursor - start);
+      return {start, std::min(length, ShortString::kCapacity)};
     }
   }
-  ReadLineAcrossBlocks(line);
+  ReadLineAcrossBlocks(spill);
+  return spill.View();
 }
 
 void TextFileReader::ReadLineAcrossBlocks(ShortString& line) {

@@ -21,6 +21,11 @@ class TextFileReader {
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   void ReadLine(ShortString& line);
+  // The next line, as ReadLine gives it, without copying it where possible: a
+  // view into the buffer when the line lies whole in it, else a view of spill,
+  // which then holds the line. The view stays valid until the next read;
+  // AtEnd() leaves it intact.
+  std::string_view ReadLineView(ShortString& spill);
   // True when nothing is left to read: known right after each read.
   bool AtEnd() {
     if (stopped_by_end_mark_ || !Fill()) return true;

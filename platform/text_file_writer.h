@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <charconv>
 #include <concepts>
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "common/copy_bytes.h"
 
@@ -21,20 +23,77 @@ class TextFileWriter {
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-  // Each part is text (anything that converts to std::string_view), a char, or an integer.
+  // Each part is text (anything that converts to std::string_view), a char, or
+  // an integer. A character array is taken as a string literal: its text is all
+  // but the closing NUL, known without a search.
   template <typename... Parts>
   void Write(const Parts&... parts) {
-    (WritePart(parts), ...);
+    (WritePart(PieceOf(parts)), ...);
   }
   template <typename... Parts>
   void Line(const Parts&... parts) {
-    (WritePart(parts), ...);
-    WritePart(std::string_view("\r\n"));
+    WriteLine(PieceOf(parts)...);
   }
   void Close();
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 20;
+  // Digits and sign of the longest 64-bit integer.
+  static constexpr std::size_t kMostIntegerBytes = 20;
+
+  template <std::size_t Size>
+  static std::string_view PieceOf(const char (&literal)[Size]) {
+    // A char buffer that is not a literal would be written whole: the checked
+    // builds catch that.
+    assert(std::char_traits<char>::length(literal) == Size - 1);
+    return {literal, Size - 1};
+  }
+  template <typename Part>
+  static auto PieceOf(const Part& part) {
+    if constexpr (std::is_integral_v<Part>) {
+      return part;
+    } else {
+      return std::string_view(part);
+    }
+  }
+
+  template <typename... Pieces>
+  void WriteLine(const Pieces&... pieces) {
+    // One test for room for the whole line, then plain copies.
+    const std::size_t most = (MostBytesOf(pieces) + ... + 2);
+    if (most > kBufferSize - used_) {
+      (WritePart(pieces), ...);
+      WritePart(std::string_view("\r\n"));
+      return;
+    }
+    char* out = buffer_.get() + used_;
+    ((out = PutPart(out, pieces)), ...);
+    out[0] = '\r';
+    out[1] = '\n';
+    used_ = static_cast<std::size_t>(out + 2 - buffer_.get());
+  }
+
+  static std::size_t MostBytesOf(std::string_view text) { return text.size(); }
+  static std::size_t MostBytesOf(char) { return 1; }
+  template <std::integral Number>
+    requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
+  static std::size_t MostBytesOf(Number) {
+    return kMostIntegerBytes;
+  }
+  // Stores the part at out, which has room for it; returns the end of what was stored.
+  static char* PutPart(char* out, std::string_view text) {
+    CopyBytes(out, text.data(), text.size());
+    return out + text.size();
+  }
+  static char* PutPart(char* out, char c) {
+    *out = c;
+    return out + 1;
+  }
+  template <std::integral Number>
+    requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
+  static char* PutPart(char* out, Number number) {
+    return std::to_chars(out, out + kMostIntegerBytes, number).ptr;
+  }
 
   void WritePart(std::string_view text) {
     if (text.size() > kBufferSize - used_) {

@@ -10,18 +10,34 @@
 
 namespace {
 
+// The lines as ReadLine gives them. ReadLineView must give the same lines, each
+// still intact after the AtEnd() that follows its read, as the conversion loop uses it.
 std::vector<std::string> ReadAllLines(std::string_view bytes) {
   TempFolder folder;
   WriteFileBytes(folder.File("in.txt"), bytes);
-  TextFileReader reader(folder.File("in.txt"));
   std::vector<std::string> lines;
-  ShortString line;
-  reader.ReadLine(line);
-  lines.push_back(line.ToString());
-  while (!reader.AtEnd()) {
+  {
+    TextFileReader reader(folder.File("in.txt"));
+    ShortString line;
     reader.ReadLine(line);
     lines.push_back(line.ToString());
+    while (!reader.AtEnd()) {
+      reader.ReadLine(line);
+      lines.push_back(line.ToString());
+    }
   }
+  std::vector<std::string> viewed_lines;
+  {
+    TextFileReader reader(folder.File("in.txt"));
+    ShortString spill;
+    std::string_view line = reader.ReadLineView(spill);
+    while (!reader.AtEnd()) {
+      viewed_lines.emplace_back(line);
+      line = reader.ReadLineView(spill);
+    }
+    viewed_lines.emplace_back(line);
+  }
+  EXPECT_EQ(viewed_lines, lines);
   return lines;
 }
 
@@ -79,6 +95,32 @@ TEST(TextFileReader, CrLfSplitAcrossBufferRefill) {
     ASSERT_EQ(lines.size(), line_count + 2) << buffer_size;
     EXPECT_EQ(lines[line_count].size(), buffer_size - 1 - line_count * 99) << buffer_size;
     EXPECT_EQ(lines.back(), "b") << buffer_size;
+  }
+}
+
+TEST(TextFileReader, LinesEndingAtAndBeforeABufferEnd) {
+  // A line view must not be refilled away: end a line with its LF on the last
+  // byte of a buffer of any likely size, and on each of the three before it.
+  for (std::size_t buffer_size = 1 << 14; buffer_size <= 1 << 18; buffer_size *= 2) {
+    for (std::size_t short_of_end = 0; short_of_end < 4; ++short_of_end) {
+      std::string bytes;
+      Lines expected;
+      while (bytes.size() + 200 < buffer_size) {
+        bytes += std::string(97, 'a') + "\r\n";
+        expected.push_back(std::string(97, 'a'));
+      }
+      const std::string filler(buffer_size - short_of_end - bytes.size() - 2, 'z');
+      bytes += filler + "\r\n";
+      expected.push_back(filler);
+      // A full next block, so that a refill would overwrite every byte of the view.
+      while (bytes.size() < 2 * buffer_size) {
+        bytes += std::string(97, 'b') + "\r\n";
+        expected.push_back(std::string(97, 'b'));
+      }
+      bytes += "last";
+      expected.push_back("last");
+      EXPECT_EQ(ReadAllLines(bytes), expected) << buffer_size << " " << short_of_end;
+    }
   }
 }
 

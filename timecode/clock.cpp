@@ -80,6 +80,30 @@ ShortString LayOutClock(std::string_view hours, unsigned minutes, unsigned secon
   return ShortString(std::string_view(text, static_cast<std::size_t>(out - text)));
 }
 
+// Hours below 100, on a little-endian machine. Every position is fixed:
+// "HH:MM:SS", then the separator, "FF" and "0". Built in registers and stored
+// as two whole words, which the copy into the result loads back as they were
+// stored: a load that straddles two stores would stall. One named result, so
+// it is built in the caller's place rather than copied again.
+ShortString LayOutTwoDigitHourClock(unsigned hours, unsigned minutes, unsigned seconds,
+                                    unsigned hundredths, ClockStyle style) {
+  std::uint64_t head = DigitPair(hours) | std::uint64_t{':'} << 16 | DigitPair(minutes) << 24 |
+                       std::uint64_t{':'} << 40 | DigitPair(seconds) << 48;
+  std::uint64_t tail = static_cast<unsigned char>(style.separator) | DigitPair(hundredths) << 8 |
+                       std::uint64_t{'0'} << 24;
+  if (style.last_hour_digit_only) {
+    head = head >> 8 | tail << 56;
+    tail >>= 8;
+  }
+  char text[16];
+  std::memcpy(text, &head, sizeof head);
+  std::memcpy(text + 8, &tail, sizeof tail);
+  ShortString clock(std::string_view(text, sizeof text));
+  clock.Truncate(static_cast<std::size_t>(2 + kBaseTailLength + style.tail_change -
+                                          (style.last_hour_digit_only ? 1 : 0)));
+  return clock;
+}
+
 }  // namespace
 
 ShortString FrameToClock(std::int32_t frame, double frame_rate, std::string_view style_tag) {
@@ -95,21 +119,7 @@ ShortString FrameToClock(std::int32_t frame, double frame_rate, std::string_view
     const std::uint32_t minutes = minutes_and_seconds / 60;
     const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
     if (hours < 100 && std::endian::native == std::endian::little) {
-      // Every position is fixed: "HH:MM:SS", then the separator, "FF" and "0".
-      // Built in registers and stored as two words, so the copy that follows
-      // loads what whole stores wrote rather than stalling on many small ones.
-      const std::uint64_t head = DigitPair(hours) | std::uint64_t{':'} << 16 |
-                                 DigitPair(minutes) << 24 | std::uint64_t{':'} << 40 |
-                                 DigitPair(seconds_left) << 48;
-      const std::uint32_t tail = static_cast<unsigned char>(style.separator) |
-                                 static_cast<std::uint32_t>(DigitPair(fraction)) << 8 |
-                                 std::uint32_t{'0'} << 24;
-      char text[12];
-      std::memcpy(text, &head, sizeof head);
-      std::memcpy(text + 8, &tail, sizeof tail);
-      const std::size_t first = style.last_hour_digit_only ? 1 : 0;
-      return ShortString(
-          std::string_view(text + first, 2 + kBaseTailLength + style.tail_change - first));
+      return LayOutTwoDigitHourClock(hours, minutes, seconds_left, fraction, style);
     }
     char hours_text[16];
     const char* const hours_end = std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;

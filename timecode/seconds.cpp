@@ -1,8 +1,10 @@
 #include "timecode/seconds.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "timecode/decimal_time.h"
@@ -11,19 +13,64 @@ namespace {
 
 constexpr unsigned kSubSonicCycleSeconds = 256;
 
-void AppendNumber(ShortString& text, std::uint64_t number) {
-  char digits[24];
-  const char* const digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  text.Append(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
+// Texts of up to eight characters are built in a register, the first character
+// lowest, and stored as one word: the copy into the result then loads what a
+// single store wrote, where loads over many byte stores would stall.
+ShortString WordText(std::uint64_t word, std::size_t length) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  char text[sizeof word];
+  std::memcpy(text, &word, sizeof word);
+  ShortString result(std::string_view(text, sizeof text));
+  result.Truncate(length);
+  return result;
+}
+
+constexpr std::uint32_t kWordDigitsLimit = 100000000;
+
+// The two digits of value (below 100), the first one lowest.
+std::uint64_t TwoDigits(std::uint32_t value) {
+  return std::uint64_t{'0' + value / 10} | std::uint64_t{'0' + value % 10} << 8;
+}
+
+// The digits of value (below kWordDigitsLimit) without leading zeros, for WordText.
+std::uint64_t DigitsWord(std::uint32_t value, std::size_t& length) {
+  // Two digits a step, from the last: each pair is more significant than the
+  // ones before it, so it goes first.
+  std::uint64_t word = 0;
+  length = 0;
+  for (; value >= 100; value /= 100) {
+    word = word << 16 | TwoDigits(value % 100);
+    length += 2;
+  }
+  if (value >= 10) {
+    length += 2;
+    return word << 16 | TwoDigits(value);
+  }
+  length += 1;
+  return word << 8 | std::uint64_t{'0' + value};
 }
 
 ShortString LayOutCycleSeconds(unsigned cycle_seconds, unsigned hundredths) {
-  ShortString text;
-  AppendNumber(text, cycle_seconds);
-  text.Append('.');
-  text.Append(static_cast<char>('0' + hundredths / 10));
-  text.Append(static_cast<char>('0' + hundredths % 10));
-  return text;
+  std::size_t length = 0;
+  std::uint64_t word = DigitsWord(cycle_seconds, length);
+  const std::uint64_t fraction = std::uint64_t{'.'} | TwoDigits(hundredths) << 8;
+  word |= fraction << (8 * length);
+  return WordText(word, length + 3);
+}
+
+ShortString LayOutTenths(std::uint64_t tenths) {
+  if (tenths < kWordDigitsLimit) {
+    std::size_t length = 0;
+    std::uint64_t word = DigitsWord(static_cast<std::uint32_t>(tenths), length);
+    if (tenths < 10) {
+      word = word << 8 | '0';
+      ++length;
+    }
+    return WordText(word, length);
+  }
+  char text[24];
+  const char* const text_end = std::to_chars(text, text + sizeof text, tenths).ptr;
+  return ShortString(std::string_view(text, static_cast<std::size_t>(text_end - text)));
 }
 
 }  // namespace
@@ -37,10 +84,7 @@ ShortString FrameToSeconds(std::int32_t frame, double frame_rate, std::string_vi
       return LayOutCycleSeconds(static_cast<unsigned>(hundredths / 100 % kSubSonicCycleSeconds),
                                 static_cast<unsigned>(hundredths % 100));
     }
-    ShortString text;
-    if (hundredths < 100) text.Append('0');
-    AppendNumber(text, hundredths / 10);
-    return text;
+    return LayOutTenths(hundredths / 10);
   }
   DecimalDigits time = CountHundredths(seconds);
   if (in_cycles) {

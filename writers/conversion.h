@@ -33,12 +33,13 @@ class Conversion {
   // the last line included; an empty input gives one empty cue.
   template <typename WriteCue>
   void ForEachCue(WriteCue&& write_cue) {
-    ShortString line;
-    input_.ReadLine(line);
+    // The line is a view into the reader's buffer, so the cue fields are its only copy.
+    ShortString spill;
+    std::string_view line = input_.ReadLineView(spill);
     while (!input_.AtEnd()) {
       Cue cue = ParseCue(line);
       write_cue(cue, false);
-      input_.ReadLine(line);
+      line = input_.ReadLineView(spill);
     }
     Cue last_cue = ParseCue(line);
     write_cue(last_cue, true);
