@@ -1,5 +1,9 @@
 #include "custom/custom_format.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
 #include "platform/console.h"
 #include "platform/refusal.h"
 #include "timecode/clock.h"
@@ -23,22 +27,40 @@ ShortString FrameField(const ShortString& frame_text, std::int32_t frame,
   return FrameToClock(frame, frame_rate, filling.style_tag);
 }
 
+// The first place of placeholder in line, or npos. Template lines are short
+// and searched three times for every cue: a plain scan costs less there than
+// a library search call.
+std::size_t FindPlaceholder(std::string_view line, std::string_view placeholder) {
+  for (std::size_t at = 0; at + placeholder.size() <= line.size(); ++at) {
+    if (std::equal(placeholder.begin(), placeholder.end(), line.begin() + at)) return at;
+  }
+  return ShortString::npos;
+}
+
+// Puts the field in place of the first placeholder in line, cut to 255
+// characters; the field is only made when the placeholder is there.
+template <typename MakeField>
+void FillPlaceholder(ShortString& line, std::string_view placeholder, MakeField make_field) {
+  const std::size_t at = FindPlaceholder(line, placeholder);
+  if (at == ShortString::npos) return;
+  line.Erase(at, placeholder.size());
+  line.Insert(at, make_field());
+}
+
 }  // namespace
 
 ShortString FillTemplateLine(const ShortString& template_line, Cue& cue,
                              const TemplateFilling& filling, double frame_rate) {
   ShortString work_line = template_line;
-  if (work_line.Contains("<START>")) {
-    work_line.ReplaceFirst("<START>",
-                           FrameField(cue.start_frame_text, cue.start_frame, filling, frame_rate));
-  }
-  if (work_line.Contains("<END>")) {
-    work_line.ReplaceFirst("<END>",
-                           FrameField(cue.end_frame_text, cue.end_frame, filling, frame_rate));
-  }
-  if (cue.text.Contains('|')) ReplaceBar(cue.text, filling.new_line_token);
+  FillPlaceholder(work_line, "<START>", [&] {
+    return FrameField(cue.start_frame_text, cue.start_frame, filling, frame_rate);
+  });
+  FillPlaceholder(work_line, "<END>", [&] {
+    return FrameField(cue.end_frame_text, cue.end_frame, filling, frame_rate);
+  });
+  ReplaceBar(cue.text, filling.new_line_token);
   // The cue text goes in last, so placeholders inside a subtitle stay as they are.
-  work_line.ReplaceFirst("<TEXT>", cue.text);
+  FillPlaceholder(work_line, "<TEXT>", [&] { return std::string_view(cue.text); });
   return work_line;
 }
 

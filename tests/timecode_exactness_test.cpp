@@ -141,6 +141,30 @@ std::vector<FrameAndRate> NearTiePairs(std::size_t count) {
   return pairs;
 }
 
+// Times beside a whole hundredth or thousandth, at distances around half a last
+// significant digit: where rounding to 11 digits lands on the whole unit or
+// stops short of it, and where a computed product alone cannot tell.
+std::vector<FrameAndRate> NearWholeUnitPairs(std::size_t count) {
+  constexpr double kLastDigitsAway[] = {0, 1e-6, 0.04, 0.3, 0.49, 0.5, 0.51, 0.7, 1, 3, 6, 12, 40};
+  std::mt19937_64 random(4711);
+  std::uniform_int_distribution<std::int32_t> frames(1, kMaxFrame);
+  std::vector<FrameAndRate> pairs;
+  pairs.reserve(count);
+  while (pairs.size() < count) {
+    const int decimals = 2 + static_cast<int>(random() % 2);
+    const int order = static_cast<int>(random() % static_cast<std::uint64_t>(9 - decimals));
+    const double units_per_second = std::pow(10.0, decimals);
+    const auto least_units = static_cast<std::uint64_t>(std::pow(10.0, order + decimals));
+    const auto units = static_cast<double>(least_units + random() % (9 * least_units));
+    const double away = kLastDigitsAway[random() % std::size(kLastDigitsAway)] *
+                        std::pow(10.0, order - 10) * (random() % 2 == 0 ? 1 : -1);
+    const double seconds = units / units_per_second + away;
+    const std::int32_t frame = frames(random);
+    pairs.push_back({frame, frame / seconds});
+  }
+  return pairs;
+}
+
 // Rates as people type them (a few decimals) and arbitrary ones from tiny to
 // huge; frames spread evenly over their number of digits.
 std::vector<FrameAndRate> RandomPairs(std::size_t count) {
@@ -226,6 +250,11 @@ TEST(TimecodeExactness, FastCountsRoundNearTiesExactly) {
   std::size_t in_fast_range = 0;
   CheckFastCounts(NearTies(), in_fast_range);
   EXPECT_EQ(in_fast_range, NearTies().size());
+}
+
+TEST(TimecodeExactness, FastCountsBesideWholeUnitsMatch) {
+  std::size_t in_fast_range = 0;
+  CheckFastCounts(NearWholeUnitPairs(RandomPairCount() / 8), in_fast_range);
 }
 
 TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {

@@ -28,11 +28,9 @@ inline constexpr std::array<double, kSignificantDigits> kPowersOfTen = {
 inline constexpr std::array<std::int64_t, kSignificantDigits> kWholePowersOfTen = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
 
-// The whole units of 10^-decimals seconds (cut, decimals 1 to 3) in seconds
-// rounded to 11 significant digits, by integer arithmetic; false where that
-// cannot be shown to be exact: below one second, from 10^(10 - decimals)
-// seconds on, and when the scaled time below lands exactly on one half. The
-// digit-string path below serves those.
+// The whole units of 10^-decimals seconds (cut) in seconds rounded to 11
+// significant digits, for 1 <= seconds < 10^(10 - decimals), by integer
+// arithmetic; false when the scaled time below lands exactly on one half.
 //
 // With 10^order <= seconds < 10^(order + 1), the 11 significant digits are the
 // integer nearest to seconds * 10^(10 - order), which is below 10^11 < 2^37.
@@ -42,12 +40,7 @@ inline constexpr std::array<std::int64_t, kSignificantDigits> kWholePowersOfTen 
 // monotonic: the double product lies on the same side of each of them as the
 // real one, or on it. So its integer part and its fraction's side of one half
 // are those of the real product, unless the fraction is exactly one half.
-inline bool CountWholeUnitsFast(double seconds, int decimals, std::uint64_t& units) {
-  const auto largest_order = static_cast<std::size_t>(kSignificantDigits - 1 - decimals);
-  if (!(seconds >= 1 && seconds < kPowersOfTen[largest_order + 1])) {
-    units = 0;
-    return seconds == 0;
-  }
+inline bool CountWholeUnitsBySignificand(double seconds, int decimals, std::uint64_t& units) {
   // With 2^binary <= seconds < 2^(binary + 1), the decimal order is
   // floor(binary * log10(2)) or one more; 1233 / 4096 is log10(2) closely
   // enough for every binary exponent below 600 (here it is below 34). No
@@ -78,6 +71,48 @@ inline bool CountWholeUnitsFast(double seconds, int decimals, std::uint64_t& uni
   estimate -= significand < estimate * unit ? 1 : 0;
   units = static_cast<std::uint64_t>(estimate);
   return true;
+}
+
+// The whole units of 10^-decimals seconds (cut, decimals 1 to 3) in seconds
+// rounded to 11 significant digits, by floating-point and integer arithmetic
+// that is shown exact below; false where it cannot be: below one second and
+// from 10^(10 - decimals) seconds on. The digit-string path below serves those.
+//
+// Most times take a short chain of steps. Let u = 2^-53, r the rounded time
+// and G its last digit's place, 10^(order - 10), so that seconds * 5e-12 <
+// G / 2 <= seconds * 5e-11. The product P = seconds * 10^decimals is formed
+// with an error of at most P * u, and its distance to the whole numbers around
+// it is exact (the differences of doubles this close are). The margins of the
+// bounds below (6e-11 against 5e-11, 4e-12 against 5e-12) cover that error
+// and the rounding of the bounds themselves. Then:
+// - where P is farther than P * 6e-11 from both whole numbers around it, r
+//   (within G / 2 of seconds) moves it by at most P * 5e-11, less than its
+//   distance to them: the units are floor(P);
+// - where P is within P * 4e-12 of a whole number N, seconds is within
+//   seconds * 5e-12 < G / 2 of N / 10^decimals, a multiple of G here, so r is
+//   exactly N / 10^decimals: the units are N.
+// Times between the two bands take the longer path by the 11 significant digits.
+inline bool CountWholeUnitsFast(double seconds, int decimals, std::uint64_t& units) {
+  const auto largest_order = static_cast<std::size_t>(kSignificantDigits - 1 - decimals);
+  if (!(seconds >= 1 && seconds < kPowersOfTen[largest_order + 1])) {
+    units = 0;
+    return seconds == 0;
+  }
+  // Below 10^10, so the cut is exact and the whole numbers are doubles.
+  const double scaled = seconds * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  const auto whole = static_cast<std::int64_t>(scaled);
+  const double above_whole = scaled - static_cast<double>(whole);
+  const double below_next = static_cast<double>(whole + 1) - scaled;
+  const double rounding_reach = scaled * 6e-11;
+  const double snapping_reach = scaled * 4e-12;
+  // Branches on the nearer gap only: at many rates the side of a whole number
+  // that a time lands on is random, and a branch on it would often miss.
+  const double nearer_gap = std::min(above_whole, below_next);
+  if (nearer_gap > rounding_reach || nearer_gap <= snapping_reach) {
+    units = static_cast<std::uint64_t>(whole + (below_next <= snapping_reach ? 1 : 0));
+    return true;
+  }
+  return CountWholeUnitsBySignificand(seconds, decimals, units);
 }
 
 // seconds rounded to 11 significant digits: mantissa * 10^(exponent - 10), the
