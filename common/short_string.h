@@ -78,7 +78,6 @@ class ShortString {
   }
   std::size_t Find(char c, std::size_t from = 0) const { return View().find(c, from); }
   bool Contains(char c) const { return Find(c) != npos; }
-  bool Contains(std::string_view pattern) const { return Find(pattern) != npos; }
 
   friend bool operator==(const ShortString& a, std::string_view b) { return a.View() == b; }
 

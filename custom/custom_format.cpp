@@ -1,6 +1,5 @@
 #include "custom/custom_format.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -27,21 +26,11 @@ ShortString FrameField(const ShortString& frame_text, std::int32_t frame,
   return FrameToClock(frame, frame_rate, filling.style_tag);
 }
 
-// The first place of placeholder in line, or npos. Template lines are short
-// and searched three times for every cue: a plain scan costs less there than
-// a library search call.
-std::size_t FindPlaceholder(std::string_view line, std::string_view placeholder) {
-  for (std::size_t at = 0; at + placeholder.size() <= line.size(); ++at) {
-    if (std::equal(placeholder.begin(), placeholder.end(), line.begin() + at)) return at;
-  }
-  return ShortString::npos;
-}
-
 // Puts the field in place of the first placeholder in line, cut to 255
 // characters; the field is only made when the placeholder is there.
 template <typename MakeField>
 void FillPlaceholder(ShortString& line, std::string_view placeholder, MakeField make_field) {
-  const std::size_t at = FindPlaceholder(line, placeholder);
+  const std::size_t at = line.Find(placeholder);
   if (at == ShortString::npos) return;
   line.Erase(at, placeholder.size());
   line.Insert(at, make_field());

@@ -21,24 +21,15 @@ const char* SkipUpTo(const char* at, const char* end, std::size_t count) {
   return at + std::min(count, static_cast<std::size_t>(end - at));
 }
 
-// Moves the characters before the next "}" (or the end) into field and returns
-// where it stopped. frame is the field's number, worked out on the same pass
-// when the field is plain digits.
+// Moves the characters before the next "}" (or the end) into field, with its
+// frame number, and returns where it stopped.
 const char* TakeFrameField(const char* at, const char* end, ShortString& field,
                            std::int32_t& frame) {
   const char* const start = at;
-  std::uint32_t value = 0;  // wraps on long fields, which ParseFrameNumber then reads
-  bool only_digits = true;
-  for (; at != end && *at != '}'; ++at) {
-    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*at) - '0');
-    only_digits &= digit <= 9;
-    value = value * 10 + digit;
-  }
+  while (at != end && *at != '}') ++at;
   const std::string_view text(start, static_cast<std::size_t>(at - start));
   field.Assign(text);
-  // Nearly every frame field is plain digits; nine of them always fit in 32 bits.
-  frame = only_digits && !text.empty() && text.size() <= 9 ? static_cast<std::int32_t>(value)
-                                                           : ParseFrameNumber(text);
+  frame = ParseFrameNumber(text);
   return at;
 }
 

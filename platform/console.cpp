@@ -9,6 +9,7 @@
 #include "platform/console_number.h"
 #include "platform/line_editor.h"
 #include "platform/refusal.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -106,22 +107,9 @@ double Console::ReadReal(FailingOperation reading) {
 
 void Console::Flush() {
   const std::string bytes = screen_.TakeOutput();
-  if (output_error_ != 0) return;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = write(output_, bytes.data() + written, bytes.size() - written);
-    if (count > 0) {
-      written += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      WaitFor(output_, POLLOUT);
-    } else {
-      // Nothing is left to show the screen on; whoever ends the program tells of it.
-      output_error_ = count < 0 ? errno : EIO;
-      return;
-    }
-  }
+  // After a failure nothing is left to show the screen on; whoever ends the
+  // program tells of it.
+  if (output_error_ == 0) output_error_ = WriteAllBytes(output_, bytes);
 }
 
 void Console::Restore() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/runtime_error.h"
+#include "platform/write_all.h"
 
 TextFileWriter::TextFileWriter(std::string_view file_name)
     : file_name_(file_name), buffer_(new char[kBufferSize]) {
@@ -26,31 +27,16 @@ TextFileWriter::~TextFileWriter() {
   ::close(descriptor_);
 }
 
-void TextFileWriter::WriteLarge(std::string_view text) {
-  Flush();
-  while (text.size() > kBufferSize) {
-    std::memcpy(buffer_.get(), text.data(), kBufferSize);
-    used_ = kBufferSize;
-    Flush();
-    text.remove_prefix(kBufferSize);
+void TextFileWriter::WriteDirectly(std::string_view text) {
+  if (const int error_code = WriteAllBytes(descriptor_, text); error_code != 0) {
+    ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
   }
-  std::memcpy(buffer_.get(), text.data(), text.size());
-  used_ = text.size();
 }
 
 void TextFileWriter::Flush() {
-  std::size_t done = 0;
-  while (done < used_) {
-    const ssize_t count = ::write(descriptor_, buffer_.get() + done, used_ - done);
-    if (count <= 0) {
-      if (count < 0 && errno == EINTR) continue;
-      const int error_code = count < 0 ? errno : EIO;
-      used_ = 0;
-      ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
-    }
-    done += static_cast<std::size_t>(count);
-  }
+  const std::string_view buffered(buffer_.get(), used_);
   used_ = 0;
+  WriteDirectly(buffered);
 }
 
 void TextFileWriter::Close() {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,11 +27,11 @@ class TextFileWriter {
   // but the closing NUL, known without a search.
   template <typename... Parts>
   void Write(const Parts&... parts) {
-    (WritePart(PieceOf(parts)), ...);
+    WritePieces(false, PieceOf(parts)...);
   }
   template <typename... Parts>
   void Line(const Parts&... parts) {
-    WriteLine(PieceOf(parts)...);
+    WritePieces(true, PieceOf(parts)...);
   }
   void Close();
 
@@ -58,19 +57,25 @@ class TextFileWriter {
   }
 
   template <typename... Pieces>
-  void WriteLine(const Pieces&... pieces) {
-    // One test for room for the whole line, then plain copies.
+  void WritePieces(bool ends_line, const Pieces&... pieces) {
+    // One test for room for all the pieces, then plain copies.
     const std::size_t most = (MostBytesOf(pieces) + ... + 2);
     if (most > kBufferSize - used_) {
-      (WritePart(pieces), ...);
-      WritePart(std::string_view("\r\n"));
-      return;
+      Flush();
+      if (most > kBufferSize) {
+        (WriteOversized(pieces), ...);
+        if (ends_line) WriteOversized(std::string_view("\r\n"));
+        return;
+      }
     }
     char* out = buffer_.get() + used_;
     ((out = PutPart(out, pieces)), ...);
-    out[0] = '\r';
-    out[1] = '\n';
-    used_ = static_cast<std::size_t>(out + 2 - buffer_.get());
+    if (ends_line) {
+      out[0] = '\r';
+      out[1] = '\n';
+      out += 2;
+    }
+    used_ = static_cast<std::size_t>(out - buffer_.get());
   }
 
   static std::size_t MostBytesOf(std::string_view text) { return text.size(); }
@@ -95,23 +100,19 @@ class TextFileWriter {
     return std::to_chars(out, out + kMostIntegerBytes, number).ptr;
   }
 
-  void WritePart(std::string_view text) {
-    if (text.size() > kBufferSize - used_) {
-      WriteLarge(text);
-      return;
+  // Only a text larger than the whole buffer comes here: it goes out directly.
+  template <typename Piece>
+  void WriteOversized(const Piece& piece) {
+    if (MostBytesOf(piece) > kBufferSize - used_) Flush();
+    if constexpr (std::is_same_v<Piece, std::string_view>) {
+      if (piece.size() > kBufferSize) {
+        WriteDirectly(piece);
+        return;
+      }
     }
-    CopyBytes(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
+    used_ = static_cast<std::size_t>(PutPart(buffer_.get() + used_, piece) - buffer_.get());
   }
-  void WritePart(char c) { WritePart(std::string_view(&c, 1)); }
-  template <std::integral Number>
-    requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
-  void WritePart(Number number) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    WritePart(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-  }
-  void WriteLarge(std::string_view text);
+  void WriteDirectly(std::string_view text);
   void Flush();
 
   std::string file_name_;

@@ -5,12 +5,7 @@
 #include <string_view>
 #include <vector>
 
-// What one run of the program left behind.
-struct ProgramRun {
-  int exit_code = -1;  // -1 when it did not end by itself and had to be killed
-  std::string output;
-  std::string errors;
-};
+#include "support/rivlet_process.h"
 
 // Runs the rivlet binary in folder with input on its standard input (a pipe
 // that is closed after the last byte) and its standard output and standard

@@ -37,6 +37,12 @@ bool BecomeUser(uid_t user) {
 }  // namespace
 
 RivletProcess::RivletProcess(const ProcessSetup& setup) {
+  // Built before the fork: the child only calls what is safe there.
+  std::vector<char*> argument_pointers{const_cast<char*>(RIVLET_BINARY)};
+  for (const std::string& argument : setup.arguments) {
+    argument_pointers.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argument_pointers.push_back(nullptr);
   int child_input = -1;
   int child_output = -1;
   int child_errors = -1;
@@ -60,14 +66,16 @@ RivletProcess::RivletProcess(const ProcessSetup& setup) {
       dup2(child_output, STDOUT_FILENO);
     }
     if (chdir(setup.folder.c_str()) != 0) _exit(127);
+    if (setup.path_variable) setenv("PATH", setup.path_variable->c_str(), 1);
     if (setup.user && !BecomeUser(*setup.user)) _exit(127);
     signal(SIGPIPE, SIG_DFL);
-    execl(RIVLET_BINARY, RIVLET_BINARY, static_cast<char*>(nullptr));
+    execv(RIVLET_BINARY, argument_pointers.data());
     _exit(127);
   }
   CloseIfOpen(child_input);
   CloseIfOpen(child_output);
   CloseIfOpen(child_errors);
+  fcntl(input_, F_SETFL, O_NONBLOCK);
 }
 
 RivletProcess::~RivletProcess() {
@@ -81,18 +89,30 @@ RivletProcess::~RivletProcess() {
 }
 
 void RivletProcess::Send(std::string_view keys) {
-  while (!keys.empty() && input_ >= 0) {
-    const ssize_t count = write(input_, keys.data(), keys.size());
+  queued_keys_.append(keys);
+  WriteQueuedKeys();
+}
+
+void RivletProcess::WriteQueuedKeys() {
+  while (!queued_keys_.empty() && input_ >= 0) {
+    const ssize_t count = write(input_, queued_keys_.data(), queued_keys_.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;  // The program no longer reads.
-    keys.remove_prefix(static_cast<std::size_t>(count));
+    if (count < 0 && errno == EAGAIN) return;  // the pipe is full: later
+    if (count <= 0) {
+      queued_keys_.clear();  // the program no longer reads
+      break;
+    }
+    queued_keys_.erase(0, static_cast<std::size_t>(count));
   }
+  if (queued_keys_.empty() && input_closing_) CloseIfOpen(input_);
 }
 
 bool RivletProcess::Collect(std::chrono::milliseconds timeout) {
   if (output_ < 0 && errors_ < 0) return false;
-  pollfd watched[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
-  if (poll(watched, 2, static_cast<int>(timeout.count())) < 0 && errno != EINTR) return false;
+  const int waiting_input = queued_keys_.empty() ? -1 : input_;
+  pollfd watched[3] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}, {waiting_input, POLLOUT, 0}};
+  if (poll(watched, 3, static_cast<int>(timeout.count())) < 0 && errno != EINTR) return false;
+  if ((watched[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) WriteQueuedKeys();
   std::string* sinks[2] = {&run_.output, &run_.errors};
   int* sources[2] = {&output_, &errors_};
   for (int i = 0; i < 2; ++i) {
@@ -119,7 +139,8 @@ bool RivletProcess::WaitForOutputEnding(std::string_view text) {
 }
 
 ProgramRun RivletProcess::Finish() {
-  CloseIfOpen(input_);
+  input_closing_ = true;
+  WriteQueuedKeys();
   const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   bool hung = false;
   for (;;) {

@@ -7,12 +7,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "support/program_run.h"
+// What one run of the program left behind.
+struct ProgramRun {
+  int exit_code = -1;  // -1 when it did not end by itself and had to be killed
+  std::string output;
+  std::string errors;
+};
 
 // How a RivletProcess is started.
 struct ProcessSetup {
   std::filesystem::path folder = {};
+  // Command-line arguments after the program name.
+  std::vector<std::string> arguments = {};
+  // Replaces PATH for the run.
+  std::optional<std::string> path_variable = std::nullopt;
   // Standard output goes to this file (say /dev/full) instead of a pipe.
   std::optional<std::string> output_file = std::nullopt;
   // Standard output is closed before the program starts.
@@ -30,6 +40,8 @@ class RivletProcess {
   RivletProcess(const RivletProcess&) = delete;
   RivletProcess& operator=(const RivletProcess&) = delete;
 
+  // Queues keys for standard input; they are written while the program's
+  // output is read, so neither side can block the other.
   void Send(std::string_view keys);
   // Reads standard output until it ends with text; false when the program
   // ended or the time limit passed first.
@@ -39,13 +51,17 @@ class RivletProcess {
   ProgramRun Finish();
 
  private:
-  // Reads whatever is ready within timeout; false once both pipes have ended.
+  // Writes queued keys and reads whatever is ready within timeout; false once
+  // both output pipes have ended.
   bool Collect(std::chrono::milliseconds timeout);
+  void WriteQueuedKeys();
 
   pid_t child_ = -1;
   int input_ = -1;
   int output_ = -1;
   int errors_ = -1;
+  std::string queued_keys_;
+  bool input_closing_ = false;
   ProgramRun run_;
 };
 
