@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
@@ -21,8 +22,8 @@ constexpr std::int64_t kCharacterWidth = 15;
 // Centred on the screen, 15 units per character. An odd half character goes
 // left of the centre for two lines and right of it for one. Not clamped: long
 // texts give a negative left.
-ScriptRegion RegionOf(const ShortString& cue_text) {
-  if (cue_text.Contains('|')) {
+ScriptRegion RegionOf(std::string_view cue_text) {
+  if (cue_text.find('|') != std::string_view::npos) {
     const TextLines lines = SplitTextLines(cue_text);
     const auto length =
         static_cast<std::int64_t>(std::max(lines.first_line.size(), lines.second_line.size()));
@@ -49,10 +50,10 @@ void WriteIAuthorScript(const ShortString& input_file_name, const ShortString& o
   conversion.ForEachCue([&](const Cue& cue, bool) {
     const ShortString start = FrameToSeconds(cue.start_frame, frame_rate, "sub");
     const ShortString end = FrameToSeconds(cue.end_frame, frame_rate, "sub");
-    ShortString picture_text = cue.text;
-    picture_text.ReplaceFirst("|", "");
+    // The picture is named after the text with its two lines run together.
+    const TextLines lines = SplitTextLines(cue.text);
     const ScriptRegion region = RegionOf(cue.text);
-    block_line("BMPFILE: ", picture_text);
+    block_line("BMPFILE: ", lines.first_line, lines.second_line);
     block_line("STARTTIME: ", start);
     block_line("TIME: ", start, " SETCOLOR Primary 0, 16, 128, 128");
     block_line("TIME: ", start, " SETCOLOR Primary 1, 234, 128, 128");

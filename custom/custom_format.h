@@ -24,11 +24,24 @@ std::string_view StyleTagForTimeStructure(std::string_view time_structure);
 // Puts token in place of the first "|" of text, cut to 255 characters.
 void ReplaceBar(ShortString& text, std::string_view token);
 
-// One template line with the first "<START>", "<END>" and "<TEXT>" filled in for
-// the cue. Each call first turns the first "|" left in cue.text into the new-line
-// token, so the following template lines of the same cue see that change.
-ShortString FillTemplateLine(const ShortString& template_line, Cue& cue,
-                             const TemplateFilling& filling, double frame_rate);
+// What the placeholders of one cue stand for. Each template line first turns
+// the first "|" left in text into the new-line token, so the following template
+// lines of the same cue see that change.
+struct TemplateFields {
+  ShortString start;
+  ShortString end;
+  ShortString text;
+};
+
+// The fields of a cue; a time is only rendered when wanted.
+TemplateFields FieldsOfCue(const Cue& cue, const TemplateFilling& filling, double frame_rate,
+                           bool start_wanted = true, bool end_wanted = true);
+
+// One template line with the first "<START>", "<END>" and "<TEXT>" filled in
+// for the cue, in that order, each in what the one before it left, cut to 255
+// characters.
+ShortString FillTemplateLine(const ShortString& template_line, TemplateFields& fields,
+                             const TemplateFilling& filling);
 
 // Writes every cue of the input through the template, one output line per
 // template line, then closes the input and the output.

@@ -21,34 +21,38 @@ const char* SkipUpTo(const char* at, const char* end, std::size_t count) {
   return at + std::min(count, static_cast<std::size_t>(end - at));
 }
 
-// Moves the characters before the next "}" (or the end) into field, with its
-// frame number, and returns where it stopped.
-const char* TakeFrameField(const char* at, const char* end, ShortString& field,
+// The characters before the next "}" (or the end), with their frame number;
+// returns where it stopped.
+const char* TakeFrameField(const char* at, const char* end, std::string_view& field,
                            std::int32_t& frame) {
   const char* const start = at;
   while (at != end && *at != '}') ++at;
-  const std::string_view text(start, static_cast<std::size_t>(at - start));
-  field.Assign(text);
-  frame = ParseFrameNumber(text);
+  field = std::string_view(start, static_cast<std::size_t>(at - start));
+  frame = ParseFrameNumber(field);
   return at;
 }
 
-// SplitCue with the frame numbers of both fields.
-void SplitCueWithFrames(std::string_view line, ShortString& start_frame_text,
-                        ShortString& end_frame_text, ShortString& cue_text,
-                        std::int32_t& start_frame, std::int32_t& end_frame) {
+}  // namespace
+
+Cue ParseCue(std::string_view line) {
+  Cue cue;
+  ParseCue(line, cue);
+  return cue;
+}
+
+void ParseCue(std::string_view line, Cue& cue) {
+  // The line as a ShortString holds it.
+  line = line.substr(0, ShortString::kCapacity);
   // Plain pointers that stay in registers: this runs once per input line.
   const char* at = line.data();
   const char* const end = at + line.size();
   at = SkipUpTo(at, end, 1);
-  at = TakeFrameField(at, end, start_frame_text, start_frame);
+  at = TakeFrameField(at, end, cue.start_frame_text, cue.start_frame);
   at = SkipUpTo(at, end, 2);
-  at = TakeFrameField(at, end, end_frame_text, end_frame);
+  at = TakeFrameField(at, end, cue.end_frame_text, cue.end_frame);
   at = SkipUpTo(at, end, 1);
-  cue_text.Assign(std::string_view(at, static_cast<std::size_t>(end - at)));
+  cue.text = std::string_view(at, static_cast<std::size_t>(end - at));
 }
-
-}  // namespace
 
 bool IsCueLine(std::string_view line) {
   std::size_t at = 0;
@@ -78,9 +82,10 @@ bool IsMicroDvdFile(const ShortString& file_name) {
 
 void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,
               ShortString& cue_text) {
-  std::int32_t start_frame = 0;
-  std::int32_t end_frame = 0;
-  SplitCueWithFrames(line, start_frame_text, end_frame_text, cue_text, start_frame, end_frame);
+  const Cue cue = ParseCue(line);
+  start_frame_text = cue.start_frame_text;
+  end_frame_text = cue.end_frame_text;
+  cue_text = cue.text;
 }
 
 std::int32_t ParseFrameNumber(std::string_view frame_text) {
@@ -122,20 +127,15 @@ std::int32_t ParseFrameNumber(std::string_view frame_text) {
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-Cue ParseCue(std::string_view line) {
-  Cue cue;
-  SplitCueWithFrames(line, cue.start_frame_text, cue.end_frame_text, cue.text, cue.start_frame,
-                     cue.end_frame);
-  return cue;
-}
-
 TextLines SplitTextLines(std::string_view text) {
   const std::size_t bar = text.find('|');
   if (bar == std::string_view::npos) return {text, {}};
   return {text.substr(0, bar), text.substr(bar + 1)};
 }
 
-void MarkLineBreak(ShortString& text, std::string_view style_tag) {
+MarkedText MarkedLineBreak(std::string_view text, std::string_view style_tag) {
+  const std::size_t bar = text.find('|');
+  if (bar == std::string_view::npos) return {text, {}, {}};
   std::string_view markup = "<br>";
   if (style_tag == "sub") {
     markup = "[br]";
@@ -144,5 +144,13 @@ void MarkLineBreak(ShortString& text, std::string_view style_tag) {
   } else if (style_tag == "zeg") {
     markup = "\\n";
   }
-  text.ReplaceFirst("|", markup);
+  return {text.substr(0, bar), markup, text.substr(bar + 1)};
+}
+
+void MarkLineBreak(ShortString& text, std::string_view style_tag) {
+  const MarkedText marked = MarkedLineBreak(text, style_tag);
+  ShortString result = marked.before_break;
+  result.Append(marked.line_break);
+  result.Append(marked.after_break);
+  text = result;
 }

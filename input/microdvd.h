@@ -6,11 +6,12 @@
 #include "common/short_string.h"
 
 // One input line taken apart: the two brace fields as written, the text after
-// them, and the frame numbers made of the brace fields.
+// them, and the frame numbers made of the brace fields. The texts are views
+// into the line, which must outlive the cue.
 struct Cue {
-  ShortString start_frame_text;
-  ShortString end_frame_text;
-  ShortString text;
+  std::string_view start_frame_text;
+  std::string_view end_frame_text;
+  std::string_view text;
   std::int32_t start_frame = 0;
   std::int32_t end_frame = 0;
 };
@@ -29,6 +30,17 @@ void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString&
 std::int32_t ParseFrameNumber(std::string_view frame_text);
 // SplitCue, then ParseFrameNumber on both frame texts.
 Cue ParseCue(std::string_view line);
+// The same into cue, which stays where it is: no copy of a returned cue.
+void ParseCue(std::string_view line, Cue& cue);
 // The views point into text.
 TextLines SplitTextLines(std::string_view text);
 void MarkLineBreak(ShortString& text, std::string_view style_tag);
+
+// MarkLineBreak as three pieces to write in order, with nothing copied. The
+// text of a cue is short enough that its marked form is never cut.
+struct MarkedText {
+  std::string_view before_break;
+  std::string_view line_break;
+  std::string_view after_break;
+};
+MarkedText MarkedLineBreak(std::string_view text, std::string_view style_tag);

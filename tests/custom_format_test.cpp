@@ -28,18 +28,6 @@ TemplateFilling TimeBased(std::string_view time_structure, std::string_view new_
   return filling;
 }
 
-// The output lines of one cue line through the template lines.
-std::vector<std::string> FillTemplate(std::string_view cue_line,
-                                      std::initializer_list<std::string_view> template_lines,
-                                      const TemplateFilling& filling, double frame_rate = 25.0) {
-  Cue cue = ParseCue(cue_line);
-  std::vector<std::string> lines;
-  for (std::string_view template_line : template_lines) {
-    lines.push_back(FillTemplateLine(template_line, cue, filling, frame_rate).ToString());
-  }
-  return lines;
-}
-
 // Converts input_bytes in a fresh folder, the header lines written first as the
 // dialogue writes them, and gives back the bytes of the output file.
 std::string ConvertFile(std::string_view input_bytes,
@@ -58,6 +46,23 @@ std::string ConvertFile(std::string_view input_bytes,
   for (std::string_view line : header_lines) conversion.Output().Line(line);
   ConvertThroughTemplate(conversion, custom_template, filling, frame_rate);
   return ReadFileBytes(folder.File("output.txt"));
+}
+
+// The output lines of one cue line through the template lines, each filled in
+// turn as the template asks. Converting the line must write exactly these.
+std::vector<std::string> FillTemplate(std::string_view cue_line,
+                                      std::initializer_list<std::string_view> template_lines,
+                                      const TemplateFilling& filling, double frame_rate = 25.0) {
+  const Cue cue = ParseCue(cue_line);
+  TemplateFields fields = FieldsOfCue(cue, filling, frame_rate);
+  std::vector<std::string> lines;
+  std::string written;
+  for (std::string_view template_line : template_lines) {
+    lines.push_back(FillTemplateLine(template_line, fields, filling).ToString());
+    written += lines.back() + "\r\n";
+  }
+  EXPECT_EQ(ConvertFile(cue_line, {}, template_lines, filling, frame_rate), written) << cue_line;
+  return lines;
 }
 
 using Lines = std::vector<std::string>;
@@ -136,6 +141,9 @@ TEST(CustomFormatConversion, FillsTheTemplateLines) {
       {"frame texts as written", "{x}{-3}Hi", {"<START>|<END>"}, "", {"x|-3"}},
       {"placeholders in the subtitle stay", "{1}{2}<START><END>", {"<TEXT><END>"}, "",
        {"<START><END>2"}},
+      {"an empty frame text can join a placeholder", "{}{7}x", {"<EN<START>D>"}, "", {"7"}},
+      {"a frame text can hold a placeholder", "{<END>}{7}x", {"<START>"}, "", {"7"}},
+      {"a clock field never forms one", "{25}{50}x", {"<<START>>"}, "", {"<25>"}},
       {"placeholders match in capitals only", "{1}{2}Hi", {"<start> <End> <text>"}, "",
        {"<start> <End> <text>"}},
   };

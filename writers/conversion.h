@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "common/short_string.h"
@@ -33,16 +34,17 @@ class Conversion {
   // the last line included; an empty input gives one empty cue.
   template <typename WriteCue>
   void ForEachCue(WriteCue&& write_cue) {
-    // The line is a view into the reader's buffer, so the cue fields are its only copy.
+    // The line is a view into the reader's buffer, so the cue points into it too.
     ShortString spill;
     std::string_view line = input_.ReadLineView(spill);
+    Cue cue;
     while (!input_.AtEnd()) {
-      Cue cue = ParseCue(line);
+      ParseCue(line, cue);
       write_cue(cue, false);
       line = input_.ReadLineView(spill);
     }
-    Cue last_cue = ParseCue(line);
-    write_cue(last_cue, true);
+    ParseCue(line, cue);
+    write_cue(cue, true);
   }
 
   // Closes the input, then the output.

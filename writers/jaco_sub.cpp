@@ -13,10 +13,10 @@ void WriteJacoSub(const ShortString& input_file_name, const ShortString& output_
   out.Line("#D");
   for (int directive = 1; directive <= 29; ++directive) out.Line("#D", directive);
   out.Line();
-  conversion.ForEachCue([&](Cue& cue, bool) {
-    MarkLineBreak(cue.text, "ssa");
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    const MarkedText text = MarkedLineBreak(cue.text, "ssa");
     out.Line(FrameToClock(cue.start_frame, frame_rate, "ssa"), ' ',
-             FrameToClock(cue.end_frame, frame_rate, "ssa"), " {NTP} ", cue.text);
+             FrameToClock(cue.end_frame, frame_rate, "ssa"), " {NTP} ", text.before_break, text.line_break, text.after_break);
   });
   conversion.Finish();
 }

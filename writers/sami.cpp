@@ -20,10 +20,10 @@ void WriteSami(const ShortString& input_file_name, const ShortString& output_bas
   out.Line("</HEAD>");
   out.Line("<BODY>");
   // Each cue shows its text at its start and a blank at its end.
-  conversion.ForEachCue([&](Cue& cue, bool) {
-    MarkLineBreak(cue.text, "smi");
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    const MarkedText text = MarkedLineBreak(cue.text, "smi");
     out.Line("   <SYNC START=", CountMilliseconds(cue.start_frame, frame_rate), '>');
-    out.Line("      <P>", cue.text);
+    out.Line("      <P>", text.before_break, text.line_break, text.after_break);
     out.Line("   <SYNC START=", CountMilliseconds(cue.end_frame, frame_rate), '>');
     out.Line("      <P>&nbsp;");
   });

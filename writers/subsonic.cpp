@@ -7,9 +7,11 @@ void WriteSubSonic(const ShortString& input_file_name, const ShortString& output
                    double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".sub");
   TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](Cue& cue, bool) {
-    cue.text.ReplaceFirst("|", "");
-    out.Line("1 ", FrameToSeconds(cue.start_frame, frame_rate, "sub"), " \\ ~:\\", cue.text);
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    // The two display lines run together.
+    const TextLines lines = SplitTextLines(cue.text);
+    out.Line("1 ", FrameToSeconds(cue.start_frame, frame_rate, "sub"), " \\ ~:\\", lines.first_line,
+             lines.second_line);
     // Times restart in every 256-second span: an end in a later span would read
     // as an earlier time.
     if (FrameToSecondsCycle(cue.end_frame, frame_rate) ==

@@ -11,11 +11,11 @@ void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString&
   out.Line("Collisions: Normal");
   out.Line("Timer: 100.0000");
   out.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
-  conversion.ForEachCue([&](Cue& cue, bool) {
-    MarkLineBreak(cue.text, "ssa");
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    const MarkedText text = MarkedLineBreak(cue.text, "ssa");
     out.Line("Dialogue: Marked=0,", FrameToClock(cue.start_frame, frame_rate, "ssa"), ',',
              FrameToClock(cue.end_frame, frame_rate, "ssa"), ",Default,NTP,0000,0000,0000,!Effect,",
-             cue.text);
+             text.before_break, text.line_break, text.after_break);
   });
   conversion.Finish();
 }
@@ -26,10 +26,11 @@ void WriteZeRog(const ShortString& input_file_name, const ShortString& output_ba
   TextFileWriter& out = conversion.Output();
   out.Line("% Zero G 1.0");
   out.Line();
-  conversion.ForEachCue([&](Cue& cue, bool) {
-    MarkLineBreak(cue.text, "zeg");
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    const MarkedText text = MarkedLineBreak(cue.text, "zeg");
     out.Line("E 1 ", FrameToClock(cue.start_frame, frame_rate, "ssa"), ' ',
-             FrameToClock(cue.end_frame, frame_rate, "ssa"), " Default NTP ", cue.text);
+             FrameToClock(cue.end_frame, frame_rate, "ssa"), " Default NTP ",
+             text.before_break, text.line_break, text.after_break);
   });
   conversion.Finish();
 }

@@ -19,11 +19,11 @@ void WriteSubViewer2(const ShortString& input_file_name, const ShortString& outp
   out.Line();
   out.Line("[SUBTITLE]");
   out.Line("[COLF]&HFFFFFF,[STYLE]no,[SIZE]18,[FONT]Arial");
-  conversion.ForEachCue([&](Cue& cue, bool is_last) {
+  conversion.ForEachCue([&](const Cue& cue, bool is_last) {
     out.Line(FrameToClock(cue.start_frame, frame_rate, "sub"), ',',
              FrameToClock(cue.end_frame, frame_rate, "sub"));
-    MarkLineBreak(cue.text, "sub");
-    out.Line(cue.text);
+    const MarkedText text = MarkedLineBreak(cue.text, "sub");
+    out.Line(text.before_break, text.line_break, text.after_break);
     // Entries are separated, not terminated: the file ends with the last text line.
     if (!is_last) out.Line();
   });

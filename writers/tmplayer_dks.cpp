@@ -18,9 +18,9 @@ void WriteDks(const ShortString& input_file_name, const ShortString& output_base
               double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Dks");
   TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](Cue& cue, bool) {
-    MarkLineBreak(cue.text, "sub");
-    out.Line('[', FrameToClock(cue.start_frame, frame_rate, "psb"), ']', cue.text);
+  conversion.ForEachCue([&](const Cue& cue, bool) {
+    const MarkedText text = MarkedLineBreak(cue.text, "sub");
+    out.Line('[', FrameToClock(cue.start_frame, frame_rate, "psb"), ']', text.before_break, text.line_break, text.after_break);
     out.Line('[', FrameToClock(cue.end_frame, frame_rate, "psb"), ']');
   });
   conversion.Finish();
