@@ -136,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(IsMicroDvdFile(ShortString(path)) == all_but_last_are_cue_lines,
           "IsMicroDvdFile examines every line but the last");
+  const unsigned stretches = size > 1 ? 2 + data[1] % 7 : 2;
+  Require(IsMicroDvdFileInStretches(ShortString(path), stretches) == all_but_last_are_cue_lines,
+          "IsMicroDvdFile gives the same answer in stretches side by side");
 
   for (const std::string& line : lines) CheckCueFunctions(line);
   // Also the raw bytes as one line, so lines of every length reach the cue functions.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/text_file_reader.h"
 
 namespace {
 
@@ -66,18 +65,6 @@ bool IsCueLine(std::string_view line) {
   while (at < line.size() && IsDigit(line[at])) ++at;
   // The second field may run to the end of the line; nothing after its "}" matters.
   return at == line.size() || line[at] == '}';
-}
-
-bool IsMicroDvdFile(const ShortString& file_name) {
-  TextFileReader file(file_name);
-  ShortString spill;
-  std::string_view line = file.ReadLineView(spill);
-  // The last line is never examined: it may be a trailer such as "END".
-  while (!file.AtEnd()) {
-    if (!IsCueLine(line)) return false;
-    line = file.ReadLineView(spill);
-  }
-  return true;
 }
 
 void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,

@@ -25,6 +25,8 @@ struct TextLines {
 bool IsCueLine(std::string_view line);
 // Reads the named file; file-system failures throw RuntimeError.
 bool IsMicroDvdFile(const ShortString& file_name);
+// The same answer, with the file tested in that many stretches side by side.
+bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_count);
 void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,
               ShortString& cue_text);
 std::int32_t ParseFrameNumber(std::string_view frame_text);

@@ -58,7 +58,14 @@ const char* FindLineStop(const char* from, const char* to) {
 
 }  // namespace
 
-TextFileReader::TextFileReader(std::string_view file_name)
+TextFileReader::TextFileReader(std::string_view file_name) : TextFileReader(file_name, 0) {
+  if (Fill() && length_ >= 3 && std::string_view(buffer_.get(), 3) == "\xEF\xBB\xBF") {
+    starts_with_byte_order_mark_ = true;
+    position_ = 3;
+  }
+}
+
+TextFileReader::TextFileReader(std::string_view file_name, std::uint64_t start_offset)
     : file_name_(file_name), buffer_(new char[kBufferSize]) {
   // Non-blocking open, so a FIFO without a writer cannot hang the program.
   descriptor_ = open(file_name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -76,10 +83,13 @@ TextFileReader::TextFileReader(std::string_view file_name)
   }
   device_ = info.st_dev;
   inode_ = info.st_ino;
-  if (Fill() && length_ >= 3 && std::string_view(buffer_.get(), 3) == "\xEF\xBB\xBF") {
-    starts_with_byte_order_mark_ = true;
-    position_ = 3;
+  file_size_ = static_cast<std::uint64_t>(info.st_size);
+  if (start_offset != 0 && lseek(descriptor_, static_cast<off_t>(start_offset), SEEK_SET) < 0) {
+    const int error_code = errno;
+    Close();
+    ThrowFileError(FailingOperation::kReadInput, file_name_, error_code);
   }
+  block_offset_ = start_offset;
 }
 
 TextFileReader::~TextFileReader() { Close(); }
@@ -98,6 +108,7 @@ bool TextFileReader::Refill() {
     count = ::read(descriptor_, buffer_.get(), kBufferSize);
   } while (count < 0 && errno == EINTR);
   if (count < 0) ThrowFileError(FailingOperation::kReadInput, file_name_, errno);
+  block_offset_ += length_;
   position_ = 0;
   length_ = static_cast<std::size_t>(count);
   if (count == 0) file_exhausted_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <sys/types.h>
@@ -16,6 +17,9 @@ class TextFileReader {
   static constexpr char kEndOfFileMark = 26;  // Ctrl-Z
 
   explicit TextFileReader(std::string_view file_name);
+  // Reads from the given byte of the file on; only a reader from the start
+  // looks for a byte order mark.
+  TextFileReader(std::string_view file_name, std::uint64_t start_offset);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
@@ -33,6 +37,10 @@ class TextFileReader {
     return stopped_by_end_mark_;
   }
   bool StartsWithByteOrderMark() const { return starts_with_byte_order_mark_; }
+  // Where in the file the next line begins.
+  std::uint64_t Offset() const { return block_offset_ + position_; }
+  // The size of the file when it was opened.
+  std::uint64_t FileSize() const { return file_size_; }
   // Whether file_name names this very file (by device and inode).
   bool IsSameFileAs(std::string_view file_name) const;
   void Close();
@@ -49,6 +57,9 @@ class TextFileReader {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::unique_ptr<char[]> buffer_;
+  // Where in the file the buffer's block begins.
+  std::uint64_t block_offset_ = 0;
+  std::uint64_t file_size_ = 0;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool file_exhausted_ = false;

@@ -121,6 +121,46 @@ TEST_F(IsMicroDvdFileTest, ExaminesEveryLineButTheLast) {
   EXPECT_TRUE(Check("\xEF\xBB\xBF{1}{2}a\r\n{3}{4}b\r\n"));
 }
 
+// Split into stretches, the file gives the same answer wherever the stretch
+// bounds fall: inside a CR LF, on a Ctrl-Z, inside a long line, in a byte order
+// mark, on the first byte of the last line.
+TEST_F(IsMicroDvdFileTest, StretchesSideBySideGiveTheSameAnswer) {
+  const std::string long_text(300, 'x');
+  struct Case {
+    std::string bytes;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"{1}{2}a\r\n{3}{4}b\r\n{5}{6}c\r\nEND\r\n", true},
+      {"{1}{2}a\r\n{3}{4}b\r\nbad\r\n{5}{6}c\r\nEND", false},
+      {"{1}{2}a\r\n{3}{4}b\r\n\r\n{5}{6}c", false},
+      {"{1}{2}a\n\r{3}{4}b", false},
+      {"{1}{2}a\r\r\n{3}{4}b", false},
+      {"{1}{2}a\r{3}{4}b\n{5}{6}c\r\nlast", true},
+      {"{1}{2}a\r\n{3}{4}b\x1a" "bad\r\nbad\r\n", true},
+      {"{1}{2}a\r\n\x1a\r\nbad\r\nbad", true},
+      {"{1}{2}a\r\nbad\x1a\r\nbad\r\n", true},
+      {"{1}{2}a\r\nbad\r\n\x1a", true},
+      {"{1}{2}" + long_text + "\r\n{3}{4}b\r\nEND", true},
+      {"{1}{2}" + long_text + "\r\nbad\r\nEND", false},
+      {"{1}{" + long_text + "}\r\n{3}{4}b", false},
+      {"\xEF\xBB\xBF{1}{2}a\r\n{3}{4}b\r\nEND", true},
+      {"\xEF\xBB\xBF" "bad\r\n{3}{4}b\r\nEND", false},
+      {"{1}{2}a\r\n{3}{4}b\r\n", true},
+      {"x\r\ny", false},
+      {"\r\n", true},
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(folder_.File("in.sub"), c.bytes);
+    for (unsigned stretches = 1; stretches <= 40; ++stretches) {
+      EXPECT_EQ(IsMicroDvdFileInStretches(ShortString(folder_.File("in.sub")), stretches),
+                c.expected)
+          << stretches << " stretches of \"" << c.bytes << '"';
+    }
+  }
+}
+
 TEST_F(IsMicroDvdFileTest, MissingFileIsARuntimeError) {
   try {
     IsMicroDvdFile(ShortString(folder_.File("missing.sub")));

@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "input/microdvd.h"
+#include "platform/text_file_reader.h"
+
+namespace {
+
+// What the lines that begin in one stretch of the file show, the first that
+// decides the answer: a line that is no cue line and is not the last, or the
+// end of the input.
+enum class StretchVerdict { kAllCueLines, kNonCueLine, kInputEnded };
+
+// The lines that begin before end, from where the reader stands. The last line
+// of the input is never examined: it may be a trailer such as "END".
+StretchVerdict CheckLinesBeginningBefore(TextFileReader& file, std::uint64_t end) {
+  ShortString spill;
+  while (file.Offset() < end) {
+    const std::string_view line = file.ReadLineView(spill);
+    if (file.AtEnd()) return StretchVerdict::kInputEnded;
+    if (!IsCueLine(line)) return StretchVerdict::kNonCueLine;
+  }
+  return StretchVerdict::kAllCueLines;
+}
+
+// The lines that begin in [begin, end), begin past the first byte of the file.
+// Reading from the byte before begin takes the rest of the line that runs into
+// the stretch, so the reader then stands where the first of its lines begins.
+// Where that rest ends the input, the stretch holding its start sees the end.
+StretchVerdict CheckStretch(const ShortString& file_name, std::uint64_t begin, std::uint64_t end) {
+  TextFileReader file(file_name, begin - 1);
+  ShortString spill;
+  file.ReadLineView(spill);
+  if (file.AtEnd()) return StretchVerdict::kAllCueLines;
+  return CheckLinesBeginningBefore(file, end);
+}
+
+constexpr std::uint64_t kLeastStretchBytes = 1 << 20;
+constexpr unsigned kMostStretches = 8;
+
+}  // namespace
+
+bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_count) {
+  TextFileReader file(file_name);
+  const std::uint64_t size = file.FileSize();
+  // Past a byte order mark; every stretch holds at least one byte, so each one
+  // after the first begins past the first line's first byte.
+  const std::uint64_t data_start = file.Offset();
+  const std::uint64_t data_size = size > data_start ? size - data_start : 0;
+  stretch_count = static_cast<unsigned>(
+      std::clamp<std::uint64_t>(stretch_count, 1, std::max<std::uint64_t>(1, data_size)));
+  std::vector<std::uint64_t> bounds;
+  for (unsigned stretch = 0; stretch <= stretch_count; ++stretch) {
+    bounds.push_back(data_start + data_size * stretch / stretch_count);
+  }
+  // Each stretch after the first has a reader and a thread of its own; the
+  // verdicts are then taken in file order, as one reader would meet them.
+  std::vector<StretchVerdict> verdicts(stretch_count, StretchVerdict::kAllCueLines);
+  std::vector<std::exception_ptr> failures(stretch_count);
+  std::vector<std::thread> helpers;
+  for (unsigned stretch = 1; stretch < stretch_count; ++stretch) {
+    helpers.emplace_back([&, stretch] {
+      try {
+        verdicts[stretch] = CheckStretch(file_name, bounds[stretch], bounds[stretch + 1]);
+      } catch (...) {
+        failures[stretch] = std::current_exception();
+      }
+    });
+  }
+  try {
+    verdicts[0] = CheckLinesBeginningBefore(file, stretch_count == 1 ? size + 1 : bounds[1]);
+  } catch (...) {
+    failures[0] = std::current_exception();
+  }
+  for (std::thread& helper : helpers) helper.join();
+  for (unsigned stretch = 0; stretch < stretch_count; ++stretch) {
+    if (failures[stretch]) std::rethrow_exception(failures[stretch]);
+    if (verdicts[stretch] != StretchVerdict::kAllCueLines) {
+      return verdicts[stretch] == StretchVerdict::kInputEnded;
+    }
+  }
+  return true;
+}
+
+bool IsMicroDvdFile(const ShortString& file_name) {
+  // A large file is tested in stretches side by side: the test reads the whole
+  // file before the dialogue goes on.
+  const std::uint64_t size = TextFileReader(file_name).FileSize();
+  const unsigned hardware_threads = std::max(1u, std::thread::hardware_concurrency());
+  return IsMicroDvdFileInStretches(
+      file_name, static_cast<unsigned>(std::min<std::uint64_t>(
+                     {kMostStretches, hardware_threads, std::max<std::uint64_t>(1, size / kLeastStretchBytes)})));
+}
