@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/runtime_error.h"
 #include "platform/write_all.h"
 
@@ -20,28 +22,41 @@ TextFileWriter::TextFileWriter(std::string_view file_name)
 TextFileWriter::~TextFileWriter() {
   if (descriptor_ < 0) return;
   // Unwinding from a failure: keep as much as was written, report nothing more.
-  try {
-    Flush();
-  } catch (const RuntimeError&) {
-  }
+  // After a failed write nothing follows, so the file has no gap.
+  if (!background_ || background_->Wait() == 0) WriteAllBytes(descriptor_, {buffer_.get(), used_});
+  background_.reset();
   ::close(descriptor_);
 }
 
 void TextFileWriter::WriteDirectly(std::string_view text) {
-  if (const int error_code = WriteAllBytes(descriptor_, text); error_code != 0) {
+  int error_code = background_ ? background_->Wait() : 0;
+  if (error_code == 0) error_code = WriteAllBytes(descriptor_, text);
+  if (error_code != 0) {
+    used_ = 0;
     ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
   }
 }
 
 void TextFileWriter::Flush() {
-  const std::string_view buffered(buffer_.get(), used_);
+  // A file of more than one buffer: the system copies each full buffer on
+  // another thread while the next one fills.
+  if (!background_) {
+    spare_buffer_.reset(new char[kBufferSize]);
+    background_ = std::make_unique<BackgroundWriter>(descriptor_);
+  }
+  const std::size_t used = used_;
   used_ = 0;
-  WriteDirectly(buffered);
+  if (const int error_code = background_->Start({buffer_.get(), used}); error_code != 0) {
+    ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
+  }
+  std::swap(buffer_, spare_buffer_);
 }
 
 void TextFileWriter::Close() {
   if (descriptor_ < 0) return;
-  Flush();
+  WriteDirectly({buffer_.get(), used_});
+  used_ = 0;
+  background_.reset();
   const int descriptor = descriptor_;
   descriptor_ = -1;
   if (::close(descriptor) != 0 && errno != EINTR) {

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "common/copy_bytes.h"
+#include "platform/background_writer.h"
 
 // Writes a text file through one large buffer, lines ending in CR LF, no
 // end-of-file character. Failures throw RuntimeError; what was written before a
@@ -119,4 +120,7 @@ class TextFileWriter {
   int descriptor_ = -1;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  // The buffer being written while buffer_ fills, and its writer.
+  std::unique_ptr<char[]> spare_buffer_;
+  std::unique_ptr<BackgroundWriter> background_;
 };

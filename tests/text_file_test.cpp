@@ -164,6 +164,26 @@ TEST(TextFileWriter, TextLargerThanTheBufferArrivesWhole) {
   EXPECT_EQ(ReadFileBytes(path), "<" + big + ">\r\n");
 }
 
+// Full buffers go out on another thread while the next fills: the file still
+// holds every line once, in order, also where the writer is dropped unclosed.
+TEST(TextFileWriter, ManyBuffersArriveInOrder) {
+  TempFolder folder;
+  std::string expected;
+  for (int line = 0; line < 400000; ++line) expected += std::to_string(line) + " text\r\n";
+  expected += "          0123456789";
+  for (const bool closed : {true, false}) {
+    const std::string path = folder.File(closed ? "closed.txt" : "dropped.txt");
+    {
+      TextFileWriter writer(path);
+      for (int line = 0; line < 400000; ++line) writer.Line(line, " text");
+      writer.Write(std::string(10, ' '));
+      writer.Write(std::string_view("0123456789"));
+      if (closed) writer.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(path), expected) << (closed ? "closed" : "dropped");
+  }
+}
+
 TEST(TextFileErrors, NumbersFollowTheCause) {
   TempFolder folder;
   const auto number_of = [](auto&& action) {
