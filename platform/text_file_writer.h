@@ -12,6 +12,13 @@
 #include "common/copy_bytes.h"
 #include "platform/background_writer.h"
 
+// A part that makes its own text right in the writer's buffer.
+template <typename Part>
+concept MadeInPlace = requires(const Part& part, char* out) {
+  { part.MostBytes() } -> std::convertible_to<std::size_t>;
+  { part.PutInto(out) } -> std::same_as<char*>;
+};
+
 // Writes a text file through one large buffer, lines ending in CR LF, no
 // end-of-file character. Failures throw RuntimeError; what was written before a
 // failure stays in the file as far as it got.
@@ -23,8 +30,8 @@ class TextFileWriter {
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-  // Each part is text (anything that converts to std::string_view), a char, or
-  // an integer. A character array is taken as a string literal: its text is all
+  // Each part is text (anything that converts to std::string_view), a char, an
+  // integer, or made in place. A character array is taken as a string literal: its text is all
   // but the closing NUL, known without a search.
   template <typename... Parts>
   void Write(const Parts&... parts) {
@@ -50,7 +57,7 @@ class TextFileWriter {
   }
   template <typename Part>
   static auto PieceOf(const Part& part) {
-    if constexpr (std::is_integral_v<Part>) {
+    if constexpr (std::is_integral_v<Part> || MadeInPlace<Part>) {
       return part;
     } else {
       return std::string_view(part);
@@ -86,6 +93,10 @@ class TextFileWriter {
   static std::size_t MostBytesOf(Number) {
     return kMostIntegerBytes;
   }
+  template <MadeInPlace Part>
+  static std::size_t MostBytesOf(const Part& part) {
+    return part.MostBytes();
+  }
   // Stores the part at out, which has room for it; returns the end of what was stored.
   static char* PutPart(char* out, std::string_view text) {
     CopyBytes(out, text.data(), text.size());
@@ -99,6 +110,11 @@ class TextFileWriter {
     requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
   static char* PutPart(char* out, Number number) {
     return std::to_chars(out, out + kMostIntegerBytes, number).ptr;
+  }
+
+  template <MadeInPlace Part>
+  static char* PutPart(char* out, const Part& part) {
+    return part.PutInto(out);
   }
 
   // Only a text larger than the whole buffer comes here: it goes out directly.

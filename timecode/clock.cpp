@@ -1,5 +1,6 @@
 #include "timecode/clock.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -61,13 +62,12 @@ void PutTail(char* out, unsigned minutes, unsigned seconds, unsigned hundredths,
   out[9] = '0';
 }
 
-// Any hours, given as decimal digits without leading zeros. The text is laid
-// out whole and then cut to 255 characters, since the hours of an absurd time
-// can fill it on their own.
-ShortString LayOutClock(std::string_view hours, unsigned minutes, unsigned seconds,
-                        unsigned hundredths, ClockStyle style) {
-  char text[DecimalDigits::kCapacity + 16];
-  char* out = text;
+// Any hours, given as decimal digits without leading zeros, cut to 255
+// characters in all, since the hours of an absurd time can fill them on their
+// own. Returns the end of the text.
+char* PutClock(char* out, std::string_view hours, unsigned minutes, unsigned seconds,
+               unsigned hundredths, ClockStyle style) {
+  char* const start = out;
   if (style.last_hour_digit_only) {
     *out++ = hours.back();
   } else {
@@ -77,16 +77,14 @@ ShortString LayOutClock(std::string_view hours, unsigned minutes, unsigned secon
   }
   PutTail(out, minutes, seconds, hundredths, style.separator);
   out += kBaseTailLength + style.tail_change;
-  return ShortString(std::string_view(text, static_cast<std::size_t>(out - text)));
+  return start + std::min<std::size_t>(static_cast<std::size_t>(out - start), ShortString::kCapacity);
 }
 
 // Hours below 100, on a little-endian machine. Every position is fixed:
 // "HH:MM:SS", then the separator, "FF" and "0". Built in registers and stored
-// as two whole words, which the copy into the result loads back as they were
-// stored: a load that straddles two stores would stall. One named result, so
-// it is built in the caller's place rather than copied again.
-ShortString LayOutTwoDigitHourClock(unsigned hours, unsigned minutes, unsigned seconds,
-                                    unsigned hundredths, ClockStyle style) {
+// as two whole words; sixteen bytes are always stored.
+char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, unsigned seconds,
+                           unsigned hundredths, ClockStyle style) {
   std::uint64_t head = DigitPair(hours) | std::uint64_t{':'} << 16 | DigitPair(minutes) << 24 |
                        std::uint64_t{':'} << 40 | DigitPair(seconds) << 48;
   std::uint64_t tail = static_cast<unsigned char>(style.separator) | DigitPair(hundredths) << 8 |
@@ -95,18 +93,12 @@ ShortString LayOutTwoDigitHourClock(unsigned hours, unsigned minutes, unsigned s
     head = head >> 8 | tail << 56;
     tail >>= 8;
   }
-  char text[16];
-  std::memcpy(text, &head, sizeof head);
-  std::memcpy(text + 8, &tail, sizeof tail);
-  ShortString clock(std::string_view(text, sizeof text));
-  clock.Truncate(static_cast<std::size_t>(2 + kBaseTailLength + style.tail_change -
-                                          (style.last_hour_digit_only ? 1 : 0)));
-  return clock;
+  std::memcpy(out, &head, sizeof head);
+  std::memcpy(out + 8, &tail, sizeof tail);
+  return out + 2 + kBaseTailLength + style.tail_change - (style.last_hour_digit_only ? 1 : 0);
 }
 
-}  // namespace
-
-ShortString FrameToClock(std::int32_t frame, double frame_rate, std::string_view style_tag) {
+char* PutFrameClock(char* out, std::int32_t frame, double frame_rate, std::string_view style_tag) {
   const double seconds = TimeInSeconds(frame, frame_rate);
   const ClockStyle style = ClockStyleOf(style_tag);
   std::uint64_t hundredths = 0;
@@ -119,16 +111,28 @@ ShortString FrameToClock(std::int32_t frame, double frame_rate, std::string_view
     const std::uint32_t minutes = minutes_and_seconds / 60;
     const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
     if (hours < 100 && std::endian::native == std::endian::little) {
-      return LayOutTwoDigitHourClock(hours, minutes, seconds_left, fraction, style);
+      return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, style);
     }
     char hours_text[16];
     const char* const hours_end = std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
-    return LayOutClock(std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
-                       minutes, seconds_left, fraction, style);
+    return PutClock(out, std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
+                    minutes, seconds_left, fraction, style);
   }
   DecimalDigits time = CountHundredths(seconds);
   const unsigned hundredths_left = DivideDigits(time, 100);
   const unsigned whole_seconds = DivideDigits(time, 60);
   const unsigned minutes = DivideDigits(time, 60);
-  return LayOutClock(time.View(), minutes, whole_seconds, hundredths_left, style);
+  return PutClock(out, time.View(), minutes, whole_seconds, hundredths_left, style);
+}
+
+}  // namespace
+
+char* ClockText::PutInto(char* out) const {
+  return PutFrameClock(out, frame_, frame_rate_, style_tag_);
+}
+
+ShortString FrameToClock(std::int32_t frame, double frame_rate, std::string_view style_tag) {
+  char text[ClockText::kMostBytes];
+  const char* const end = ClockText(frame, frame_rate, style_tag).PutInto(text);
+  return ShortString(std::string_view(text, static_cast<std::size_t>(end - text)));
 }

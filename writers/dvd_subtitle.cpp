@@ -21,12 +21,12 @@ void WriteDvdSubtitle(const ShortString& input_file_name, const ShortString& out
   out.Line("LICENSE=....");
   out.Line("}");
   conversion.ForEachCue([&](const Cue& cue, bool) {
-    out.Line("{T ", FrameToClock(cue.start_frame, frame_rate, "st"));
+    out.Line("{T ", ClockText(cue.start_frame, frame_rate, "st"));
     const TextLines lines = SplitTextLines(cue.text);
     out.Line(lines.first_line);
     if (!lines.second_line.empty()) out.Line(lines.second_line);
     out.Line("}");
-    out.Line("{T ", FrameToClock(cue.end_frame, frame_rate, "st"));
+    out.Line("{T ", ClockText(cue.end_frame, frame_rate, "st"));
     out.Line();
     out.Line("}");
   });

@@ -15,8 +15,8 @@ void WriteJacoSub(const ShortString& input_file_name, const ShortString& output_
   out.Line();
   conversion.ForEachCue([&](const Cue& cue, bool) {
     const MarkedText text = MarkedLineBreak(cue.text, "ssa");
-    out.Line(FrameToClock(cue.start_frame, frame_rate, "ssa"), ' ',
-             FrameToClock(cue.end_frame, frame_rate, "ssa"), " {NTP} ", text.before_break, text.line_break, text.after_break);
+    out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
+             ClockText(cue.end_frame, frame_rate, "ssa"), " {NTP} ", text.before_break, text.line_break, text.after_break);
   });
   conversion.Finish();
 }

@@ -8,8 +8,8 @@ void WritePowerDivx(const ShortString& input_file_name, const ShortString& outpu
   Conversion conversion(input_file_name, output_base_name, ".Psb");
   TextFileWriter& out = conversion.Output();
   conversion.ForEachCue([&](const Cue& cue, bool) {
-    out.Line('{', FrameToClock(cue.start_frame, frame_rate, "psb"), "}{",
-             FrameToClock(cue.end_frame, frame_rate, "psb"), '}', cue.text);
+    out.Line('{', ClockText(cue.start_frame, frame_rate, "psb"), "}{",
+             ClockText(cue.end_frame, frame_rate, "psb"), '}', cue.text);
   });
   conversion.Finish();
 }

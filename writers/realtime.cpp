@@ -17,8 +17,8 @@ void WriteRealTime(const ShortString& input_file_name, const ShortString& output
   // The window is left open: no closing element follows the last cue.
   conversion.ForEachCue([&](const Cue& cue, bool) {
     const MarkedText text = MarkedLineBreak(cue.text, "srt");
-    out.Line("<Time begin=\"", FrameToClock(cue.start_frame, frame_rate, "ssa"), "\" end=\"",
-             FrameToClock(cue.end_frame, frame_rate, "ssa"), "\" /><clear/> ",
+    out.Line("<Time begin=\"", ClockText(cue.start_frame, frame_rate, "ssa"), "\" end=\"",
+             ClockText(cue.end_frame, frame_rate, "ssa"), "\" /><clear/> ",
              text.before_break, text.line_break, text.after_break);
   });
   conversion.Finish();

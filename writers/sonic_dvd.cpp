@@ -26,8 +26,8 @@ void WriteSonicDvd(const ShortString& input_file_name, const ShortString& output
   conversion.ForEachCue([&](const Cue& cue, bool is_last) {
     const TextLines lines = SplitTextLines(cue.text);
     out.Line(LeadingZerosOf(cue_number), cue_number, "  ",
-             FrameToClock(cue.start_frame, frame_rate, "Sonic"), "  ",
-             FrameToClock(cue.end_frame, frame_rate, "Sonic"), "  ", lines.first_line);
+             ClockText(cue.start_frame, frame_rate, "Sonic"), "  ",
+             ClockText(cue.end_frame, frame_rate, "Sonic"), "  ", lines.first_line);
     if (!lines.second_line.empty()) out.Line(lines.second_line);
     if (!is_last) out.Line();
     ++cue_number;

@@ -12,8 +12,8 @@ void WriteSubRip(const ShortString& input_file_name, const ShortString& output_b
   std::int64_t sequence_number = 1;
   conversion.ForEachCue([&](const Cue& cue, bool) {
     out.Line(sequence_number++);
-    out.Line(FrameToClock(cue.start_frame, frame_rate, "srt"), " --> ",
-             FrameToClock(cue.end_frame, frame_rate, "srt"));
+    out.Line(ClockText(cue.start_frame, frame_rate, "srt"), " --> ",
+             ClockText(cue.end_frame, frame_rate, "srt"));
     const TextLines lines = SplitTextLines(cue.text);
     out.Line(lines.first_line);
     if (!lines.second_line.empty()) out.Line(lines.second_line);

@@ -13,8 +13,8 @@ void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString&
   out.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
   conversion.ForEachCue([&](const Cue& cue, bool) {
     const MarkedText text = MarkedLineBreak(cue.text, "ssa");
-    out.Line("Dialogue: Marked=0,", FrameToClock(cue.start_frame, frame_rate, "ssa"), ',',
-             FrameToClock(cue.end_frame, frame_rate, "ssa"), ",Default,NTP,0000,0000,0000,!Effect,",
+    out.Line("Dialogue: Marked=0,", ClockText(cue.start_frame, frame_rate, "ssa"), ',',
+             ClockText(cue.end_frame, frame_rate, "ssa"), ",Default,NTP,0000,0000,0000,!Effect,",
              text.before_break, text.line_break, text.after_break);
   });
   conversion.Finish();
@@ -28,8 +28,8 @@ void WriteZeRog(const ShortString& input_file_name, const ShortString& output_ba
   out.Line();
   conversion.ForEachCue([&](const Cue& cue, bool) {
     const MarkedText text = MarkedLineBreak(cue.text, "zeg");
-    out.Line("E 1 ", FrameToClock(cue.start_frame, frame_rate, "ssa"), ' ',
-             FrameToClock(cue.end_frame, frame_rate, "ssa"), " Default NTP ",
+    out.Line("E 1 ", ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
+             ClockText(cue.end_frame, frame_rate, "ssa"), " Default NTP ",
              text.before_break, text.line_break, text.after_break);
   });
   conversion.Finish();

@@ -24,9 +24,9 @@ void WriteSubViewer1(const ShortString& input_file_name, const ShortString& outp
   out.Line("[BEGIN]");
   out.Line("******** START SCRIPT ********");
   conversion.ForEachCue([&](const Cue& cue, bool) {
-    out.Line('[', FrameToClock(cue.start_frame, frame_rate, "psb"), ']');
+    out.Line('[', ClockText(cue.start_frame, frame_rate, "psb"), ']');
     out.Line(cue.text);
-    out.Line('[', FrameToClock(cue.end_frame, frame_rate, "psb"), ']');
+    out.Line('[', ClockText(cue.end_frame, frame_rate, "psb"), ']');
     out.Line();
   });
   out.Line("[end]");

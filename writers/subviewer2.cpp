@@ -20,8 +20,8 @@ void WriteSubViewer2(const ShortString& input_file_name, const ShortString& outp
   out.Line("[SUBTITLE]");
   out.Line("[COLF]&HFFFFFF,[STYLE]no,[SIZE]18,[FONT]Arial");
   conversion.ForEachCue([&](const Cue& cue, bool is_last) {
-    out.Line(FrameToClock(cue.start_frame, frame_rate, "sub"), ',',
-             FrameToClock(cue.end_frame, frame_rate, "sub"));
+    out.Line(ClockText(cue.start_frame, frame_rate, "sub"), ',',
+             ClockText(cue.end_frame, frame_rate, "sub"));
     const MarkedText text = MarkedLineBreak(cue.text, "sub");
     out.Line(text.before_break, text.line_break, text.after_break);
     // Entries are separated, not terminated: the file ends with the last text line.

@@ -8,8 +8,8 @@ void WriteTmPlayer(const ShortString& input_file_name, const ShortString& output
   Conversion conversion(input_file_name, output_base_name, ".Txt");
   TextFileWriter& out = conversion.Output();
   conversion.ForEachCue([&](const Cue& cue, bool) {
-    out.Line(FrameToClock(cue.start_frame, frame_rate, "txt"), '=', cue.text);
-    out.Line(FrameToClock(cue.end_frame, frame_rate, "txt"), '=');
+    out.Line(ClockText(cue.start_frame, frame_rate, "txt"), '=', cue.text);
+    out.Line(ClockText(cue.end_frame, frame_rate, "txt"), '=');
   });
   conversion.Finish();
 }
@@ -20,8 +20,8 @@ void WriteDks(const ShortString& input_file_name, const ShortString& output_base
   TextFileWriter& out = conversion.Output();
   conversion.ForEachCue([&](const Cue& cue, bool) {
     const MarkedText text = MarkedLineBreak(cue.text, "sub");
-    out.Line('[', FrameToClock(cue.start_frame, frame_rate, "psb"), ']', text.before_break, text.line_break, text.after_break);
-    out.Line('[', FrameToClock(cue.end_frame, frame_rate, "psb"), ']');
+    out.Line('[', ClockText(cue.start_frame, frame_rate, "psb"), ']', text.before_break, text.line_break, text.after_break);
+    out.Line('[', ClockText(cue.end_frame, frame_rate, "psb"), ']');
   });
   conversion.Finish();
 }

@@ -8,8 +8,8 @@ void WriteTurboTitler(const ShortString& input_file_name, const ShortString& out
   Conversion conversion(input_file_name, output_base_name, ".Tts");
   TextFileWriter& out = conversion.Output();
   conversion.ForEachCue([&](const Cue& cue, bool) {
-    out.Line(FrameToClock(cue.start_frame, frame_rate, "ssa"), ',',
-             FrameToClock(cue.end_frame, frame_rate, "ssa"), ",NTP ", cue.text);
+    out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ',',
+             ClockText(cue.end_frame, frame_rate, "ssa"), ",NTP ", cue.text);
   });
   conversion.Finish();
 }
@@ -20,8 +20,8 @@ void WriteViplay(const ShortString& input_file_name, const ShortString& output_b
   TextFileWriter& out = conversion.Output();
   out.Line("{* VIPLAY SUBTITLE FILE *}");
   conversion.ForEachCue([&](const Cue& cue, bool) {
-    out.Line(FrameToClock(cue.start_frame, frame_rate, "vsf"), '-',
-             FrameToClock(cue.end_frame, frame_rate, "vsf"), '=', cue.text);
+    out.Line(ClockText(cue.start_frame, frame_rate, "vsf"), '-',
+             ClockText(cue.end_frame, frame_rate, "vsf"), '=', cue.text);
   });
   conversion.Finish();
 }
