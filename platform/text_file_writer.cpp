@@ -10,7 +10,7 @@
 #include "platform/write_all.h"
 
 TextFileWriter::TextFileWriter(std::string_view file_name)
-    : file_name_(file_name), buffer_(new char[kBufferSize]) {
+    : TextBuffer(kBufferSize), file_name_(file_name) {
   // Opening a FIFO waits for its reader, and a signal may cut that wait short.
   do {
     descriptor_ =
@@ -37,7 +37,14 @@ void TextFileWriter::WriteDirectly(std::string_view text) {
   }
 }
 
-void TextFileWriter::Flush() {
+void TextFileWriter::WriteBlock(std::string_view text) {
+  const std::size_t used = used_;
+  used_ = 0;
+  WriteDirectly({buffer_.get(), used});
+  WriteDirectly(text);
+}
+
+bool TextFileWriter::MakeRoom() {
   // A file of more than one buffer: the system copies each full buffer on
   // another thread while the next one fills.
   if (!background_) {
@@ -50,6 +57,7 @@ void TextFileWriter::Flush() {
     ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
   }
   std::swap(buffer_, spare_buffer_);
+  return true;
 }
 
 void TextFileWriter::Close() {
