@@ -40,14 +40,12 @@ ScriptRegion RegionOf(std::string_view cue_text) {
 void WriteIAuthorScript(const ShortString& input_file_name, const ShortString& output_base_name,
                         double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".txt");
-  TextFileWriter& out = conversion.Output();
-  std::int64_t page_number = 1;
-  // Every line of a block is followed by an empty line.
-  const auto block_line = [&out](const auto&... parts) {
-    out.Line(parts...);
-    out.Line();
-  };
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t page_number) {
+    // Every line of a block is followed by an empty line.
+    const auto block_line = [&out](const auto&... parts) {
+      out.Line(parts...);
+      out.Line();
+    };
     const ShortString start = FrameToSeconds(cue.start_frame, frame_rate, "sub");
     const ShortString end = FrameToSeconds(cue.end_frame, frame_rate, "sub");
     // The picture is named after the text with its two lines run together.
@@ -71,7 +69,7 @@ void WriteIAuthorScript(const ShortString& input_file_name, const ShortString& o
     block_line("TIME: ", start, " FIELDINDEX 0, 1");
     block_line("TIME: ", start, " ENABLE_OGT");
     block_line("TIME: ", end, " DISABLE_OGT");
-    block_line("***************** Page #", page_number++, " Finished *******************");
+    block_line("***************** Page #", page_number, " Finished *******************");
   });
   conversion.Finish();
 }

@@ -85,7 +85,7 @@ class TemplateLayout {
                        [kind](const Slot& slot) { return slot.field == kind; });
   }
 
-  void Write(TextFileWriter& out, TemplateFields& fields, const TemplateFilling& filling) const {
+  void Write(TextBuffer& out, TemplateFields& fields, const TemplateFilling& filling) const {
     ReplaceBar(fields.text, filling.new_line_token);
     if (!FitsInPieces(fields)) {
       out.Line(FillPlaceholders(template_line_, fields));
@@ -204,8 +204,7 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
   const bool start_wanted = any_uses(FieldKind::kStart);
   // The start field can make an "<END>" that the template line does not hold.
   const bool end_wanted = start_wanted || any_uses(FieldKind::kEnd);
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
     for (const TemplateLayout& layout : layouts) layout.Write(out, fields, filling);
   });

@@ -22,6 +22,7 @@
 #include "timecode/clock.h"
 #include "timecode/milliseconds.h"
 #include "timecode/seconds.h"
+#include "writers/cue_chunks.h"
 
 namespace {
 
@@ -459,5 +460,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   bytes.starts_with(kByteOrderMark));
   writer.structure->check(out, CuesOf(bytes), rate);
   Require(ReadScratchFile(input_path) == bytes, "the writer leaves the input as it was");
+
+  // Shared out among threads in small chunks, the input gives the same bytes.
+  const std::string alone = ReadScratchFile(output_path);
+  {
+    const ScopedCueChunking chunked({.chunk_bytes = 1 + data[0] % 29u,
+                                     .block_bytes = 64u << (data[0] % 5),
+                                     .workers = 1 + data[0] % 3u});
+    writer.format->write(ShortString(input_path), ShortString(output_base), rate);
+  }
+  Require(ReadScratchFile(output_path) == alone, "chunks side by side give the same bytes");
   return 0;
 }

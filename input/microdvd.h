@@ -14,6 +14,8 @@ struct Cue {
   std::string_view text;
   std::int32_t start_frame = 0;
   std::int32_t end_frame = 0;
+  // Whether this is the last line of the input; the conversion loop sets it.
+  bool is_last = false;
 };
 
 // The display lines of a cue text: before the first "|", and everything after it.

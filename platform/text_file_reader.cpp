@@ -101,11 +101,30 @@ void TextFileReader::Close() {
   }
 }
 
+void TextFileReader::Restart(std::uint64_t offset, std::uint64_t read_limit) {
+  if (lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    ThrowFileError(FailingOperation::kReadInput, file_name_, errno);
+  }
+  block_offset_ = offset;
+  position_ = 0;
+  length_ = 0;
+  file_exhausted_ = false;
+  stopped_by_end_mark_ = false;
+  read_limit_ = read_limit;
+}
+
 bool TextFileReader::Refill() {
   if (file_exhausted_ || descriptor_ < 0) return false;
+  // Past the limit only the end of a line is still wanted.
+  constexpr std::size_t kReadPastLimit = 1024;
+  const std::uint64_t next_offset = block_offset_ + length_;
+  const std::uint64_t to_limit = next_offset < read_limit_ ? read_limit_ - next_offset : 0;
+  const std::size_t size = to_limit >= kBufferSize
+                               ? kBufferSize
+                               : std::min(kBufferSize, static_cast<std::size_t>(to_limit) + kReadPastLimit);
   ssize_t count;
   do {
-    count = ::read(descriptor_, buffer_.get(), kBufferSize);
+    count = ::read(descriptor_, buffer_.get(), size);
   } while (count < 0 && errno == EINTR);
   if (count < 0) ThrowFileError(FailingOperation::kReadInput, file_name_, errno);
   block_offset_ += length_;

@@ -24,6 +24,10 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
+  // Reads on from offset, where a line begins, as a fresh reader would. Reads
+  // grow small from read_limit on, where the caller means to stop.
+  void Restart(std::uint64_t offset, std::uint64_t read_limit);
+
   void ReadLine(ShortString& line);
   // The next line, as ReadLine gives it, without copying it where possible: a
   // view into the buffer when the line lies whole in it, else a view of spill,
@@ -60,6 +64,7 @@ class TextFileReader {
   // Where in the file the buffer's block begins.
   std::uint64_t block_offset_ = 0;
   std::uint64_t file_size_ = 0;
+  std::uint64_t read_limit_ = UINT64_MAX;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool file_exhausted_ = false;

@@ -15,9 +15,8 @@ namespace {
 std::string CopyCues(const std::string& input_path, const std::string& base) {
   Conversion conversion{ShortString(input_path), ShortString(base), ".out"};
   conversion.Output().Line("header");
-  conversion.ForEachCue([&](Cue& cue, bool is_last) {
-    conversion.Output().Line(cue.start_frame, "|", cue.end_frame, "|", cue.text,
-                             is_last ? " (last)" : "");
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
+    out.Line(cue.start_frame, "|", cue.end_frame, "|", cue.text, cue.is_last ? " (last)" : "");
   });
   conversion.Output().Line("footer");
   conversion.Finish();

@@ -25,11 +25,22 @@ ShortString RefuseToReplaceInput(const TextFileReader& input, const ShortString&
 
 Conversion::Conversion(const ShortString& input_file_name, const ShortString& output_base_name,
                        std::string_view extension)
-    : input_(input_file_name),
+    : input_file_name_(input_file_name),
+      input_(input_file_name),
       output_(RefuseToReplaceInput(input_, input_file_name,
                                    OutputFileName(output_base_name, extension))) {
   // The output keeps the input's encoding.
   if (input_.StartsWithByteOrderMark()) output_.Write("\xEF\xBB\xBF");
+}
+
+void Conversion::FormatCues(CueFormatter format, bool numbered) {
+  // Small inputs are not worth the threads.
+  const std::uint64_t data_start = input_.Offset();
+  if (chunking_.workers == 0 || input_.FileSize() < data_start + 2 * chunking_.chunk_bytes) {
+    FormatLines(input_, UINT64_MAX, 1, output_, format);
+    return;
+  }
+  FormatInChunks(input_file_name_, data_start, numbered, chunking_, format, output_);
 }
 
 void Conversion::Finish() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/short_string.h"
@@ -8,6 +10,7 @@
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 #include "platform/text_file_writer.h"
+#include "writers/cue_chunks.h"
 
 // Thrown instead of creating an output that is the input file itself, which
 // would truncate the input before it is read.
@@ -30,27 +33,29 @@ class Conversion {
 
   TextFileWriter& Output() { return output_; }
 
-  // Calls write_cue(Cue&, bool is_last) once for every input line, in order,
-  // the last line included; an empty input gives one empty cue.
+  // Calls write_cue(out, cue) once for every input line, in input order, the
+  // last line included (cue.is_last); an empty input gives one empty cue. Each
+  // call writes the cue's lines to out, and must touch nothing else that other
+  // calls touch: a large input is shared out among threads.
   template <typename WriteCue>
   void ForEachCue(WriteCue&& write_cue) {
-    // The line is a view into the reader's buffer, so the cue points into it too.
-    ShortString spill;
-    std::string_view line = input_.ReadLineView(spill);
-    Cue cue;
-    while (!input_.AtEnd()) {
-      ParseCue(line, cue);
-      write_cue(cue, false);
-      line = input_.ReadLineView(spill);
-    }
-    ParseCue(line, cue);
-    write_cue(cue, true);
+    auto format = [&write_cue](TextBuffer& out, const Cue& cue, std::int64_t) { write_cue(out, cue); };
+    FormatCues(CueFormatter(format), false);
+  }
+  // The same with write_cue(out, cue, number), the input lines counted from 1.
+  template <typename WriteCue>
+  void ForEachNumberedCue(WriteCue&& write_cue) {
+    FormatCues(CueFormatter(write_cue), true);
   }
 
   // Closes the input, then the output.
   void Finish();
 
  private:
+  void FormatCues(CueFormatter format, bool numbered);
+
+  std::string input_file_name_;
   TextFileReader input_;
   TextFileWriter output_;
+  CueChunking chunking_ = CueChunking::InForce();
 };

@@ -6,21 +6,21 @@
 void WriteDvdSubtitle(const ShortString& input_file_name, const ShortString& output_base_name,
                       double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Sub");
-  TextFileWriter& out = conversion.Output();
-  out.Line("{HEAD");
-  out.Line("DISCID=");
-  out.Line("DVDTITLE=");
-  out.Line("CODEPAGE=1250");
-  out.Line("FORMAT=ASCII");
-  out.Line("LANG=EN");
-  out.Line("TITLE=1");
-  out.Line("ORIGINAL=ORIGINAL");
-  out.Line("AUTHOR=");
-  out.Line("WEB=");
-  out.Line("INFO=....");
-  out.Line("LICENSE=....");
-  out.Line("}");
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  TextFileWriter& file = conversion.Output();
+  file.Line("{HEAD");
+  file.Line("DISCID=");
+  file.Line("DVDTITLE=");
+  file.Line("CODEPAGE=1250");
+  file.Line("FORMAT=ASCII");
+  file.Line("LANG=EN");
+  file.Line("TITLE=1");
+  file.Line("ORIGINAL=ORIGINAL");
+  file.Line("AUTHOR=");
+  file.Line("WEB=");
+  file.Line("INFO=....");
+  file.Line("LICENSE=....");
+  file.Line("}");
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line("{T ", ClockText(cue.start_frame, frame_rate, "st"));
     const TextLines lines = SplitTextLines(cue.text);
     out.Line(lines.first_line);

@@ -6,14 +6,14 @@
 void WriteJacoSub(const ShortString& input_file_name, const ShortString& output_base_name,
                   double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Jss");
-  TextFileWriter& out = conversion.Output();
-  out.Line("#T100");
-  out.Line();
-  out.Line("# Directive entries");
-  out.Line("#D");
-  for (int directive = 1; directive <= 29; ++directive) out.Line("#D", directive);
-  out.Line();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  TextFileWriter& file = conversion.Output();
+  file.Line("#T100");
+  file.Line();
+  file.Line("# Directive entries");
+  file.Line("#D");
+  for (int directive = 1; directive <= 29; ++directive) file.Line("#D", directive);
+  file.Line();
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const MarkedText text = MarkedLineBreak(cue.text, "ssa");
     out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
              ClockText(cue.end_frame, frame_rate, "ssa"), " {NTP} ", text.before_break, text.line_break, text.after_break);

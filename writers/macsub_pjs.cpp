@@ -18,8 +18,7 @@ std::string_view PjsPadding(std::string_view frame_text) {
 void WriteMacSub(const ShortString& input_file_name, const ShortString& output_base_name,
                  double /*frame_rate*/) {
   Conversion conversion(input_file_name, output_base_name, ".Scr");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('/', cue.start_frame_text);
     const TextLines lines = SplitTextLines(cue.text);
     out.Line(lines.first_line);
@@ -32,8 +31,7 @@ void WriteMacSub(const ShortString& input_file_name, const ShortString& output_b
 void WritePjs(const ShortString& input_file_name, const ShortString& output_base_name,
               double /*frame_rate*/) {
   Conversion conversion(input_file_name, output_base_name, ".Pjs");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(PjsPadding(cue.start_frame_text), cue.start_frame_text, ',',
              PjsPadding(cue.end_frame_text), cue.end_frame_text, ", \"", cue.text, '"');
   });

@@ -6,8 +6,7 @@
 void WriteMPlayer2(const ShortString& input_file_name, const ShortString& output_base_name,
                    double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".mpl");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('[', FrameToSeconds(cue.start_frame, frame_rate, "mpl"), "][",
              FrameToSeconds(cue.end_frame, frame_rate, "mpl"), ']', cue.text);
   });
@@ -17,8 +16,7 @@ void WriteMPlayer2(const ShortString& input_file_name, const ShortString& output
 void WriteMPlayer(const ShortString& input_file_name, const ShortString& output_base_name,
                   double /*frame_rate*/) {
   Conversion conversion(input_file_name, output_base_name, ".Mpl");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(cue.start_frame_text, ',', cue.end_frame_text, ",0,", cue.text);
   });
   conversion.Finish();

@@ -6,8 +6,7 @@
 void WritePowerDivx(const ShortString& input_file_name, const ShortString& output_base_name,
                     double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Psb");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('{', ClockText(cue.start_frame, frame_rate, "psb"), "}{",
              ClockText(cue.end_frame, frame_rate, "psb"), '}', cue.text);
   });

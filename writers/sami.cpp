@@ -6,28 +6,28 @@
 void WriteSami(const ShortString& input_file_name, const ShortString& output_base_name,
                double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Smi");
-  TextFileWriter& out = conversion.Output();
-  out.Line("<SAMI>");
-  out.Line("<HEAD>");
-  out.Line("   <STYLE TYPE=\"Text/css\">");
-  out.Line("   <!--");
-  out.Line("      P {margin-left: 29pt; margin-right: 29pt; font-size: 14pt;");
-  out.Line("      text-align: center; font-family: tahoma, arial, sans-serif;");
-  out.Line("      font-weight: bold; color: white; background-color: black;}");
-  out.Line("      .SUBTTL {Name: 'Subtitles'; Lang: en-US; SAMIType: CC;}");
-  out.Line("   -->");
-  out.Line("   </STYLE>");
-  out.Line("</HEAD>");
-  out.Line("<BODY>");
+  TextFileWriter& file = conversion.Output();
+  file.Line("<SAMI>");
+  file.Line("<HEAD>");
+  file.Line("   <STYLE TYPE=\"Text/css\">");
+  file.Line("   <!--");
+  file.Line("      P {margin-left: 29pt; margin-right: 29pt; font-size: 14pt;");
+  file.Line("      text-align: center; font-family: tahoma, arial, sans-serif;");
+  file.Line("      font-weight: bold; color: white; background-color: black;}");
+  file.Line("      .SUBTTL {Name: 'Subtitles'; Lang: en-US; SAMIType: CC;}");
+  file.Line("   -->");
+  file.Line("   </STYLE>");
+  file.Line("</HEAD>");
+  file.Line("<BODY>");
   // Each cue shows its text at its start and a blank at its end.
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const MarkedText text = MarkedLineBreak(cue.text, "smi");
     out.Line("   <SYNC START=", CountMilliseconds(cue.start_frame, frame_rate), '>');
     out.Line("      <P>", text.before_break, text.line_break, text.after_break);
     out.Line("   <SYNC START=", CountMilliseconds(cue.end_frame, frame_rate), '>');
     out.Line("      <P>&nbsp;");
   });
-  out.Line("</BODY>");
-  out.Write("</SAMI>");
+  file.Line("</BODY>");
+  file.Write("</SAMI>");
   conversion.Finish();
 }

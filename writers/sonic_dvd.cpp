@@ -21,16 +21,13 @@ std::string_view LeadingZerosOf(std::int64_t cue_number) {
 void WriteSonicDvd(const ShortString& input_file_name, const ShortString& output_base_name,
                    double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Sub");
-  TextFileWriter& out = conversion.Output();
-  std::int64_t cue_number = 1;
-  conversion.ForEachCue([&](const Cue& cue, bool is_last) {
+  conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
     const TextLines lines = SplitTextLines(cue.text);
-    out.Line(LeadingZerosOf(cue_number), cue_number, "  ",
+    out.Line(LeadingZerosOf(number), number, "  ",
              ClockText(cue.start_frame, frame_rate, "Sonic"), "  ",
              ClockText(cue.end_frame, frame_rate, "Sonic"), "  ", lines.first_line);
     if (!lines.second_line.empty()) out.Line(lines.second_line);
-    if (!is_last) out.Line();
-    ++cue_number;
+    if (!cue.is_last) out.Line();
   });
   conversion.Finish();
 }

@@ -8,10 +8,8 @@
 void WriteSubRip(const ShortString& input_file_name, const ShortString& output_base_name,
                  double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Srt");
-  TextFileWriter& out = conversion.Output();
-  std::int64_t sequence_number = 1;
-  conversion.ForEachCue([&](const Cue& cue, bool) {
-    out.Line(sequence_number++);
+  conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
+    out.Line(number);
     out.Line(ClockText(cue.start_frame, frame_rate, "srt"), " --> ",
              ClockText(cue.end_frame, frame_rate, "srt"));
     const TextLines lines = SplitTextLines(cue.text);

@@ -6,8 +6,7 @@
 void WriteSubSonic(const ShortString& input_file_name, const ShortString& output_base_name,
                    double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".sub");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     // The two display lines run together.
     const TextLines lines = SplitTextLines(cue.text);
     out.Line("1 ", FrameToSeconds(cue.start_frame, frame_rate, "sub"), " \\ ~:\\", lines.first_line,

@@ -6,12 +6,12 @@
 void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString& output_base_name,
                           double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Ssa");
-  TextFileWriter& out = conversion.Output();
-  out.Line("Synch Point: Side 1 0m00s");
-  out.Line("Collisions: Normal");
-  out.Line("Timer: 100.0000");
-  out.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  TextFileWriter& file = conversion.Output();
+  file.Line("Synch Point: Side 1 0m00s");
+  file.Line("Collisions: Normal");
+  file.Line("Timer: 100.0000");
+  file.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const MarkedText text = MarkedLineBreak(cue.text, "ssa");
     out.Line("Dialogue: Marked=0,", ClockText(cue.start_frame, frame_rate, "ssa"), ',',
              ClockText(cue.end_frame, frame_rate, "ssa"), ",Default,NTP,0000,0000,0000,!Effect,",
@@ -23,10 +23,10 @@ void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString&
 void WriteZeRog(const ShortString& input_file_name, const ShortString& output_base_name,
                 double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Zeg");
-  TextFileWriter& out = conversion.Output();
-  out.Line("% Zero G 1.0");
-  out.Line();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  TextFileWriter& file = conversion.Output();
+  file.Line("% Zero G 1.0");
+  file.Line();
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const MarkedText text = MarkedLineBreak(cue.text, "zeg");
     out.Line("E 1 ", ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
              ClockText(cue.end_frame, frame_rate, "ssa"), " Default NTP ",

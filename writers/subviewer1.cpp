@@ -6,30 +6,30 @@
 void WriteSubViewer1(const ShortString& input_file_name, const ShortString& output_base_name,
                      double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Sub");
-  TextFileWriter& out = conversion.Output();
-  out.Line("[TITLE]");
-  out.Line();
-  out.Line("[AUTHOR]");
-  out.Line();
-  out.Line("[SOURCE]");
-  out.Line();
-  out.Line("[PRG]");
-  out.Line();
-  out.Line("[FILEPATH]");
-  out.Line();
-  out.Line("[DELAY]");
-  out.Line("0");
-  out.Line("[CD TRACK]");
-  out.Line("0");
-  out.Line("[BEGIN]");
-  out.Line("******** START SCRIPT ********");
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  TextFileWriter& file = conversion.Output();
+  file.Line("[TITLE]");
+  file.Line();
+  file.Line("[AUTHOR]");
+  file.Line();
+  file.Line("[SOURCE]");
+  file.Line();
+  file.Line("[PRG]");
+  file.Line();
+  file.Line("[FILEPATH]");
+  file.Line();
+  file.Line("[DELAY]");
+  file.Line("0");
+  file.Line("[CD TRACK]");
+  file.Line("0");
+  file.Line("[BEGIN]");
+  file.Line("******** START SCRIPT ********");
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('[', ClockText(cue.start_frame, frame_rate, "psb"), ']');
     out.Line(cue.text);
     out.Line('[', ClockText(cue.end_frame, frame_rate, "psb"), ']');
     out.Line();
   });
-  out.Line("[end]");
-  out.Line("******** END SCRIPT ********");
+  file.Line("[end]");
+  file.Line("******** END SCRIPT ********");
   conversion.Finish();
 }

@@ -6,8 +6,7 @@
 void WriteTmPlayer(const ShortString& input_file_name, const ShortString& output_base_name,
                    double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Txt");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(ClockText(cue.start_frame, frame_rate, "txt"), '=', cue.text);
     out.Line(ClockText(cue.end_frame, frame_rate, "txt"), '=');
   });
@@ -17,8 +16,7 @@ void WriteTmPlayer(const ShortString& input_file_name, const ShortString& output
 void WriteDks(const ShortString& input_file_name, const ShortString& output_base_name,
               double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Dks");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const MarkedText text = MarkedLineBreak(cue.text, "sub");
     out.Line('[', ClockText(cue.start_frame, frame_rate, "psb"), ']', text.before_break, text.line_break, text.after_break);
     out.Line('[', ClockText(cue.end_frame, frame_rate, "psb"), ']');

@@ -6,8 +6,7 @@
 void WriteTurboTitler(const ShortString& input_file_name, const ShortString& output_base_name,
                       double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Tts");
-  TextFileWriter& out = conversion.Output();
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ',',
              ClockText(cue.end_frame, frame_rate, "ssa"), ",NTP ", cue.text);
   });
@@ -17,9 +16,9 @@ void WriteTurboTitler(const ShortString& input_file_name, const ShortString& out
 void WriteViplay(const ShortString& input_file_name, const ShortString& output_base_name,
                  double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Vsf");
-  TextFileWriter& out = conversion.Output();
-  out.Line("{* VIPLAY SUBTITLE FILE *}");
-  conversion.ForEachCue([&](const Cue& cue, bool) {
+  TextFileWriter& file = conversion.Output();
+  file.Line("{* VIPLAY SUBTITLE FILE *}");
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(ClockText(cue.start_frame, frame_rate, "vsf"), '-',
              ClockText(cue.end_frame, frame_rate, "vsf"), '=', cue.text);
   });

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/format_table.h"
+#include "custom/custom_format.h"
+#include "support/temp_folder.h"
+#include "support/writer_output.h"
+#include "writers/cue_chunks.h"
+
+namespace {
+
+// Cues of every kind, the lines ended in CR LF, LF and CR: texts with bars,
+// empty texts, a line past 255 characters, placeholders of the custom format.
+std::string MixedCues(int count) {
+  const char* const line_ends[] = {"\r\n", "\n", "\r\n", "\r"};
+  std::string bytes;
+  for (int cue = 0; cue < count; ++cue) {
+    const int start = 25 * cue + cue % 7;
+    std::string text;
+    switch (cue % 6) {
+      case 0: text = "Hello|World"; break;
+      case 1: text = std::string(300, 'x'); break;
+      case 2: break;
+      case 3: text = "a|b|c <TEXT>"; break;
+      case 4: text = "Line " + std::to_string(cue); break;
+      default: text = "|"; break;
+    }
+    bytes += "{" + std::to_string(start) + "}{" + std::to_string(start + 40 + cue % 13) + "}" +
+             text + line_ends[cue % 4];
+  }
+  return bytes;
+}
+
+struct Input {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<Input> Inputs() {
+  return {
+      {"lines ended to the last", MixedCues(48)},
+      {"a trailer without a line end", MixedCues(48) + "END"},
+      {"an empty last line", MixedCues(48) + "\r\n"},
+      {"a Ctrl-Z half-way", MixedCues(24) + "{1}{2}last\x1a" + MixedCues(24)},
+      {"a byte order mark", "\xEF\xBB\xBF" + MixedCues(48)},
+  };
+}
+
+// Chunks down to one byte, blocks too small for one cue, one to four workers.
+const CueChunking kChunkings[] = {
+    {1, 1 << 16, 2}, {3, 64, 3}, {17, 300, 1}, {64, 1 << 12, 4}, {500, 100, 2},
+};
+
+std::string ThroughTemplate(const std::string& input_bytes) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("input.sub"), input_bytes);
+  StringList custom_template = StringList::CreateList();
+  StringNode* cursor = custom_template.ListHead();
+  for (const char* line : {"<START> --> <END>", "<TEXT>", ""}) {
+    custom_template.InsertAfter(cursor, line);
+    cursor = custom_template.NextNode(cursor);
+  }
+  TemplateFilling filling;
+  filling.time_mode = TimeMode::kTimeBased;
+  filling.style_tag = "srt";
+  filling.new_line_token = "//";
+  Conversion conversion(folder.File("input.sub"), folder.File("output"), ".txt");
+  ConvertThroughTemplate(conversion, custom_template, filling, 23.976);
+  return ReadFileBytes(folder.File("output.txt"));
+}
+
+}  // namespace
+
+// A large input is shared out among threads chunk by chunk. Wherever the chunk
+// bounds fall, and however often a block runs out of room, every writer writes
+// the very bytes that it writes alone.
+TEST(ChunkedConversion, EveryWriterWritesWhatItWritesAlone) {
+  for (const Input& input : Inputs()) {
+    for (const OutputFormat& format : OutputFormats()) {
+      if (format.name == "custom") continue;  // its dialogue is below
+      std::string alone;
+      {
+        const ScopedCueChunking no_threads({.workers = 0});
+        alone = ConvertWith(format.label, input.bytes, 23.976);
+      }
+      for (const CueChunking& chunking : kChunkings) {
+        const ScopedCueChunking chunked(chunking);
+        EXPECT_EQ(ConvertWith(format.label, input.bytes, 23.976), alone)
+            << format.label << ", " << input.name << ", chunks of " << chunking.chunk_bytes
+            << ", blocks of " << chunking.block_bytes << ", " << chunking.workers << " workers";
+      }
+    }
+    std::string alone;
+    {
+      const ScopedCueChunking no_threads({.workers = 0});
+      alone = ThroughTemplate(input.bytes);
+    }
+    for (const CueChunking& chunking : kChunkings) {
+      const ScopedCueChunking chunked(chunking);
+      EXPECT_EQ(ThroughTemplate(input.bytes), alone)
+          << "custom, " << input.name << ", chunks of " << chunking.chunk_bytes;
+    }
+  }
+}
