@@ -5,9 +5,10 @@ Converts, through the real binary and its piped dialogue, a 1,000-line input,
 a 100,000-line input, a 10-million-line input and a 100 MB input with no line
 end at all, and compares the peak resident memory of each run (as GNU time
 reports it). The large inputs may use no more than the 1,000-line one plus a
-few percent and the program's I/O buffers, which a small run touches only in
-part; and no more than the 100,000-line one, whose run has those buffers in
-full use, plus a hair. Generated files live in a temporary folder that is
+few percent, the program's I/O buffers, which a small run touches only in
+part, and the buffers of the worker threads that share out a large input; and
+no more than the 100,000-line one, whose run has all of those in full use,
+plus a little. Generated files live in a temporary folder that is
 removed afterwards.
 
 Usage: check_flat_memory.py [RIVLET_BINARY] [--entries 8,22]
@@ -31,14 +32,16 @@ OUTPUT_EXTENSIONS = [".Sub", ".Scr", ".Pjs", ".Psb", ".Rt", ".Smi", ".Srt", ".Ss
                      ".Tts", ".Vsf", ".Zeg", ".Jss", ".sub", ".mpl", ".Dks", ".Mpl", ".txt"]
 
 # A small run leaves most of the output buffer and part of the input buffer
-# untouched, so their pages never become resident: the slack holds both
-# buffers (TextFileWriter's and TextFileReader's kBufferSize) with room to spare.
-BUFFER_SLACK_KIB = 1536
+# untouched, so their pages never become resident; and it runs on one thread,
+# while a large input is shared out among up to four workers, each with an
+# input buffer and two output blocks (64 + 2 x 256 KiB), after a shape test
+# by up to eight readers of 64 KiB. The slack holds all of these with room to spare.
+BUFFER_SLACK_KIB = 5120
 PERCENT_OVER_SMALL = 5
-# Once the buffers are in full use nothing may grow; the slack covers the
-# 100 KiB or so by which runs on the same input differ.
-PERCENT_OVER_MEDIUM = 2
-SLACK_OVER_MEDIUM_KIB = 256
+# Once the buffers are in full use nothing may grow; the slack covers the few
+# hundred KiB by which runs on the same input differ with the threads' timing.
+PERCENT_OVER_MEDIUM = 5
+SLACK_OVER_MEDIUM_KIB = 512
 
 
 def write_cue_lines(path, count):
