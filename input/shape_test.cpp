@@ -26,15 +26,12 @@ StretchVerdict CheckLinesBeginningBefore(TextFileReader& file, std::uint64_t end
   return StretchVerdict::kAllCueLines;
 }
 
-// The lines that begin in [begin, end), begin past the first byte of the file.
-// Reading from the byte before begin takes the rest of the line that runs into
-// the stretch, so the reader then stands where the first of its lines begins.
-// Where that rest ends the input, the stretch holding its start sees the end.
+// The lines that begin in [begin, end), begin past the first byte of the
+// lines. Where the input ends before the first of them, the stretch holding
+// the start of the last line sees the end.
 StretchVerdict CheckStretch(const ShortString& file_name, std::uint64_t begin, std::uint64_t end) {
-  TextFileReader file(file_name, begin - 1);
-  ShortString spill;
-  file.ReadLineView(spill);
-  if (file.AtEnd()) return StretchVerdict::kAllCueLines;
+  TextFileReader file(file_name);
+  if (!file.RestartAtLineFrom(begin, end)) return StretchVerdict::kAllCueLines;
   return CheckLinesBeginningBefore(file, end);
 }
 

@@ -58,14 +58,7 @@ const char* FindLineStop(const char* from, const char* to) {
 
 }  // namespace
 
-TextFileReader::TextFileReader(std::string_view file_name) : TextFileReader(file_name, 0) {
-  if (Fill() && length_ >= 3 && std::string_view(buffer_.get(), 3) == "\xEF\xBB\xBF") {
-    starts_with_byte_order_mark_ = true;
-    position_ = 3;
-  }
-}
-
-TextFileReader::TextFileReader(std::string_view file_name, std::uint64_t start_offset)
+TextFileReader::TextFileReader(std::string_view file_name)
     : file_name_(file_name), buffer_(new char[kBufferSize]) {
   // Non-blocking open, so a FIFO without a writer cannot hang the program.
   descriptor_ = open(file_name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -84,12 +77,10 @@ TextFileReader::TextFileReader(std::string_view file_name, std::uint64_t start_o
   device_ = info.st_dev;
   inode_ = info.st_ino;
   file_size_ = static_cast<std::uint64_t>(info.st_size);
-  if (start_offset != 0 && lseek(descriptor_, static_cast<off_t>(start_offset), SEEK_SET) < 0) {
-    const int error_code = errno;
-    Close();
-    ThrowFileError(FailingOperation::kReadInput, file_name_, error_code);
+  if (Fill() && length_ >= 3 && std::string_view(buffer_.get(), 3) == "\xEF\xBB\xBF") {
+    starts_with_byte_order_mark_ = true;
+    position_ = 3;
   }
-  block_offset_ = start_offset;
 }
 
 TextFileReader::~TextFileReader() { Close(); }
@@ -111,6 +102,15 @@ void TextFileReader::Restart(std::uint64_t offset, std::uint64_t read_limit) {
   file_exhausted_ = false;
   stopped_by_end_mark_ = false;
   read_limit_ = read_limit;
+}
+
+bool TextFileReader::RestartAtLineFrom(std::uint64_t offset, std::uint64_t read_limit) {
+  // From the byte before, the first line read is the rest of the one that
+  // runs up to offset, or an empty one when a line ends right before it.
+  Restart(offset - 1, read_limit);
+  ShortString spill;
+  ReadLineView(spill);
+  return !AtEnd();
 }
 
 bool TextFileReader::Refill() {

@@ -17,9 +17,6 @@ class TextFileReader {
   static constexpr char kEndOfFileMark = 26;  // Ctrl-Z
 
   explicit TextFileReader(std::string_view file_name);
-  // Reads from the given byte of the file on; only a reader from the start
-  // looks for a byte order mark.
-  TextFileReader(std::string_view file_name, std::uint64_t start_offset);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
@@ -27,6 +24,9 @@ class TextFileReader {
   // Reads on from offset, where a line begins, as a fresh reader would. Reads
   // grow small from read_limit on, where the caller means to stop.
   void Restart(std::uint64_t offset, std::uint64_t read_limit);
+  // Reads on from the first line that begins at offset or after it, which must
+  // lie past the first byte of the lines; false when the input ends before.
+  bool RestartAtLineFrom(std::uint64_t offset, std::uint64_t read_limit);
 
   void ReadLine(ShortString& line);
   // The next line, as ReadLine gives it, without copying it where possible: a

@@ -101,17 +101,13 @@ class ChunkPlan {
   }
 
   // Puts the reader where the first line that begins in the chunk begins;
-  // false when the input ends before. Past the first chunk, reading from the
-  // byte before the chunk takes the rest of the line that runs into it.
+  // false when the input ends before.
   bool PlaceReader(TextFileReader& reader, std::uint64_t chunk) const {
     if (chunk == 0) {
       reader.Restart(data_start_, End(chunk));
       return true;
     }
-    reader.Restart(Begin(chunk) - 1, End(chunk));
-    ShortString spill;
-    reader.ReadLineView(spill);
-    return !reader.AtEnd();
+    return reader.RestartAtLineFrom(Begin(chunk), End(chunk));
   }
 
  private:
@@ -129,14 +125,14 @@ class ChunkWorkers {
       : out_(out),
         format_(format),
         numbered_(numbered),
-        own_reader_(file_name, 0),
+        own_reader_(file_name),
         plan_(data_start, own_reader_.FileSize(), chunking.chunk_bytes) {
     for (unsigned worker = 0; worker < 2 * chunking.workers; ++worker) {
       slots_.push_back(std::make_unique<Slot>(chunking.block_bytes));
     }
     if (numbered_) counts_.resize(kChunksCountedAhead);
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
-      readers_.push_back(std::make_unique<TextFileReader>(file_name, 0));
+      readers_.push_back(std::make_unique<TextFileReader>(file_name));
     }
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
       threads_.emplace_back([this, worker] { DoJobs(*readers_[worker]); });
