@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -57,15 +58,21 @@ bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_co
   // verdicts are then taken in file order, as one reader would meet them.
   std::vector<StretchVerdict> verdicts(stretch_count, StretchVerdict::kAllCueLines);
   std::vector<std::exception_ptr> failures(stretch_count);
+  const auto check_stretch = [&](unsigned stretch) {
+    try {
+      verdicts[stretch] = CheckStretch(file_name, bounds[stretch], bounds[stretch + 1]);
+    } catch (...) {
+      failures[stretch] = std::current_exception();
+    }
+  };
   std::vector<std::thread> helpers;
   for (unsigned stretch = 1; stretch < stretch_count; ++stretch) {
-    helpers.emplace_back([&, stretch] {
-      try {
-        verdicts[stretch] = CheckStretch(file_name, bounds[stretch], bounds[stretch + 1]);
-      } catch (...) {
-        failures[stretch] = std::current_exception();
-      }
-    });
+    try {
+      helpers.emplace_back(check_stretch, stretch);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one tests the stretch.
+      check_stretch(stretch);
+    }
   }
   try {
     verdicts[0] = CheckLinesBeginningBefore(file, stretch_count == 1 ? size + 1 : bounds[1]);

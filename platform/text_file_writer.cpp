@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <system_error>
 #include <utility>
 
 #include "platform/runtime_error.h"
@@ -47,12 +48,20 @@ void TextFileWriter::WriteBlock(std::string_view text) {
 bool TextFileWriter::MakeRoom() {
   // A file of more than one buffer: the system copies each full buffer on
   // another thread while the next one fills.
-  if (!background_) {
+  if (!background_ && !spare_buffer_) {
     spare_buffer_.reset(new char[kBufferSize]);
-    background_ = std::make_unique<BackgroundWriter>(descriptor_);
+    try {
+      background_ = std::make_unique<BackgroundWriter>(descriptor_);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one writes.
+    }
   }
   const std::size_t used = used_;
   used_ = 0;
+  if (!background_) {
+    WriteDirectly({buffer_.get(), used});
+    return true;
+  }
   if (const int error_code = background_->Start({buffer_.get(), used}); error_code != 0) {
     ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
   }

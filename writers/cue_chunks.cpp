@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -135,7 +136,11 @@ class ChunkWorkers {
       readers_.push_back(std::make_unique<TextFileReader>(file_name));
     }
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
-      threads_.emplace_back([this, worker] { DoJobs(*readers_[worker]); });
+      try {
+        threads_.emplace_back([this, worker] { DoJobs(*readers_[worker]); });
+      } catch (const std::system_error&) {
+        break;  // as many workers as there are threads to be had
+      }
     }
   }
 
@@ -152,6 +157,11 @@ class ChunkWorkers {
   ChunkWorkers& operator=(const ChunkWorkers&) = delete;
 
   void Run() {
+    if (threads_.empty()) {
+      plan_.PlaceReader(own_reader_, 0);
+      FormatLines(own_reader_, kNoEnd, 1, out_, format_);
+      return;
+    }
     std::int64_t next_number = 1;
     for (std::uint64_t first = 0; first < plan_.Count();) {
       std::uint64_t last = numbered_ ? std::min(plan_.Count(), first + kChunksCountedAhead) : plan_.Count();
