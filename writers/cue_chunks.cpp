@@ -1,6 +1,7 @@
 #include "writers/cue_chunks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -65,6 +66,7 @@ namespace {
 constexpr std::uint64_t kNoEnd = UINT64_MAX;
 // Numbered cues are counted this many chunks ahead of their formatting.
 constexpr std::size_t kChunksCountedAhead = 256;
+constexpr int kSpinsBeforeSleeping = 200;
 
 struct LinesCounted {
   std::int64_t lines = 0;
@@ -211,7 +213,8 @@ class ChunkWorkers {
     TextBlock block;
     LinesDone done;
     std::exception_ptr failure;
-    std::uint64_t finished_chunk = kNoEnd;
+    // Read by the calling thread without the lock while it waits a moment.
+    std::atomic<std::uint64_t> finished_chunk{kNoEnd};
   };
   struct CountSlot {
     LinesCounted counted;
@@ -233,24 +236,36 @@ class ChunkWorkers {
 
   void WaitForCounts(std::uint64_t count) {
     std::unique_lock lock(mutex_);
+    ++sleepers_;
     job_done_.wait(lock, [&] { return jobs_finished_ == count; });
+    --sleepers_;
   }
 
   // Writes out the chunk's block, then whatever of the chunk did not fit in it.
   LinesDone TakeBlock(std::uint64_t chunk, std::int64_t first_number) {
     Slot& slot = *slots_[chunk % slots_.size()];
-    {
+    // A block is mostly ready or nearly so: a short spin saves waking up, which
+    // takes longer than formatting a chunk on some machines.
+    for (int spin = 0; spin < kSpinsBeforeSleeping && slot.finished_chunk.load() != chunk; ++spin) {
+      std::this_thread::yield();
+    }
+    if (slot.finished_chunk.load() != chunk) {
       std::unique_lock lock(mutex_);
-      job_done_.wait(lock, [&] { return slot.finished_chunk == chunk; });
+      ++sleepers_;
+      job_done_.wait(lock, [&] { return slot.finished_chunk.load() == chunk; });
+      --sleepers_;
     }
     out_.WriteBlock(slot.block.Text());
     if (slot.failure) std::rethrow_exception(slot.failure);
     LinesDone done = slot.done;
+    bool worker_waits;
     {
       std::lock_guard lock(mutex_);
       blocks_taken_ = chunk + 1;
+      worker_waits = idle_workers_ > 0;
     }
-    work_changed_.notify_all();
+    // One block more is free: one worker can take it.
+    if (worker_waits) work_changed_.notify_one();
     if (done.out_of_room) {
       own_reader_.Restart(done.resume_offset, plan_.End(chunk));
       const LinesDone rest =
@@ -274,7 +289,9 @@ class ChunkWorkers {
       std::int64_t first_number = 0;
       {
         std::unique_lock lock(mutex_);
+        ++idle_workers_;
         work_changed_.wait(lock, [&] { return stopping_ || JobReady(); });
+        --idle_workers_;
         if (stopping_) return;
         job = job_;
         chunk = next_job_++;
@@ -307,7 +324,8 @@ class ChunkWorkers {
         }
         {
           std::lock_guard lock(mutex_);
-          slot.finished_chunk = chunk;
+          slot.finished_chunk.store(chunk);
+          if (sleepers_ == 0) continue;
         }
       }
       job_done_.notify_all();
@@ -332,6 +350,9 @@ class ChunkWorkers {
   std::uint64_t jobs_end_ = 0;
   std::uint64_t jobs_finished_ = 0;
   std::uint64_t blocks_taken_ = 0;
+  // Threads asleep on the condition variables, so that nobody wakes an empty room.
+  unsigned idle_workers_ = 0;
+  unsigned sleepers_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
