@@ -76,7 +76,8 @@ class TemplateLayout {
       slots_[slot] = {from, found[slot].at - from, found[slot].kind};
       from = found[slot].at + PlaceholderOf(found[slot].kind).size();
     }
-    for (std::size_t slot = count; slot < kSlots; ++slot) slots_[slot] = {from, 0, FieldKind::kNone};
+    for (std::size_t slot = count; slot < kSlots; ++slot)
+      slots_[slot] = {from, 0, FieldKind::kNone};
     tail_start_ = from;
   }
 
@@ -92,7 +93,9 @@ class TemplateLayout {
       return;
     }
     const std::string_view line = template_line_;
-    const auto literal = [line](const Slot& slot) { return line.substr(slot.literal_start, slot.literal_length); };
+    const auto literal = [line](const Slot& slot) {
+      return line.substr(slot.literal_start, slot.literal_length);
+    };
     out.Line(literal(slots_[0]), FieldOf(slots_[0].field, fields), literal(slots_[1]),
              FieldOf(slots_[1].field, fields), literal(slots_[2]), FieldOf(slots_[2].field, fields),
              line.substr(tail_start_));
@@ -144,12 +147,13 @@ class TemplateLayout {
   static bool IsInert(std::string_view field) {
     static constexpr std::array<bool, 256> kInPlaceholders = [] {
       std::array<bool, 256> table{};
-      for (const char c : std::string_view("<>ADENRSTX")) table[static_cast<unsigned char>(c)] = true;
+      for (const char c : std::string_view("<>ADENRSTX"))
+        table[static_cast<unsigned char>(c)] = true;
       return table;
     }();
     return !field.empty() && std::none_of(field.begin(), field.end(), [](char c) {
-             return kInPlaceholders[static_cast<unsigned char>(c)];
-           });
+      return kInPlaceholders[static_cast<unsigned char>(c)];
+    });
   }
 
   // False where only filling the line in turn gives it exactly.
@@ -176,7 +180,8 @@ class TemplateLayout {
 TemplateFields FieldsOfCue(const Cue& cue, const TemplateFilling& filling, double frame_rate,
                            bool start_wanted, bool end_wanted) {
   TemplateFields fields;
-  if (start_wanted) fields.start = FrameField(cue.start_frame_text, cue.start_frame, filling, frame_rate);
+  if (start_wanted)
+    fields.start = FrameField(cue.start_frame_text, cue.start_frame, filling, frame_rate);
   if (end_wanted) fields.end = FrameField(cue.end_frame_text, cue.end_frame, filling, frame_rate);
   fields.text = cue.text;
   return fields;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -81,7 +80,8 @@ std::int32_t ParseFrameNumber(std::string_view frame_text) {
     std::uint32_t value = 0;
     std::size_t digits = 0;
     for (; digits < frame_text.size(); ++digits) {
-      const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(frame_text[digits]) - '0');
+      const auto digit =
+          static_cast<std::uint32_t>(static_cast<unsigned char>(frame_text[digits]) - '0');
       if (digit > 9) break;
       value = value * 10 + digit;
     }

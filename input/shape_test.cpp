@@ -94,7 +94,8 @@ bool IsMicroDvdFile(const ShortString& file_name) {
   // file before the dialogue goes on.
   const std::uint64_t size = TextFileReader(file_name).FileSize();
   const unsigned hardware_threads = std::max(1u, std::thread::hardware_concurrency());
-  return IsMicroDvdFileInStretches(
-      file_name, static_cast<unsigned>(std::min<std::uint64_t>(
-                     {kMostStretches, hardware_threads, std::max<std::uint64_t>(1, size / kLeastStretchBytes)})));
+  return IsMicroDvdFileInStretches(file_name,
+                                   static_cast<unsigned>(std::min<std::uint64_t>(
+                                       {kMostStretches, hardware_threads,
+                                        std::max<std::uint64_t>(1, size / kLeastStretchBytes)})));
 }

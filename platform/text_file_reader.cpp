@@ -1,13 +1,13 @@
 #include "platform/text_file_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,9 +119,10 @@ bool TextFileReader::Refill() {
   constexpr std::size_t kReadPastLimit = 1024;
   const std::uint64_t next_offset = block_offset_ + length_;
   const std::uint64_t to_limit = next_offset < read_limit_ ? read_limit_ - next_offset : 0;
-  const std::size_t size = to_limit >= kBufferSize
-                               ? kBufferSize
-                               : std::min(kBufferSize, static_cast<std::size_t>(to_limit) + kReadPastLimit);
+  const std::size_t size =
+      to_limit >= kBufferSize
+          ? kBufferSize
+          : std::min(kBufferSize, static_cast<std::size_t>(to_limit) + kReadPastLimit);
   ssize_t count;
   do {
     count = ::read(descriptor_, buffer_.get(), size);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <sys/types.h>
 
 #include "common/short_string.h"
 

@@ -1,8 +1,8 @@
 #include "platform/text_file_writer.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <system_error>
 #include <utility>

@@ -20,12 +20,23 @@ std::string MixedCues(int count) {
     const int start = 25 * cue + cue % 7;
     std::string text;
     switch (cue % 6) {
-      case 0: text = "Hello|World"; break;
-      case 1: text = std::string(300, 'x'); break;
-      case 2: break;
-      case 3: text = "a|b|c <TEXT>"; break;
-      case 4: text = "Line " + std::to_string(cue); break;
-      default: text = "|"; break;
+      case 0:
+        text = "Hello|World";
+        break;
+      case 1:
+        text = std::string(300, 'x');
+        break;
+      case 2:
+        break;
+      case 3:
+        text = "a|b|c <TEXT>";
+        break;
+      case 4:
+        text = "Line " + std::to_string(cue);
+        break;
+      default:
+        text = "|";
+        break;
     }
     bytes += "{" + std::to_string(start) + "}{" + std::to_string(start + 40 + cue % 13) + "}" +
              text + line_ends[cue % 4];

@@ -140,8 +140,7 @@ std::vector<int> HighlightedRows(const Screen& screen) {
 class TmuxPane {
  public:
   TmuxPane(const std::filesystem::path& folder, const std::string& script_file)
-      : tmux_("env -u TMUX tmux -L " + Quoted("rivlet-test-" + std::to_string(getpid())) +
-              " -f /dev/null ") {
+      : tmux_("env -u TMUX tmux -L " + Quoted(UniqueServerName()) + " -f /dev/null ") {
     std::system((tmux_ + "new-session -d -x 80 -y 25 -c " + Quoted(folder.string()) + " " +
                  Quoted("sh " + Quoted(script_file)))
                     .c_str());
@@ -164,6 +163,13 @@ class TmuxPane {
   }
 
  private:
+  // A server of its own for every pane: a new session on the name of a server
+  // that is still shutting down would die with it.
+  static std::string UniqueServerName() {
+    static int panes = 0;
+    return "rivlet-test-" + std::to_string(getpid()) + "-" + std::to_string(++panes);
+  }
+
   std::string tmux_;
 };
 

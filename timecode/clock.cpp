@@ -77,7 +77,8 @@ char* PutClock(char* out, std::string_view hours, unsigned minutes, unsigned sec
   }
   PutTail(out, minutes, seconds, hundredths, style.separator);
   out += kBaseTailLength + style.tail_change;
-  return start + std::min<std::size_t>(static_cast<std::size_t>(out - start), ShortString::kCapacity);
+  return start +
+         std::min<std::size_t>(static_cast<std::size_t>(out - start), ShortString::kCapacity);
 }
 
 // Hours below 100, on a little-endian machine. Every position is fixed:
@@ -114,8 +115,10 @@ char* PutFrameClock(char* out, std::int32_t frame, double frame_rate, std::strin
       return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, style);
     }
     char hours_text[16];
-    const char* const hours_end = std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
-    return PutClock(out, std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
+    const char* const hours_end =
+        std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
+    return PutClock(out,
+                    std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
                     minutes, seconds_left, fraction, style);
   }
   DecimalDigits time = CountHundredths(seconds);

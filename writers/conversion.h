@@ -39,7 +39,9 @@ class Conversion {
   // calls touch: a large input is shared out among threads.
   template <typename WriteCue>
   void ForEachCue(WriteCue&& write_cue) {
-    auto format = [&write_cue](TextBuffer& out, const Cue& cue, std::int64_t) { write_cue(out, cue); };
+    auto format = [&write_cue](TextBuffer& out, const Cue& cue, std::int64_t) {
+      write_cue(out, cue);
+    };
     FormatCues(CueFormatter(format), false);
   }
   // The same with write_cue(out, cue, number), the input lines counted from 1.

@@ -30,7 +30,9 @@ std::optional<CueChunking>& ChunkingSetByTest() {
 
 CueChunking CueChunking::InForce() { return ChunkingSetByTest().value_or(ForThisMachine()); }
 
-ScopedCueChunking::ScopedCueChunking(const CueChunking& chunking) { ChunkingSetByTest() = chunking; }
+ScopedCueChunking::ScopedCueChunking(const CueChunking& chunking) {
+  ChunkingSetByTest() = chunking;
+}
 
 ScopedCueChunking::~ScopedCueChunking() { ChunkingSetByTest().reset(); }
 
@@ -95,7 +97,8 @@ class ChunkPlan {
       : data_start_(data_start),
         chunk_bytes_(chunk_bytes),
         count_(std::max<std::uint64_t>(
-            1, ((file_size > data_start ? file_size - data_start : 0) + chunk_bytes - 1) / chunk_bytes)) {}
+            1, ((file_size > data_start ? file_size - data_start : 0) + chunk_bytes - 1) /
+                   chunk_bytes)) {}
 
   std::uint64_t Count() const { return count_; }
   std::uint64_t Begin(std::uint64_t chunk) const { return data_start_ + chunk * chunk_bytes_; }
@@ -166,7 +169,8 @@ class ChunkWorkers {
     }
     std::int64_t next_number = 1;
     for (std::uint64_t first = 0; first < plan_.Count();) {
-      std::uint64_t last = numbered_ ? std::min(plan_.Count(), first + kChunksCountedAhead) : plan_.Count();
+      std::uint64_t last =
+          numbered_ ? std::min(plan_.Count(), first + kChunksCountedAhead) : plan_.Count();
       // Where the lines could not be counted, the rest goes on this thread alone.
       bool rest_here = false;
       if (numbered_) {
@@ -302,7 +306,8 @@ class ChunkWorkers {
         CountSlot& counted = counts_[chunk - first];
         counted = CountSlot{};
         try {
-          if (plan_.PlaceReader(reader, chunk)) counted.counted = CountLines(reader, plan_.End(chunk));
+          if (plan_.PlaceReader(reader, chunk))
+            counted.counted = CountLines(reader, plan_.End(chunk));
         } catch (...) {
           counted.failure = std::current_exception();
         }

@@ -16,9 +16,10 @@
 class CueFormatter {
  public:
   template <typename Format>
-    requires(!std::same_as<std::remove_cvref_t<Format>, CueFormatter>)
-  explicit CueFormatter(Format& format)
-      : format_(&format), call_([](void* erased, TextBuffer& out, const Cue& cue, std::int64_t number) {
+  requires(!std::same_as<std::remove_cvref_t<Format>, CueFormatter>) explicit CueFormatter(
+      Format& format)
+      : format_(&format),
+        call_([](void* erased, TextBuffer& out, const Cue& cue, std::int64_t number) {
           (*static_cast<Format*>(erased))(out, cue, number);
         }) {}
   void operator()(TextBuffer& out, const Cue& cue, std::int64_t number) const {

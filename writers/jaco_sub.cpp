@@ -16,7 +16,8 @@ void WriteJacoSub(const ShortString& input_file_name, const ShortString& output_
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const MarkedText text = MarkedLineBreak(cue.text, "ssa");
     out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
-             ClockText(cue.end_frame, frame_rate, "ssa"), " {NTP} ", text.before_break, text.line_break, text.after_break);
+             ClockText(cue.end_frame, frame_rate, "ssa"), " {NTP} ", text.before_break,
+             text.line_break, text.after_break);
   });
   conversion.Finish();
 }

@@ -18,8 +18,8 @@ void WriteRealTime(const ShortString& input_file_name, const ShortString& output
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const MarkedText text = MarkedLineBreak(cue.text, "srt");
     out.Line("<Time begin=\"", ClockText(cue.start_frame, frame_rate, "ssa"), "\" end=\"",
-             ClockText(cue.end_frame, frame_rate, "ssa"), "\" /><clear/> ",
-             text.before_break, text.line_break, text.after_break);
+             ClockText(cue.end_frame, frame_rate, "ssa"), "\" /><clear/> ", text.before_break,
+             text.line_break, text.after_break);
   });
   conversion.Finish();
 }

@@ -29,8 +29,8 @@ void WriteZeRog(const ShortString& input_file_name, const ShortString& output_ba
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const MarkedText text = MarkedLineBreak(cue.text, "zeg");
     out.Line("E 1 ", ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
-             ClockText(cue.end_frame, frame_rate, "ssa"), " Default NTP ",
-             text.before_break, text.line_break, text.after_break);
+             ClockText(cue.end_frame, frame_rate, "ssa"), " Default NTP ", text.before_break,
+             text.line_break, text.after_break);
   });
   conversion.Finish();
 }
