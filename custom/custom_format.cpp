@@ -20,7 +20,19 @@ std::string_view StyleTagForTimeStructure(std::string_view time_structure) {
   return "sub";
 }
 
-void ReplaceBar(ShortString& text, std::string_view token) { text.ReplaceFirst("|", token); }
+void ReplaceBar(TemplateFields& fields, std::string_view token) {
+  ShortString& text = fields.text;
+  if (fields.bars_from >= text.size()) return;
+  const std::size_t at = text.Find('|', fields.bars_from);
+  if (at == ShortString::npos) {
+    fields.bars_from = text.size();
+    return;
+  }
+  text.Erase(at, 1);
+  text.Insert(at, token);
+  // The token may hold a bar of its own.
+  fields.bars_from = at;
+}
 
 namespace {
 
@@ -79,6 +91,7 @@ class TemplateLayout {
     for (std::size_t slot = count; slot < kSlots; ++slot)
       slots_[slot] = {from, 0, FieldKind::kNone};
     tail_start_ = from;
+    placeholder_count_ = count;
   }
 
   bool Uses(FieldKind kind) const {
@@ -87,7 +100,7 @@ class TemplateLayout {
   }
 
   void Write(TextBuffer& out, TemplateFields& fields, const TemplateFilling& filling) const {
-    ReplaceBar(fields.text, filling.new_line_token);
+    ReplaceBar(fields, filling.new_line_token);
     if (!FitsInPieces(fields)) {
       out.Line(FillPlaceholders(template_line_, fields));
       return;
@@ -96,9 +109,24 @@ class TemplateLayout {
     const auto literal = [line](const Slot& slot) {
       return line.substr(slot.literal_start, slot.literal_length);
     };
-    out.Line(literal(slots_[0]), FieldOf(slots_[0].field, fields), literal(slots_[1]),
-             FieldOf(slots_[1].field, fields), literal(slots_[2]), FieldOf(slots_[2].field, fields),
-             line.substr(tail_start_));
+    const auto field = [&fields](const Slot& slot) { return FieldOf(slot.field, fields); };
+    const std::string_view tail = line.substr(tail_start_);
+    // Only the pieces the line has: a template line takes the same branch for every cue.
+    switch (placeholder_count_) {
+      case 0:
+        out.Line(line);
+        break;
+      case 1:
+        out.Line(literal(slots_[0]), field(slots_[0]), tail);
+        break;
+      case 2:
+        out.Line(literal(slots_[0]), field(slots_[0]), literal(slots_[1]), field(slots_[1]), tail);
+        break;
+      default:
+        out.Line(literal(slots_[0]), field(slots_[0]), literal(slots_[1]), field(slots_[1]),
+                 literal(slots_[2]), field(slots_[2]), tail);
+        break;
+    }
   }
 
   // Fills the placeholders one after the other, as the user's template asks.
@@ -172,6 +200,7 @@ class TemplateLayout {
   ShortString template_line_;
   Slot slots_[kSlots] = {};
   std::size_t tail_start_ = 0;
+  std::size_t placeholder_count_ = 0;
   std::size_t fixed_length_ = 0;
 };
 
@@ -189,7 +218,7 @@ TemplateFields FieldsOfCue(const Cue& cue, const TemplateFilling& filling, doubl
 
 ShortString FillTemplateLine(const ShortString& template_line, TemplateFields& fields,
                              const TemplateFilling& filling) {
-  ReplaceBar(fields.text, filling.new_line_token);
+  ReplaceBar(fields, filling.new_line_token);
   return TemplateLayout::FillPlaceholders(template_line, fields);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "common/short_string.h"
@@ -21,17 +22,19 @@ struct TemplateFilling {
 // The clock style tag for the typed time structure; "sub" for any text it does not know.
 std::string_view StyleTagForTimeStructure(std::string_view time_structure);
 
-// Puts token in place of the first "|" of text, cut to 255 characters.
-void ReplaceBar(ShortString& text, std::string_view token);
-
 // What the placeholders of one cue stand for. Each template line first turns
-// the first "|" left in text into the new-line token, so the following template
-// lines of the same cue see that change.
+// the first "|" left in text into the new-line token (ReplaceBar), so the
+// following template lines of the same cue see that change.
 struct TemplateFields {
   ShortString start;
   ShortString end;
   ShortString text;
+  // text holds no "|" before this position.
+  std::size_t bars_from = 0;
 };
+
+// Puts token in place of the first "|" of the fields' text, cut to 255 characters.
+void ReplaceBar(TemplateFields& fields, std::string_view token);
 
 // The fields of a cue; a time is only rendered when wanted.
 TemplateFields FieldsOfCue(const Cue& cue, const TemplateFilling& filling, double frame_rate,

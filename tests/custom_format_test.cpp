@@ -84,9 +84,10 @@ TEST(CustomFormatReplaceBar, PutsTheTokenInPlaceOfTheFirstBar) {
       {std::string(250, 'a') + "|bc", "<br>", std::string(250, 'a') + "<br>b"},
   };
   for (const Case& c : cases) {
-    ShortString text = c.text;
-    ReplaceBar(text, c.token);
-    EXPECT_EQ(text.ToString(), c.expected) << c.text;
+    TemplateFields fields;
+    fields.text = c.text;
+    ReplaceBar(fields, c.token);
+    EXPECT_EQ(fields.text.ToString(), c.expected) << c.text;
   }
 }
 
