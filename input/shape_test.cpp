@@ -36,7 +36,7 @@ StretchVerdict CheckStretch(const ShortString& file_name, std::uint64_t begin, s
   return CheckLinesBeginningBefore(file, end);
 }
 
-constexpr std::uint64_t kLeastStretchBytes = 1 << 20;
+constexpr std::uint64_t kLeastStretchBytes = 1 << 19;
 constexpr unsigned kMostStretches = 8;
 
 }  // namespace
