@@ -70,12 +70,11 @@ class TemplateLayout {
     };
     Placeholder found[3];
     std::size_t count = 0;
-    fixed_length_ = line.size();
     for (const FieldKind kind : {FieldKind::kStart, FieldKind::kEnd, FieldKind::kText}) {
       const std::size_t at = line.find(PlaceholderOf(kind));
       if (at == std::string_view::npos) continue;
+      fill_order_[count] = kind;
       found[count++] = {at, kind};
-      fixed_length_ -= PlaceholderOf(kind).size();
     }
     // The placeholders cannot overlap one another: none begins with what another ends in.
     for (std::size_t sorted = 1; sorted < count; ++sorted) {
@@ -184,24 +183,27 @@ class TemplateLayout {
     });
   }
 
-  // False where only filling the line in turn gives it exactly.
+  // False where only filling the line in turn gives it exactly. Filling cuts
+  // the line to 255 after every step, while later placeholders are still in
+  // it: no step may pass 255.
   bool FitsInPieces(const TemplateFields& fields) const {
-    std::size_t length = fixed_length_;
-    for (const Slot& slot : slots_) {
-      const std::string_view field = FieldOf(slot.field, fields);
-      if ((slot.field == FieldKind::kStart || slot.field == FieldKind::kEnd) && !IsInert(field)) {
-        return false;
-      }
-      length += field.size();
+    std::size_t length = template_line_.size();
+    for (std::size_t step = 0; step < placeholder_count_; ++step) {
+      const FieldKind kind = fill_order_[step];
+      const std::string_view field = FieldOf(kind, fields);
+      if (kind != FieldKind::kText && !IsInert(field)) return false;
+      length = length - PlaceholderOf(kind).size() + field.size();
+      if (length > ShortString::kCapacity) return false;
     }
-    return length <= ShortString::kCapacity;
+    return true;
   }
 
   ShortString template_line_;
   Slot slots_[kSlots] = {};
   std::size_t tail_start_ = 0;
   std::size_t placeholder_count_ = 0;
-  std::size_t fixed_length_ = 0;
+  // The placeholders the line holds, in the order they are filled.
+  FieldKind fill_order_[kSlots] = {};
 };
 
 }  // namespace

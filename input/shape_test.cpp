@@ -66,6 +66,8 @@ bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_co
     }
   };
   std::vector<std::thread> helpers;
+  // Reserved first: a vector that grew by throwing would leave running threads unjoined.
+  helpers.reserve(stretch_count);
   for (unsigned stretch = 1; stretch < stretch_count; ++stretch) {
     try {
       helpers.emplace_back(check_stretch, stretch);

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+// Past the read limit only the end of a line is still wanted.
+constexpr std::size_t kReadPastLimit = 1024;
 
 constexpr std::array<bool, 256> MakeLineStopTable() {
   std::array<bool, 256> table{};
@@ -102,27 +104,39 @@ void TextFileReader::Restart(std::uint64_t offset, std::uint64_t read_limit) {
   file_exhausted_ = false;
   stopped_by_end_mark_ = false;
   read_limit_ = read_limit;
+  past_limit_read_size_ = kReadPastLimit;
 }
 
 bool TextFileReader::RestartAtLineFrom(std::uint64_t offset, std::uint64_t read_limit) {
-  // From the byte before, the first line read is the rest of the one that
-  // runs up to offset, or an empty one when a line ends right before it.
+  // From the byte before, the rest of the line that runs up to offset is
+  // skipped (nothing, when a line ends right before it). A line that runs on
+  // past read_limit leaves no line to begin before it, so the skip ends there:
+  // a long line is not read again for every stretch that it covers.
   Restart(offset - 1, read_limit);
-  ShortString spill;
-  ReadLineView(spill);
-  return !AtEnd();
+  while (Fill()) {
+    const char* const cursor = FindLineStop(buffer_.get() + position_, buffer_.get() + length_);
+    position_ = static_cast<std::size_t>(cursor - buffer_.get());
+    if (position_ != length_) {
+      PassLineStop();
+      return !AtEnd();
+    }
+    if (Offset() >= read_limit) return false;
+  }
+  return false;
 }
 
 bool TextFileReader::Refill() {
   if (file_exhausted_ || descriptor_ < 0) return false;
-  // Past the limit only the end of a line is still wanted.
-  constexpr std::size_t kReadPastLimit = 1024;
   const std::uint64_t next_offset = block_offset_ + length_;
   const std::uint64_t to_limit = next_offset < read_limit_ ? read_limit_ - next_offset : 0;
-  const std::size_t size =
-      to_limit >= kBufferSize
-          ? kBufferSize
-          : std::min(kBufferSize, static_cast<std::size_t>(to_limit) + kReadPastLimit);
+  std::size_t size = kBufferSize;
+  if (to_limit == 0) {
+    // A line that runs on and on is read in ever larger blocks.
+    size = past_limit_read_size_;
+    past_limit_read_size_ = std::min(kBufferSize, 2 * past_limit_read_size_);
+  } else if (to_limit < kBufferSize) {
+    size = std::min(kBufferSize, static_cast<std::size_t>(to_limit) + kReadPastLimit);
+  }
   ssize_t count;
   do {
     count = ::read(descriptor_, buffer_.get(), size);
@@ -165,14 +179,19 @@ void TextFileReader::ReadLineAcrossBlocks(ShortString& line) {
     line.Append(std::string_view(start, static_cast<std::size_t>(cursor - start)));
     position_ = static_cast<std::size_t>(cursor - buffer_.get());
     if (cursor == stop) continue;
-    if (*cursor == kEndOfFileMark) {
-      stopped_by_end_mark_ = true;
-      return;
-    }
-    ++position_;
-    if (*cursor == '\r' && Fill() && buffer_[position_] == '\n') ++position_;
+    PassLineStop();
     return;
   }
+}
+
+void TextFileReader::PassLineStop() {
+  const char stop = buffer_[position_];
+  if (stop == kEndOfFileMark) {
+    stopped_by_end_mark_ = true;
+    return;
+  }
+  ++position_;
+  if (stop == '\r' && Fill() && buffer_[position_] == '\n') ++position_;
 }
 
 bool TextFileReader::IsSameFileAs(std::string_view file_name) const {

@@ -53,6 +53,8 @@ class TextFileReader {
   // True when a byte is ready at position_; reads the next block when the buffer is used up.
   bool Fill() { return position_ < length_ || Refill(); }
   bool Refill();
+  // Steps past the line stop at position_: a CR LF is one stop, a Ctrl-Z ends the input.
+  void PassLineStop();
   // The general case: the line, or its end, runs past the bytes in the buffer.
   void ReadLineAcrossBlocks(ShortString& line);
 
@@ -65,6 +67,7 @@ class TextFileReader {
   std::uint64_t block_offset_ = 0;
   std::uint64_t file_size_ = 0;
   std::uint64_t read_limit_ = UINT64_MAX;
+  std::size_t past_limit_read_size_ = 0;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool file_exhausted_ = false;

@@ -162,6 +162,12 @@ TEST(CustomFormatConversion, AGrowingLineIsCutTo255) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "12345" + filler + std::string(255 - 5 - 120, 't'));
 
+  // Filling cuts after every step: a line that the start field pushes past 255
+  // loses its "<TEXT>", though the text would have fitted.
+  const Lines cut_early = FillTemplate("{12345678}{2}", {std::string(242, 'L') + "<START><TEXT>"},
+                                       FrameBased());
+  EXPECT_EQ(cut_early, Lines{std::string(242, 'L') + "12345678<TEXT"});
+
   // The token can push the cue text itself past 255.
   const std::string token(100, '/');
   const Lines joined = FillTemplate("{0}{0}" + std::string(100, 'a') + "|" + std::string(100, 'b'),

@@ -137,6 +137,31 @@ TEST(TextFileReader, ControlCharactersInsideLinesStayText) {
   }
 }
 
+// A stretch of the file starts at its first line; one that lies inside a long
+// line has none, and finding that out reads no further than the stretch.
+TEST(TextFileReader, RestartAtLineFromFindsTheFirstLineOfAStretch) {
+  TempFolder folder;
+  const std::string long_line(1 << 20, 'x');
+  const std::string head = "{1}{2}a\r\n";
+  WriteFileBytes(folder.File("in.sub"), head + long_line + "\r\nnext\r\n\x1alost");
+  TextFileReader reader(folder.File("in.sub"));
+  ShortString spill;
+
+  const std::uint64_t inside = head.size() + 1000;
+  EXPECT_FALSE(reader.RestartAtLineFrom(inside, inside + 100));
+  EXPECT_LT(reader.Offset(), inside + 100 + (1 << 16));
+
+  ASSERT_TRUE(reader.RestartAtLineFrom(inside, UINT64_MAX));
+  EXPECT_EQ(reader.ReadLineView(spill), "next");
+  EXPECT_TRUE(reader.AtEnd());
+
+  // Where a line ends right before the offset, the stretch starts with the next one.
+  ASSERT_TRUE(reader.RestartAtLineFrom(head.size(), head.size() + 10));
+  EXPECT_EQ(reader.ReadLineView(spill), std::string_view(long_line).substr(0, 255));
+  // The end mark ends the input before any later stretch.
+  EXPECT_FALSE(reader.RestartAtLineFrom(head.size() + long_line.size() + 8, UINT64_MAX));
+}
+
 TEST(TextFileWriter, WritesCrLfLinesAndNumbers) {
   TempFolder folder;
   const std::string path = folder.File("out.txt");

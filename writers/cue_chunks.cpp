@@ -140,6 +140,8 @@ class ChunkWorkers {
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
       readers_.push_back(std::make_unique<TextFileReader>(file_name));
     }
+    // Reserved first: a vector that grew by throwing would leave running threads unjoined.
+    threads_.reserve(chunking.workers);
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
       try {
         threads_.emplace_back([this, worker] { DoJobs(*readers_[worker]); });
