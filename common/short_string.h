@@ -65,19 +65,10 @@ class ShortString {
   void Truncate(std::size_t length) {
     length_ = static_cast<unsigned char>(std::min<std::size_t>(length, length_));
   }
-  // Replaces the first occurrence of pattern, if any; true when one was found.
-  bool ReplaceFirst(std::string_view pattern, std::string_view replacement) {
-    const std::size_t at = Find(pattern);
-    if (at == npos) return false;
-    Erase(at, pattern.size());
-    Insert(at, replacement);
-    return true;
-  }
   std::size_t Find(std::string_view pattern, std::size_t from = 0) const {
     return View().find(pattern, from);
   }
   std::size_t Find(char c, std::size_t from = 0) const { return View().find(c, from); }
-  bool Contains(char c) const { return Find(c) != npos; }
 
   friend bool operator==(const ShortString& a, std::string_view b) { return a.View() == b; }
 

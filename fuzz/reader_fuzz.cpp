@@ -66,8 +66,9 @@ void CheckCueFunctions(std::string_view line) {
           "SplitTextLines splits at the first bar", [&] { return Escaped(cue_text); });
 
   for (const std::string_view tag : {"sub", "ssa", "zeg", "smi", "srt"}) {
-    ShortString marked = cue_text;
-    MarkLineBreak(marked, tag);
+    const MarkedText pieces = MarkLineBreak(cue_text, tag);
+    const std::string marked = std::string(pieces.before_break) + std::string(pieces.line_break) +
+                               std::string(pieces.after_break);
     Require(marked == ReferenceMarkLineBreak(cue_text, tag), "MarkLineBreak marks the first bar",
             [&] { return Escaped(cue_text); });
   }

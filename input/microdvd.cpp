@@ -120,7 +120,7 @@ TextLines SplitTextLines(std::string_view text) {
   return {text.substr(0, bar), text.substr(bar + 1)};
 }
 
-MarkedText MarkedLineBreak(std::string_view text, std::string_view style_tag) {
+MarkedText MarkLineBreak(std::string_view text, std::string_view style_tag) {
   const std::size_t bar = text.find('|');
   if (bar == std::string_view::npos) return {text, {}, {}};
   std::string_view markup = "<br>";
@@ -132,12 +132,4 @@ MarkedText MarkedLineBreak(std::string_view text, std::string_view style_tag) {
     markup = "\\n";
   }
   return {text.substr(0, bar), markup, text.substr(bar + 1)};
-}
-
-void MarkLineBreak(ShortString& text, std::string_view style_tag) {
-  const MarkedText marked = MarkedLineBreak(text, style_tag);
-  ShortString result = marked.before_break;
-  result.Append(marked.line_break);
-  result.Append(marked.after_break);
-  text = result;
 }

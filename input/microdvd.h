@@ -38,13 +38,12 @@ Cue ParseCue(std::string_view line);
 void ParseCue(std::string_view line, Cue& cue);
 // The views point into text.
 TextLines SplitTextLines(std::string_view text);
-void MarkLineBreak(ShortString& text, std::string_view style_tag);
-
-// MarkLineBreak as three pieces to write in order, with nothing copied. The
-// text of a cue is short enough that its marked form is never cut.
+// The text with its first "|" replaced by the style's line-break markup, as
+// three pieces to write in order, with nothing copied. A cue's text holds at
+// most 251 characters, so the marked text never passes 255.
 struct MarkedText {
   std::string_view before_break;
   std::string_view line_break;
   std::string_view after_break;
 };
-MarkedText MarkedLineBreak(std::string_view text, std::string_view style_tag);
+MarkedText MarkLineBreak(std::string_view text, std::string_view style_tag);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,19 +19,22 @@ enum class StretchVerdict { kAllCueLines, kNonCueLine, kInputEnded };
 // The lines that begin before end, from where the reader stands. The last line
 // of the input is never examined: it may be a trailer such as "END".
 StretchVerdict CheckLinesBeginningBefore(TextFileReader& file, std::uint64_t end) {
-  ShortString spill;
-  while (file.Offset() < end) {
-    const std::string_view line = file.ReadLineView(spill);
-    if (file.AtEnd()) return StretchVerdict::kInputEnded;
-    if (!IsCueLine(line)) return StretchVerdict::kNonCueLine;
-  }
-  return StretchVerdict::kAllCueLines;
+  StretchVerdict verdict = StretchVerdict::kAllCueLines;
+  file.ForEachLineBefore(end, [&verdict](std::string_view line, std::uint64_t, bool is_last) {
+    if (is_last) {
+      verdict = StretchVerdict::kInputEnded;
+    } else if (!IsCueLine(line)) {
+      verdict = StretchVerdict::kNonCueLine;
+    }
+    return verdict == StretchVerdict::kAllCueLines;
+  });
+  return verdict;
 }
 
 // The lines that begin in [begin, end), begin past the first byte of the
 // lines. Where the input ends before the first of them, the stretch holding
 // the start of the last line sees the end.
-StretchVerdict CheckStretch(const ShortString& file_name, std::uint64_t begin, std::uint64_t end) {
+StretchVerdict CheckStretch(std::string_view file_name, std::uint64_t begin, std::uint64_t end) {
   TextFileReader file(file_name);
   if (!file.RestartAtLineFrom(begin, end)) return StretchVerdict::kAllCueLines;
   return CheckLinesBeginningBefore(file, end);
@@ -39,10 +43,8 @@ StretchVerdict CheckStretch(const ShortString& file_name, std::uint64_t begin, s
 constexpr std::uint64_t kLeastStretchBytes = 1 << 19;
 constexpr unsigned kMostStretches = 8;
 
-}  // namespace
-
-bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_count) {
-  TextFileReader file(file_name);
+// The shape test of the file the reader has just opened, in that many stretches.
+bool CheckInStretches(TextFileReader& file, unsigned stretch_count) {
   const std::uint64_t size = file.FileSize();
   // Past a byte order mark; every stretch holds at least one byte, so each one
   // after the first begins past the first line's first byte.
@@ -60,7 +62,7 @@ bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_co
   std::vector<std::exception_ptr> failures(stretch_count);
   const auto check_stretch = [&](unsigned stretch) {
     try {
-      verdicts[stretch] = CheckStretch(file_name, bounds[stretch], bounds[stretch + 1]);
+      verdicts[stretch] = CheckStretch(file.FileName(), bounds[stretch], bounds[stretch + 1]);
     } catch (...) {
       failures[stretch] = std::current_exception();
     }
@@ -91,13 +93,20 @@ bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_co
   return true;
 }
 
+}  // namespace
+
+bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_count) {
+  TextFileReader file(file_name);
+  return CheckInStretches(file, stretch_count);
+}
+
 bool IsMicroDvdFile(const ShortString& file_name) {
   // A large file is tested in stretches side by side: the test reads the whole
   // file before the dialogue goes on.
-  const std::uint64_t size = TextFileReader(file_name).FileSize();
+  TextFileReader file(file_name);
   const unsigned hardware_threads = std::max(1u, std::thread::hardware_concurrency());
-  return IsMicroDvdFileInStretches(file_name,
-                                   static_cast<unsigned>(std::min<std::uint64_t>(
-                                       {kMostStretches, hardware_threads,
-                                        std::max<std::uint64_t>(1, size / kLeastStretchBytes)})));
+  const std::uint64_t stretches =
+      std::min<std::uint64_t>({kMostStretches, hardware_threads,
+                               std::max<std::uint64_t>(1, file.FileSize() / kLeastStretchBytes)});
+  return CheckInStretches(file, static_cast<unsigned>(stretches));
 }

@@ -34,6 +34,19 @@ class TextFileReader {
   // which then holds the line. The view stays valid until the next read;
   // AtEnd() leaves it intact.
   std::string_view ReadLineView(ShortString& spill);
+  // Calls visit(line, line_start, is_last) for each line that begins before
+  // end, from where the reader stands, until visit returns false or the input
+  // ends; line is a view that lasts for the call.
+  template <typename Visit>
+  void ForEachLineBefore(std::uint64_t end, Visit&& visit) {
+    ShortString spill;
+    while (Offset() < end) {
+      const std::uint64_t line_start = Offset();
+      const std::string_view line = ReadLineView(spill);
+      const bool is_last = AtEnd();
+      if (!visit(line, line_start, is_last) || is_last) return;
+    }
+  }
   // True when nothing is left to read: known right after each read.
   bool AtEnd() {
     if (stopped_by_end_mark_ || !Fill()) return true;
@@ -43,6 +56,7 @@ class TextFileReader {
   bool StartsWithByteOrderMark() const { return starts_with_byte_order_mark_; }
   // Where in the file the next line begins.
   std::uint64_t Offset() const { return block_offset_ + position_; }
+  const std::string& FileName() const { return file_name_; }
   // The size of the file when it was opened.
   std::uint64_t FileSize() const { return file_size_; }
   // Whether file_name names this very file (by device and inode).

@@ -88,16 +88,20 @@ TEST(MarkLineBreak, ReplacesOnlyTheFirstBar) {
       {"", "sub", ""},                          {"no bar", "ssa", "no bar"},
   };
   for (const Case& c : cases) {
-    ShortString text = c.text;
-    MarkLineBreak(text, c.tag);
-    EXPECT_EQ(text, c.marked) << c.text << " " << c.tag;
+    const MarkedText marked = MarkLineBreak(c.text, c.tag);
+    EXPECT_EQ(std::string(marked.before_break) + std::string(marked.line_break) +
+                  std::string(marked.after_break),
+              c.marked)
+        << c.text << " " << c.tag;
   }
 }
 
-TEST(MarkLineBreak, CutsTheResultTo255) {
-  ShortString text = std::string(252, 'x') + "|yz";
-  MarkLineBreak(text, "sub");
-  EXPECT_EQ(text, std::string(252, 'x') + "[br");
+// The writers put the pieces out as they are: the longest text a cue line can
+// hold still fits in 255 characters once its bar is marked.
+TEST(MarkLineBreak, TheLongestCueTextMarkedStillFits) {
+  const Cue cue = ParseCue("{}{}" + std::string(250, 'x') + "|");
+  const MarkedText marked = MarkLineBreak(cue.text, "sub");
+  EXPECT_EQ(marked.before_break.size() + marked.line_break.size() + marked.after_break.size(), 254u);
 }
 
 class IsMicroDvdFileTest : public ::testing::Test {

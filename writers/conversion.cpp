@@ -25,8 +25,7 @@ ShortString RefuseToReplaceInput(const TextFileReader& input, const ShortString&
 
 Conversion::Conversion(const ShortString& input_file_name, const ShortString& output_base_name,
                        std::string_view extension)
-    : input_file_name_(input_file_name),
-      input_(input_file_name),
+    : input_(input_file_name),
       output_(RefuseToReplaceInput(input_, input_file_name,
                                    OutputFileName(output_base_name, extension))) {
   // The output keeps the input's encoding.
@@ -40,7 +39,7 @@ void Conversion::FormatCues(CueFormatter format, bool numbered) {
     FormatLines(input_, UINT64_MAX, 1, output_, format);
     return;
   }
-  FormatInChunks(input_file_name_, data_start, numbered, chunking_, format, output_);
+  FormatInChunks(input_, numbered, chunking_, format, output_);
 }
 
 void Conversion::Finish() {

@@ -56,7 +56,6 @@ class Conversion {
  private:
   void FormatCues(CueFormatter format, bool numbered);
 
-  std::string input_file_name_;
   TextFileReader input_;
   TextFileWriter output_;
   CueChunking chunking_ = CueChunking::InForce();

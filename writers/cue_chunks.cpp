@@ -38,28 +38,24 @@ ScopedCueChunking::~ScopedCueChunking() { ChunkingSetByTest().reset(); }
 
 LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t first_number,
                       TextBuffer& out, CueFormatter format) {
-  ShortString spill;
   Cue cue;
   LinesDone done;
-  while (reader.Offset() < end) {
-    const std::uint64_t line_start = reader.Offset();
+  reader.ForEachLineBefore(end, [&](std::string_view line, std::uint64_t line_start, bool is_last) {
     const std::size_t mark = out.Size();
     // The line is a view into the reader's buffer, so the cue points into it too.
-    ParseCue(reader.ReadLineView(spill), cue);
-    cue.is_last = reader.AtEnd();
+    ParseCue(line, cue);
+    cue.is_last = is_last;
     format(out, cue, first_number + done.cues);
     if (out.Overflowed()) {
       out.Rollback(mark);
       done.out_of_room = true;
       done.resume_offset = line_start;
-      return done;
+      return false;
     }
     ++done.cues;
-    if (cue.is_last) {
-      done.ended_input = true;
-      return done;
-    }
-  }
+    done.ended_input = is_last;
+    return true;
+  });
   return done;
 }
 
@@ -76,16 +72,12 @@ struct LinesCounted {
 };
 
 LinesCounted CountLines(TextFileReader& reader, std::uint64_t end) {
-  ShortString spill;
   LinesCounted counted;
-  while (reader.Offset() < end) {
-    reader.ReadLineView(spill);
+  reader.ForEachLineBefore(end, [&counted](std::string_view, std::uint64_t, bool is_last) {
     ++counted.lines;
-    if (reader.AtEnd()) {
-      counted.ended_input = true;
-      break;
-    }
-  }
+    counted.ended_input = is_last;
+    return true;
+  });
   return counted;
 }
 
@@ -126,19 +118,19 @@ class ChunkPlan {
 // the calling thread takes the blocks in input order and writes them out.
 class ChunkWorkers {
  public:
-  ChunkWorkers(std::string_view file_name, std::uint64_t data_start, bool numbered,
-               const CueChunking& chunking, CueFormatter format, TextFileWriter& out)
+  ChunkWorkers(TextFileReader& input, bool numbered, const CueChunking& chunking,
+               CueFormatter format, TextFileWriter& out)
       : out_(out),
         format_(format),
         numbered_(numbered),
-        own_reader_(file_name),
-        plan_(data_start, own_reader_.FileSize(), chunking.chunk_bytes) {
+        own_reader_(input),
+        plan_(input.Offset(), input.FileSize(), chunking.chunk_bytes) {
     for (unsigned worker = 0; worker < 2 * chunking.workers; ++worker) {
       slots_.push_back(std::make_unique<Slot>(chunking.block_bytes));
     }
     if (numbered_) counts_.resize(kChunksCountedAhead);
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
-      readers_.push_back(std::make_unique<TextFileReader>(file_name));
+      readers_.push_back(std::make_unique<TextFileReader>(input.FileName()));
     }
     // Reserved first: a vector that grew by throwing would leave running threads unjoined.
     threads_.reserve(chunking.workers);
@@ -342,7 +334,7 @@ class ChunkWorkers {
   TextFileWriter& out_;
   const CueFormatter format_;
   const bool numbered_;
-  TextFileReader own_reader_;
+  TextFileReader& own_reader_;
   const ChunkPlan plan_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<CountSlot> counts_;
@@ -366,8 +358,8 @@ class ChunkWorkers {
 
 }  // namespace
 
-void FormatInChunks(std::string_view file_name, std::uint64_t data_start, bool numbered,
-                    const CueChunking& chunking, CueFormatter format, TextFileWriter& out) {
-  ChunkWorkers workers(file_name, data_start, numbered, chunking, format, out);
+void FormatInChunks(TextFileReader& input, bool numbered, const CueChunking& chunking,
+                    CueFormatter format, TextFileWriter& out) {
+  ChunkWorkers workers(input, numbered, chunking, format, out);
   workers.Run();
 }

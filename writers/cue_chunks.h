@@ -71,8 +71,9 @@ struct LinesDone {
 LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t first_number,
                       TextBuffer& out, CueFormatter format);
 
-// Formats every line of the input, from data_start, in chunks side by side,
-// and writes the chunks' texts to out in input order. With numbered, each
-// chunk's lines are first counted, so that every cue gets its number.
-void FormatInChunks(std::string_view file_name, std::uint64_t data_start, bool numbered,
-                    const CueChunking& chunking, CueFormatter format, TextFileWriter& out);
+// Formats every line of the input, from where the reader stands, in chunks
+// side by side, and writes the chunks' texts to out in input order. With
+// numbered, each chunk's lines are first counted, so that every cue gets its
+// number. The reader serves the calling thread; the workers open their own.
+void FormatInChunks(TextFileReader& input, bool numbered, const CueChunking& chunking,
+                    CueFormatter format, TextFileWriter& out);

@@ -14,7 +14,7 @@ void WriteJacoSub(const ShortString& input_file_name, const ShortString& output_
   for (int directive = 1; directive <= 29; ++directive) file.Line("#D", directive);
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkedLineBreak(cue.text, "ssa");
+    const MarkedText text = MarkLineBreak(cue.text, "ssa");
     out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
              ClockText(cue.end_frame, frame_rate, "ssa"), " {NTP} ", text.before_break,
              text.line_break, text.after_break);

@@ -16,7 +16,7 @@ void WriteRealTime(const ShortString& input_file_name, const ShortString& output
   file.Line();
   // The window is left open: no closing element follows the last cue.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkedLineBreak(cue.text, "srt");
+    const MarkedText text = MarkLineBreak(cue.text, "srt");
     out.Line("<Time begin=\"", ClockText(cue.start_frame, frame_rate, "ssa"), "\" end=\"",
              ClockText(cue.end_frame, frame_rate, "ssa"), "\" /><clear/> ", text.before_break,
              text.line_break, text.after_break);

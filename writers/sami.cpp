@@ -21,7 +21,7 @@ void WriteSami(const ShortString& input_file_name, const ShortString& output_bas
   file.Line("<BODY>");
   // Each cue shows its text at its start and a blank at its end.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkedLineBreak(cue.text, "smi");
+    const MarkedText text = MarkLineBreak(cue.text, "smi");
     out.Line("   <SYNC START=", CountMilliseconds(cue.start_frame, frame_rate), '>');
     out.Line("      <P>", text.before_break, text.line_break, text.after_break);
     out.Line("   <SYNC START=", CountMilliseconds(cue.end_frame, frame_rate), '>');

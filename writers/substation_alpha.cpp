@@ -12,7 +12,7 @@ void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString&
   file.Line("Timer: 100.0000");
   file.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkedLineBreak(cue.text, "ssa");
+    const MarkedText text = MarkLineBreak(cue.text, "ssa");
     out.Line("Dialogue: Marked=0,", ClockText(cue.start_frame, frame_rate, "ssa"), ',',
              ClockText(cue.end_frame, frame_rate, "ssa"), ",Default,NTP,0000,0000,0000,!Effect,",
              text.before_break, text.line_break, text.after_break);
@@ -27,7 +27,7 @@ void WriteZeRog(const ShortString& input_file_name, const ShortString& output_ba
   file.Line("% Zero G 1.0");
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkedLineBreak(cue.text, "zeg");
+    const MarkedText text = MarkLineBreak(cue.text, "zeg");
     out.Line("E 1 ", ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
              ClockText(cue.end_frame, frame_rate, "ssa"), " Default NTP ", text.before_break,
              text.line_break, text.after_break);

@@ -22,7 +22,7 @@ void WriteSubViewer2(const ShortString& input_file_name, const ShortString& outp
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(ClockText(cue.start_frame, frame_rate, "sub"), ',',
              ClockText(cue.end_frame, frame_rate, "sub"));
-    const MarkedText text = MarkedLineBreak(cue.text, "sub");
+    const MarkedText text = MarkLineBreak(cue.text, "sub");
     out.Line(text.before_break, text.line_break, text.after_break);
     // Entries are separated, not terminated: the file ends with the last text line.
     if (!cue.is_last) out.Line();

@@ -17,7 +17,7 @@ void WriteDks(const ShortString& input_file_name, const ShortString& output_base
               double frame_rate) {
   Conversion conversion(input_file_name, output_base_name, ".Dks");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkedLineBreak(cue.text, "sub");
+    const MarkedText text = MarkLineBreak(cue.text, "sub");
     out.Line('[', ClockText(cue.start_frame, frame_rate, "psb"), ']', text.before_break,
              text.line_break, text.after_break);
     out.Line('[', ClockText(cue.end_frame, frame_rate, "psb"), ']');
