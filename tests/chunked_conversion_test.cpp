@@ -5,6 +5,7 @@
 
 #include "app/format_table.h"
 #include "custom/custom_format.h"
+#include "support/rivlet_process.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
 #include "writers/cue_chunks.h"
@@ -113,5 +114,35 @@ TEST(ChunkedConversion, EveryWriterWritesWhatItWritesAlone) {
       EXPECT_EQ(ThroughTemplate(input.bytes), alone)
           << "custom, " << input.name << ", chunks of " << chunking.chunk_bytes;
     }
+  }
+}
+
+// Where no thread can be had, the shape test, the chunked conversion and the
+// output file do their work on the one thread there is, with the same bytes.
+TEST(ChunkedConversion, WithoutThreadsALargeInputGivesTheSameBytes) {
+  const uid_t user = UnprivilegedUser();
+  if (!CanRunAsUser(user)) GTEST_SKIP() << "cannot become user " << user << " for a process limit";
+  TempFolder folder;
+  std::string cues;
+  while (cues.size() < (3 << 20)) cues += MixedCues(240);
+  WriteFileBytes(folder.File("large.sub"), cues);
+  // Anyone may write here, so the unprivileged run can make its output.
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+  // SubRip numbers its cues; SubStation Alpha writes more than one output buffer.
+  for (const char* keys :
+       {"large.sub\r23.976\rout\rPPPPPPPs", "large.sub\r23.976\rout\rPPPPPPPPs"}) {
+    std::string outputs[2];
+    for (const bool without_threads : {false, true}) {
+      RivletProcess program(
+          {.folder = folder.Path(), .user = user, .without_threads = without_threads});
+      program.Send(keys);
+      const ProgramRun run = program.Finish();
+      ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+      const std::string name =
+          run.output.find("out.Srt") != std::string::npos ? "out.Srt" : "out.Ssa";
+      outputs[without_threads] = ReadFileBytes(folder.File(name));
+    }
+    EXPECT_GT(outputs[0].size(), 1u << 20);
+    EXPECT_EQ(outputs[1], outputs[0]) << keys;
   }
 }

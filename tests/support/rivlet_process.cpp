@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,8 @@ RivletProcess::RivletProcess(const ProcessSetup& setup) {
     if (chdir(setup.folder.c_str()) != 0) _exit(127);
     if (setup.path_variable) setenv("PATH", setup.path_variable->c_str(), 1);
     if (setup.user && !BecomeUser(*setup.user)) _exit(127);
+    const rlimit one_process{1, 1};
+    if (setup.without_threads && setrlimit(RLIMIT_NPROC, &one_process) != 0) _exit(127);
     signal(SIGPIPE, SIG_DFL);
     execv(RIVLET_BINARY, argument_pointers.data());
     _exit(127);

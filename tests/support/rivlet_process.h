@@ -29,6 +29,8 @@ struct ProcessSetup {
   bool output_closed = false;
   // The program runs with this user and group id, without supplementary groups.
   std::optional<uid_t> user = std::nullopt;
+  // The program can start no thread: its user's process limit is 1.
+  bool without_threads = false;
 };
 
 // The rivlet binary running in a folder, its standard input a pipe that the
