@@ -15,6 +15,7 @@
 #include "platform/console_number.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
+#include "timecode/decimal_time.h"
 #include "writers/conversion.h"
 
 namespace {

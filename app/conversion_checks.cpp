@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cmath>
-
 #include "input/microdvd.h"
 
 namespace {
@@ -21,5 +19,3 @@ InputFileCheck CheckInputFile(const ShortString& input_file_name) {
   if (!IsMicroDvdFile(input_file_name)) return InputFileCheck::kNotMicroDvd;
   return InputFileCheck::kUsable;
 }
-
-bool IsUsableFrameRate(double frame_rate) { return std::isfinite(frame_rate) && frame_rate > 0; }

@@ -10,6 +10,3 @@ enum class InputFileCheck { kUsable, kNotFound, kNotMicroDvd };
 // read throws RuntimeError.
 InputFileCheck CheckInputFile(const ShortString& input_file_name);
 
-// Every time shown is frame / rate: zero, a negative or an infinite rate gives
-// no usable output at all.
-bool IsUsableFrameRate(double frame_rate);

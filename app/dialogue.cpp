@@ -7,6 +7,7 @@
 #include "app/format_table.h"
 #include "platform/console.h"
 #include "platform/refusal.h"
+#include "timecode/decimal_time.h"
 #include "writers/conversion.h"
 
 namespace {

@@ -33,10 +33,8 @@ class ShortString {
   operator std::string_view() const { return View(); }  // NOLINT
   std::string ToString() const { return std::string(View()); }
 
-  const char* data() const { return chars_; }
   std::size_t size() const { return length_; }
   bool empty() const { return length_ == 0; }
-  char operator[](std::size_t index) const { return chars_[index]; }
   const char* begin() const { return chars_; }
   const char* end() const { return chars_ + length_; }
 

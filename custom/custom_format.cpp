@@ -20,18 +20,27 @@ std::string_view StyleTagForTimeStructure(std::string_view time_structure) {
   return "sub";
 }
 
+namespace {
+
+// Puts replacement in place of the first pattern at or after from, cut to 255
+// characters; where it was put, or npos.
+std::size_t ReplaceFirstFrom(ShortString& text, std::string_view pattern,
+                             std::string_view replacement, std::size_t from) {
+  const std::size_t at = text.Find(pattern, from);
+  if (at == ShortString::npos) return at;
+  text.Erase(at, pattern.size());
+  text.Insert(at, replacement);
+  return at;
+}
+
+}  // namespace
+
 void ReplaceBar(TemplateFields& fields, std::string_view token) {
   ShortString& text = fields.text;
   if (fields.bars_from >= text.size()) return;
-  const std::size_t at = text.Find('|', fields.bars_from);
-  if (at == ShortString::npos) {
-    fields.bars_from = text.size();
-    return;
-  }
-  text.Erase(at, 1);
-  text.Insert(at, token);
+  const std::size_t at = ReplaceFirstFrom(text, "|", token, fields.bars_from);
   // The token may hold a bar of its own.
-  fields.bars_from = at;
+  fields.bars_from = at == ShortString::npos ? text.size() : at;
 }
 
 namespace {
@@ -48,10 +57,7 @@ constexpr std::string_view kEndPlaceholder = "<END>";
 constexpr std::string_view kTextPlaceholder = "<TEXT>";
 
 void FillPlaceholder(ShortString& line, std::string_view placeholder, std::string_view field) {
-  const std::size_t at = line.Find(placeholder);
-  if (at == ShortString::npos) return;
-  line.Erase(at, placeholder.size());
-  line.Insert(at, field);
+  ReplaceFirstFrom(line, placeholder, field, 0);
 }
 
 enum class FieldKind { kNone, kStart, kEnd, kText };
@@ -73,7 +79,6 @@ class TemplateLayout {
     for (const FieldKind kind : {FieldKind::kStart, FieldKind::kEnd, FieldKind::kText}) {
       const std::size_t at = line.find(PlaceholderOf(kind));
       if (at == std::string_view::npos) continue;
-      fill_order_[count] = kind;
       found[count++] = {at, kind};
     }
     // The placeholders cannot overlap one another: none begins with what another ends in.
@@ -188,8 +193,8 @@ class TemplateLayout {
   // it: no step may pass 255.
   bool FitsInPieces(const TemplateFields& fields) const {
     std::size_t length = template_line_.size();
-    for (std::size_t step = 0; step < placeholder_count_; ++step) {
-      const FieldKind kind = fill_order_[step];
+    for (const FieldKind kind : {FieldKind::kStart, FieldKind::kEnd, FieldKind::kText}) {
+      if (!Uses(kind)) continue;
       const std::string_view field = FieldOf(kind, fields);
       if (kind != FieldKind::kText && !IsInert(field)) return false;
       length = length - PlaceholderOf(kind).size() + field.size();
@@ -202,8 +207,6 @@ class TemplateLayout {
   Slot slots_[kSlots] = {};
   std::size_t tail_start_ = 0;
   std::size_t placeholder_count_ = 0;
-  // The placeholders the line holds, in the order they are filled.
-  FieldKind fill_order_[kSlots] = {};
 };
 
 }  // namespace

@@ -53,8 +53,6 @@ class ConsoleScreen {
 
   explicit ConsoleScreen(ConsoleEnd end);
 
-  ConsoleEnd End() const { return end_; }
-
   void Clear();
   void GoTo(int column, int row);
   void SetTextColour(Colour colour) { text_colour_ = colour; }
@@ -81,7 +79,6 @@ class ConsoleScreen {
 
   // The bytes produced so far and not yet taken.
   std::string TakeOutput();
-  bool HasOutput() const { return !output_.empty(); }
 
  private:
   struct Cell {

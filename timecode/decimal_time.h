@@ -10,6 +10,11 @@
 
 inline constexpr int kSignificantDigits = 11;
 
+// Whether times can be rendered at this rate: positive and finite.
+inline bool IsUsableFrameRate(double frame_rate) {
+  return frame_rate > 0 && frame_rate <= std::numeric_limits<double>::max();
+}
+
 // Throws std::invalid_argument: the frame rate is not positive and finite.
 [[noreturn]] void RefuseFrameRate();
 
@@ -17,7 +22,7 @@ inline constexpr int kSignificantDigits = 11;
 // negative time counts as zero, an infinite one as the largest double. Throws
 // std::invalid_argument unless frame_rate is positive and finite.
 inline double TimeInSeconds(std::int32_t frame, double frame_rate) {
-  if (!(frame_rate > 0 && frame_rate <= std::numeric_limits<double>::max())) RefuseFrameRate();
+  if (!IsUsableFrameRate(frame_rate)) RefuseFrameRate();
   const double seconds = frame / frame_rate;
   if (!(seconds > 0)) return 0;  // only malformed input has negative frames
   return std::min(seconds, std::numeric_limits<double>::max());
