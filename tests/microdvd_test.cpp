@@ -99,7 +99,8 @@ TEST(MarkLineBreak, ReplacesOnlyTheFirstBar) {
 // The writers put the pieces out as they are: the longest text a cue line can
 // hold still fits in 255 characters once its bar is marked.
 TEST(MarkLineBreak, TheLongestCueTextMarkedStillFits) {
-  const Cue cue = ParseCue("{}{}" + std::string(250, 'x') + "|");
+  const std::string line = "{}{}" + std::string(250, 'x') + "|";
+  const Cue cue = ParseCue(line);
   const MarkedText marked = MarkLineBreak(cue.text, "sub");
   EXPECT_EQ(marked.before_break.size() + marked.line_break.size() + marked.after_break.size(), 254u);
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -44,6 +45,11 @@ RivletProcess::RivletProcess(const ProcessSetup& setup) {
     argument_pointers.push_back(const_cast<char*>(argument.c_str()));
   }
   argument_pointers.push_back(nullptr);
+  // In the checked builds LeakSanitizer needs a thread of its own at exit,
+  // which a run without threads cannot have.
+  const char* const sanitizer_options = getenv("ASAN_OPTIONS");
+  const std::string options_without_leak_check =
+      std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":detect_leaks=0";
   int child_input = -1;
   int child_output = -1;
   int child_errors = -1;
@@ -70,7 +76,10 @@ RivletProcess::RivletProcess(const ProcessSetup& setup) {
     if (setup.path_variable) setenv("PATH", setup.path_variable->c_str(), 1);
     if (setup.user && !BecomeUser(*setup.user)) _exit(127);
     const rlimit one_process{1, 1};
-    if (setup.without_threads && setrlimit(RLIMIT_NPROC, &one_process) != 0) _exit(127);
+    if (setup.without_threads) {
+      setenv("ASAN_OPTIONS", options_without_leak_check.c_str(), 1);
+      if (setrlimit(RLIMIT_NPROC, &one_process) != 0) _exit(127);
+    }
     signal(SIGPIPE, SIG_DFL);
     execv(RIVLET_BINARY, argument_pointers.data());
     _exit(127);
