@@ -121,7 +121,11 @@ TEST(ChunkedConversion, EveryWriterWritesWhatItWritesAlone) {
 // output file do their work on the one thread there is, with the same bytes.
 TEST(ChunkedConversion, WithoutThreadsALargeInputGivesTheSameBytes) {
   const uid_t user = UnprivilegedUser();
-  if (!CanRunAsUser(user)) GTEST_SKIP() << "cannot become user " << user << " for a process limit";
+  if (!CanRunAsUser(user)) {
+    GTEST_SKIP() << "the program cannot be started as user " << user
+                 << " (no right to change ids, or a temporary folder that user cannot reach),"
+                 << " so its process limit cannot be set";
+  }
   TempFolder folder;
   std::string cues;
   while (cues.size() < (3 << 20)) cues += MixedCues(240);

@@ -107,8 +107,9 @@ TEST_F(FaultsTest, AFullDiskPartWayThroughALargeOutputIsAWriteError) {
 TEST_F(FaultsTest, WhatTheUserMayNotTouchIsAccessDenied) {
   const uid_t user = UnprivilegedUser();
   if (!CanRunAsUser(user)) {
-    GTEST_SKIP() << "running as root without the right to become user " << user
-                 << ", so permissions cannot be tried";
+    GTEST_SKIP() << "the program cannot be started as user " << user
+                 << " (no right to change ids, or a temporary folder that user cannot reach),"
+                 << " so permissions cannot be tried";
   }
   struct Case {
     std::string name;

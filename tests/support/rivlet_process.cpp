@@ -10,13 +10,21 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
+#include "support/temp_folder.h"
+
 namespace {
+
+namespace fs = std::filesystem;
 
 // A run that has not ended by then is taken to hang.
 constexpr auto kHangLimit = std::chrono::seconds(30);
 constexpr uid_t kNobody = 65534;
+constexpr fs::perms kAnyoneMayStart = fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec;
 
 void CloseIfOpen(int& descriptor) {
   if (descriptor >= 0) close(descriptor);
@@ -36,11 +44,30 @@ bool BecomeUser(uid_t user) {
   return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0;
 }
 
+// Made once per test process, removed at its end.
+const fs::path& CopyAnyoneMayStart() {
+  static const TempFolder folder;
+  static const fs::path copy = [] {
+    const fs::path path = folder.Path() / "rivlet";
+    fs::copy_file(RIVLET_BINARY, path);
+    fs::permissions(path, kAnyoneMayStart);
+    fs::permissions(folder.Path(), kAnyoneMayStart);
+    return path;
+  }();
+  return copy;
+}
+
+std::string ProgramStartedBy(std::optional<uid_t> user) {
+  if (!user || *user == geteuid()) return RIVLET_BINARY;
+  return CopyAnyoneMayStart().string();
+}
+
 }  // namespace
 
 RivletProcess::RivletProcess(const ProcessSetup& setup) {
   // Built before the fork: the child only calls what is safe there.
-  std::vector<char*> argument_pointers{const_cast<char*>(RIVLET_BINARY)};
+  const std::string program = ProgramStartedBy(setup.user);
+  std::vector<char*> argument_pointers{const_cast<char*>(program.c_str())};
   for (const std::string& argument : setup.arguments) {
     argument_pointers.push_back(const_cast<char*>(argument.c_str()));
   }
@@ -72,16 +99,17 @@ RivletProcess::RivletProcess(const ProcessSetup& setup) {
     } else {
       dup2(child_output, STDOUT_FILENO);
     }
+    if (setup.user && !BecomeUser(*setup.user)) _exit(127);
+    // After the change of user: a folder that user cannot enter is no place to run.
     if (chdir(setup.folder.c_str()) != 0) _exit(127);
     if (setup.path_variable) setenv("PATH", setup.path_variable->c_str(), 1);
-    if (setup.user && !BecomeUser(*setup.user)) _exit(127);
     const rlimit one_process{1, 1};
     if (setup.without_threads) {
       setenv("ASAN_OPTIONS", options_without_leak_check.c_str(), 1);
       if (setrlimit(RLIMIT_NPROC, &one_process) != 0) _exit(127);
     }
     signal(SIGPIPE, SIG_DFL);
-    execv(RIVLET_BINARY, argument_pointers.data());
+    execv(program.c_str(), argument_pointers.data());
     _exit(127);
   }
   CloseIfOpen(child_input);
@@ -173,12 +201,10 @@ ProgramRun RivletProcess::Finish() {
 }
 
 bool CanRunAsUser(uid_t user) {
-  const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) _exit(BecomeUser(user) ? 0 : 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const TempFolder folder;
+  fs::permissions(folder.Path(), kAnyoneMayStart);
+  RivletProcess program({.folder = folder.Path(), .arguments = {"--version"}, .user = user});
+  return program.Finish().exit_code == 0;
 }
 
 uid_t UnprivilegedUser() { return geteuid() == 0 ? kNobody : geteuid(); }

@@ -28,6 +28,8 @@ struct ProcessSetup {
   // Standard output is closed before the program starts.
   bool output_closed = false;
   // The program runs with this user and group id, without supplementary groups.
+  // Another user may be unable to reach the build folder (a clone in a private
+  // folder), so such a run starts a copy of the binary that anyone may start.
   std::optional<uid_t> user = std::nullopt;
   // The program can start no thread: its user's process limit is 1.
   bool without_threads = false;
@@ -67,8 +69,9 @@ class RivletProcess {
   ProgramRun run_;
 };
 
-// Whether this process may start children under another user id (a test
-// running as root drops to an unprivileged user that way).
+// Whether the program really starts as user (a test running as root drops to
+// an unprivileged user that way): this process may take the user's ids, and
+// the user can reach the copy of the binary under the temporary folder.
 bool CanRunAsUser(uid_t user);
 // The user id that file permissions apply to in tests: the unprivileged
 // "nobody" when running as root, else the current user.
