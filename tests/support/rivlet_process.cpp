@@ -196,9 +196,12 @@ ProgramRun RivletProcess::Finish() {
   int status = 0;
   waitpid(child_, &status, 0);
   child_ = -1;
+  wait_status_ = status;
   run_.exit_code = !hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run_;
 }
+
+void RivletProcess::SendSignal(int signal_number) { kill(child_, signal_number); }
 
 bool CanRunAsUser(uid_t user) {
   const TempFolder folder;

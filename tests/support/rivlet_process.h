@@ -53,6 +53,10 @@ class RivletProcess {
   // Closes standard input, collects everything the program writes and waits
   // for its end (killing it when it hangs).
   ProgramRun Finish();
+  // Sends the running program a signal.
+  void SendSignal(int signal_number);
+  // The wait status that Finish collected: how the program ended.
+  int WaitStatus() const { return wait_status_; }
 
  private:
   // Writes queued keys and reads whatever is ready within timeout; false once
@@ -67,6 +71,7 @@ class RivletProcess {
   std::string queued_keys_;
   bool input_closing_ = false;
   ProgramRun run_;
+  int wait_status_ = 0;
 };
 
 // Whether the program really starts as user (a test running as root drops to
