@@ -12,7 +12,9 @@
 #include "app/standard_streams.h"
 #include "custom/custom_format.h"
 #include "custom/string_list.h"
+#include "input/microdvd.h"
 #include "platform/console_number.h"
+#include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "timecode/decimal_time.h"
@@ -90,6 +92,14 @@ std::optional<FileIdentity> IdentityOf(const std::string& file_name) {
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
+// A file that no output of the run may replace, by the name it was given.
+struct GuardedFile {
+  FileIdentity identity;
+  std::string name;
+  // "input" or "template".
+  std::string_view role;
+};
+
 // What every input of the run is converted with.
 struct BatchSettings {
   const CommandLine& command_line;
@@ -98,26 +108,68 @@ struct BatchSettings {
   std::vector<ShortString> header_lines;
   const StringList& custom_template;
   TemplateFilling filling;
+  // Every input and the template, as they were before anything was converted.
+  std::vector<GuardedFile> guarded_files;
 };
+
+std::vector<GuardedFile> GuardedFilesOf(const CommandLine& command_line) {
+  std::vector<GuardedFile> guarded;
+  const auto guard = [&guarded](const std::string& name, std::string_view role) {
+    if (const std::optional<FileIdentity> identity = IdentityOf(name)) {
+      guarded.push_back({*identity, name, role});
+    }
+  };
+  for (const std::string& input : command_line.input_file_names) guard(input, "input");
+  if (IsCustomFormat(*command_line.format)) guard(*command_line.template_file_name, "template");
+  return guarded;
+}
+
+// Only a regular file is converted; anything else is refused for what it is.
+void RefuseUnusableInput(const std::string& input, const ShortString& input_file_name) {
+  switch (KindOfInputFile(input_file_name)) {
+    case InputFileKind::kNotFound:
+      throw Refusal(input + ": file not found");
+    case InputFileKind::kDirectory:
+      throw Refusal(input + ": is a directory");
+    case InputFileKind::kOtherFile:
+      throw Refusal(input + ": is not a regular file");
+    case InputFileKind::kSymbolicLinkLoop:
+      throw Refusal(input + ": too many symbolic links");
+    case InputFileKind::kRegularFile:
+      break;
+  }
+}
+
+// Whatever name reaches it (a link, another spelling), an output never replaces
+// an input or the template of the run.
+void RefuseToOverwriteGuardedFile(const std::string& input, const InputFile& input_file,
+                                  const std::string& output_file_name,
+                                  const std::vector<GuardedFile>& guarded_files) {
+  const auto refuse = [&input](std::string_view role, const std::string& name) {
+    throw Refusal(input + ": output would overwrite the " + std::string(role) + " " + name);
+  };
+  if (input_file.IsSameFileAs(output_file_name)) refuse("input", input);
+  const std::optional<FileIdentity> output = IdentityOf(output_file_name);
+  if (!output) return;
+  for (const GuardedFile& guarded : guarded_files) {
+    if (guarded.identity == *output) refuse(guarded.role, guarded.name);
+  }
+}
 
 void ConvertOne(const std::string& input, const BatchSettings& settings,
                 std::vector<FileIdentity>& written_outputs) {
   const OutputFormat& format = *settings.command_line.format;
   const ShortString input_file_name = WholeFileName(input);
-  switch (CheckInputFile(input_file_name)) {
-    case InputFileCheck::kNotFound:
-      throw Refusal(input + ": file not found");
-    case InputFileCheck::kNotMicroDvd:
-      throw Refusal(input + ": not a MicroDVD file");
-    case InputFileCheck::kUsable:
-      break;
-  }
+  RefuseUnusableInput(input, input_file_name);
+  const InputFile input_file(input_file_name.View());
+  if (!IsMicroDvdFile(input_file)) throw Refusal(input + ": not a MicroDVD file");
   const std::string base = OutputBaseNameFor(input, settings.command_line);
   const std::string output_file_name = base + std::string(format.extension);
   if (output_file_name.size() > ShortString::kCapacity) {
     throw Refusal(input + ": the output name " + output_file_name +
                   " is longer than 255 characters");
   }
+  RefuseToOverwriteGuardedFile(input, input_file, output_file_name, settings.guarded_files);
   // Two inputs of one name in different folders, with -d: the second output
   // would silently replace the first.
   const std::optional<FileIdentity> existing_output = IdentityOf(output_file_name);
@@ -128,15 +180,16 @@ void ConvertOne(const std::string& input, const BatchSettings& settings,
   const ShortString output_base_name(base);
   try {
     if (IsCustomFormat(format)) {
-      Conversion conversion(input_file_name, output_base_name, format.extension);
+      Conversion conversion(input_file, output_base_name, format.extension);
       for (const ShortString& line : settings.header_lines) conversion.Output().Line(line);
       ConvertThroughTemplate(conversion, settings.custom_template, settings.filling,
                              settings.frame_rate);
     } else {
-      format.write(input_file_name, output_base_name, settings.frame_rate);
+      format.write(input_file, output_base_name, settings.frame_rate);
     }
   } catch (const OutputIsInputRefusal&) {
-    throw Refusal(input + ": output would overwrite the input");
+    // The output name came to be the input after the check above.
+    throw Refusal(input + ": output would overwrite the input " + input);
   }
   if (const std::optional<FileIdentity> output = IdentityOf(output_file_name)) {
     written_outputs.push_back(*output);
@@ -149,7 +202,8 @@ int ConvertAll(const CommandLine& command_line) {
   // before any input is converted; each input reports its own failure.
   const int setup_failure = ExitCodeOf([&] {
     StringList custom_template = StringList::CreateList();
-    BatchSettings settings{command_line, kUnreadFrameRate, {}, custom_template, {}};
+    BatchSettings settings{
+        command_line, kUnreadFrameRate, {}, custom_template, {}, GuardedFilesOf(command_line)};
     if (command_line.frame_rate_text) {
       settings.frame_rate = FrameRateOf(*command_line.frame_rate_text);
     }

@@ -2,20 +2,13 @@
 
 #include <sys/stat.h>
 
-#include "input/microdvd.h"
+#include <cerrno>
 
-namespace {
-
-// A name that would be found elsewhere cannot be opened as typed later on.
-bool IsExistingFile(const ShortString& name) {
+InputFileKind KindOfInputFile(const ShortString& input_file_name) {
   struct stat info {};
-  return stat(name.ToString().c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
-
-InputFileCheck CheckInputFile(const ShortString& input_file_name) {
-  if (!IsExistingFile(input_file_name)) return InputFileCheck::kNotFound;
-  if (!IsMicroDvdFile(input_file_name)) return InputFileCheck::kNotMicroDvd;
-  return InputFileCheck::kUsable;
+  if (stat(input_file_name.ToString().c_str(), &info) != 0) {
+    return errno == ELOOP ? InputFileKind::kSymbolicLinkLoop : InputFileKind::kNotFound;
+  }
+  if (S_ISREG(info.st_mode)) return InputFileKind::kRegularFile;
+  return S_ISDIR(info.st_mode) ? InputFileKind::kDirectory : InputFileKind::kOtherFile;
 }

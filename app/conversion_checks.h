@@ -2,11 +2,16 @@
 
 #include "common/short_string.h"
 
-// What the tests on an input name found, in the order they are made.
-enum class InputFileCheck { kUsable, kNotFound, kNotMicroDvd };
+// What the name of an input names, looked up as typed, symbolic links followed.
+enum class InputFileKind {
+  kRegularFile,
+  kNotFound,
+  kDirectory,
+  // A FIFO, a device or a socket.
+  kOtherFile,
+  kSymbolicLinkLoop,
+};
 
-// The existence test, then the MicroDVD shape test. Only the name as typed
-// counts, and only a regular file. A file-system failure while the shape is
-// read throws RuntimeError.
-InputFileCheck CheckInputFile(const ShortString& input_file_name);
-
+// The existence test. Only a regular file can be converted; the open of the
+// input then makes sure that what it opened is one.
+InputFileKind KindOfInputFile(const ShortString& input_file_name);

@@ -5,7 +5,9 @@
 
 #include "app/conversion_checks.h"
 #include "app/format_table.h"
+#include "input/microdvd.h"
 #include "platform/console.h"
+#include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "timecode/decimal_time.h"
 #include "writers/conversion.h"
@@ -43,9 +45,9 @@ void MoveBar(MenuBar& bar, int step, std::span<const OutputFormat> formats) {
   ParkCursor();
 }
 
-ShortString Convert(const OutputFormat& format, const ShortString& input_file_name,
+ShortString Convert(const OutputFormat& format, const InputFile& input,
                     const ShortString& output_base_name, double frame_rate) {
-  format.write(input_file_name, output_base_name, frame_rate);
+  format.write(input, output_base_name, frame_rate);
   return OutputFileName(output_base_name, format.extension);
 }
 
@@ -111,14 +113,13 @@ ShortString RunDialogue() {
 
   console.Write("Input File: ");
   const ShortString input_file_name = console.ReadLine();
-  switch (CheckInputFile(input_file_name)) {
-    case InputFileCheck::kNotFound:
-      throw Refusal("File Not Found");
-    case InputFileCheck::kNotMicroDvd:
-      throw Refusal("This is not a MicroDVD (*.SUB) File", false);
-    case InputFileCheck::kUsable:
-      break;
+  if (KindOfInputFile(input_file_name) != InputFileKind::kRegularFile) {
+    throw Refusal("File Not Found");
   }
+  // The shape test and the conversion read this one open file, whatever is
+  // saved over its name meanwhile.
+  const InputFile input(input_file_name.View());
+  if (!IsMicroDvdFile(input)) throw Refusal("This is not a MicroDVD (*.SUB) File", false);
 
   console.Write("Input File FPS: ");
   const double frame_rate = console.ReadReal(FailingOperation::kReadFrameRate);
@@ -140,7 +141,7 @@ ShortString RunDialogue() {
     switch (console.ReadKey()) {
       case 'S':
       case 's':
-        return Convert(formats[bar.entry], input_file_name, output_base_name, frame_rate);
+        return Convert(formats[bar.entry], input, output_base_name, frame_rate);
       case 'E':
       case 'e':
         throw Refusal("", false);

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "common/short_string.h"
+#include "platform/input_file.h"
 
-// Every writer takes the names exactly as typed and the typed frame rate.
-using WriterFunction = void (*)(const ShortString& input_file_name,
-                                const ShortString& output_base_name, double frame_rate);
+// Every writer takes the input opened once by the name as typed, the output
+// base name exactly as typed and the typed frame rate.
+using WriterFunction = void (*)(const InputFile& input, const ShortString& output_base_name,
+                                double frame_rate);
 
 // One menu entry: what the menu shows, what the writer appends, and the writer;
 // the name that chooses it on the command line, and whether the writer reads the

@@ -37,9 +37,9 @@ ScriptRegion RegionOf(std::string_view cue_text) {
 
 }  // namespace
 
-void WriteIAuthorScript(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteIAuthorScript(const InputFile& input, const ShortString& output_base_name,
                         double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".txt");
+  Conversion conversion(input, output_base_name, ".txt");
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t page_number) {
     // Every line of a block is followed by an empty line.
     const auto block_line = [&out](const auto&... parts) {

@@ -34,7 +34,7 @@ const SampleInput& Sample() {
 
 // A whole conversion in process: reading, parsing, rendering and writing, without the dialogue.
 void ConvertSampleFile(benchmark::State& state, WriterFunction write) {
-  const ShortString input(Sample().Input());
+  const InputFile input(Sample().Input());
   const ShortString output_base(Sample().OutputBase());
   for (auto _ : state) write(input, output_base, 25.0);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSampleCues));

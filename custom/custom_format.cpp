@@ -299,7 +299,7 @@ TemplateFilling AskTemplateFilling(Console& console) {
 
 }  // namespace
 
-void WriteCustomFormat(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteCustomFormat(const InputFile& input, const ShortString& output_base_name,
                        double frame_rate) {
   StringList custom_template = StringList::CreateList();
   Console& console = TheConsole();
@@ -311,7 +311,7 @@ void WriteCustomFormat(const ShortString& input_file_name, const ShortString& ou
   // Ends the program with nothing more on the screen and no file touched.
   if (read_me_key == 'n' || read_me_key == 'N') throw Refusal("", false);
 
-  Conversion conversion(input_file_name, output_base_name, ".txt");
+  Conversion conversion(input, output_base_name, ".txt");
   WriteConsoleLine(console, "Sample Text: ");
   ReadHeaderLines(console, conversion.Output());
   ReadTemplateLines(console, custom_template);

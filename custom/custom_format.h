@@ -52,5 +52,5 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
                             const TemplateFilling& filling, double frame_rate);
 
 // Asks for the header lines, the template and how to fill it, then converts.
-void WriteCustomFormat(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteCustomFormat(const InputFile& input, const ShortString& output_base_name,
                        double frame_rate);

@@ -135,10 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
     all_but_last_are_cue_lines = all_but_last_are_cue_lines && ReferenceIsCueLine(lines[index]);
   }
-  Require(IsMicroDvdFile(ShortString(path)) == all_but_last_are_cue_lines,
+  Require(IsMicroDvdFile(InputFile(path)) == all_but_last_are_cue_lines,
           "IsMicroDvdFile examines every line but the last");
   const unsigned stretches = size > 1 ? 2 + data[1] % 7 : 2;
-  Require(IsMicroDvdFileInStretches(ShortString(path), stretches) == all_but_last_are_cue_lines,
+  Require(IsMicroDvdFileInStretches(InputFile(path), stretches) == all_but_last_are_cue_lines,
           "IsMicroDvdFile gives the same answer in stretches side by side");
 
   for (const std::string& line : lines) CheckCueFunctions(line);

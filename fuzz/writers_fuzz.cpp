@@ -455,7 +455,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string output_path = output_base + std::string(writer.format->extension);
   unlink(output_path.c_str());
-  writer.format->write(ShortString(input_path), ShortString(output_base), rate);
+  writer.format->write(InputFile(input_path), ShortString(output_base), rate);
   OutputLines out(writer.format->label, ReadScratchFile(output_path),
                   bytes.starts_with(kByteOrderMark));
   writer.structure->check(out, CuesOf(bytes), rate);
@@ -467,7 +467,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ScopedCueChunking chunked({.chunk_bytes = 1 + data[0] % 29u,
                                      .block_bytes = 64u << (data[0] % 5),
                                      .workers = 1 + data[0] % 3u});
-    writer.format->write(ShortString(input_path), ShortString(output_base), rate);
+    writer.format->write(InputFile(input_path), ShortString(output_base), rate);
   }
   Require(ReadScratchFile(output_path) == alone, "chunks side by side give the same bytes");
   return 0;

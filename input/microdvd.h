@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/short_string.h"
+#include "platform/input_file.h"
 
 // One input line taken apart: the two brace fields as written, the text after
 // them, and the frame numbers made of the brace fields. The texts are views
@@ -25,10 +26,10 @@ struct TextLines {
 };
 
 bool IsCueLine(std::string_view line);
-// Reads the named file; file-system failures throw RuntimeError.
-bool IsMicroDvdFile(const ShortString& file_name);
+// Reads the open file from its start; file-system failures throw RuntimeError.
+bool IsMicroDvdFile(const InputFile& input);
 // The same answer, with the file tested in that many stretches side by side.
-bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_count);
+bool IsMicroDvdFileInStretches(const InputFile& input, unsigned stretch_count);
 void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,
               ShortString& cue_text);
 std::int32_t ParseFrameNumber(std::string_view frame_text);

@@ -34,8 +34,8 @@ StretchVerdict CheckLinesBeginningBefore(TextFileReader& file, std::uint64_t end
 // The lines that begin in [begin, end), begin past the first byte of the
 // lines. Where the input ends before the first of them, the stretch holding
 // the start of the last line sees the end.
-StretchVerdict CheckStretch(std::string_view file_name, std::uint64_t begin, std::uint64_t end) {
-  TextFileReader file(file_name);
+StretchVerdict CheckStretch(const InputFile& input, std::uint64_t begin, std::uint64_t end) {
+  TextFileReader file(input);
   if (!file.RestartAtLineFrom(begin, end)) return StretchVerdict::kAllCueLines;
   return CheckLinesBeginningBefore(file, end);
 }
@@ -43,7 +43,7 @@ StretchVerdict CheckStretch(std::string_view file_name, std::uint64_t begin, std
 constexpr std::uint64_t kLeastStretchBytes = 1 << 19;
 constexpr unsigned kMostStretches = 8;
 
-// The shape test of the file the reader has just opened, in that many stretches.
+// The shape test of the file, from where the new reader stands, in that many stretches.
 bool CheckInStretches(TextFileReader& file, unsigned stretch_count) {
   const std::uint64_t size = file.FileSize();
   // Past a byte order mark; every stretch holds at least one byte, so each one
@@ -62,7 +62,7 @@ bool CheckInStretches(TextFileReader& file, unsigned stretch_count) {
   std::vector<std::exception_ptr> failures(stretch_count);
   const auto check_stretch = [&](unsigned stretch) {
     try {
-      verdicts[stretch] = CheckStretch(file.FileName(), bounds[stretch], bounds[stretch + 1]);
+      verdicts[stretch] = CheckStretch(file.File(), bounds[stretch], bounds[stretch + 1]);
     } catch (...) {
       failures[stretch] = std::current_exception();
     }
@@ -95,15 +95,15 @@ bool CheckInStretches(TextFileReader& file, unsigned stretch_count) {
 
 }  // namespace
 
-bool IsMicroDvdFileInStretches(const ShortString& file_name, unsigned stretch_count) {
-  TextFileReader file(file_name);
+bool IsMicroDvdFileInStretches(const InputFile& input, unsigned stretch_count) {
+  TextFileReader file(input);
   return CheckInStretches(file, stretch_count);
 }
 
-bool IsMicroDvdFile(const ShortString& file_name) {
+bool IsMicroDvdFile(const InputFile& input) {
   // A large file is tested in stretches side by side: the test reads the whole
   // file before the dialogue goes on.
-  TextFileReader file(file_name);
+  TextFileReader file(input);
   const unsigned hardware_threads = std::max(1u, std::thread::hardware_concurrency());
   const std::uint64_t stretches =
       std::min<std::uint64_t>({kMostStretches, hardware_threads,

@@ -1,19 +1,13 @@
 #include "platform/text_file_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "platform/runtime_error.h"
 
 namespace {
 
@@ -60,44 +54,34 @@ const char* FindLineStop(const char* from, const char* to) {
 
 }  // namespace
 
+TextFileReader::TextFileReader(const InputFile& file)
+    : file_(&file), buffer_(new char[kBufferSize]), file_size_(file.Size()) {
+  TakeByteOrderMark();
+}
+
 TextFileReader::TextFileReader(std::string_view file_name)
-    : file_name_(file_name), buffer_(new char[kBufferSize]) {
-  // Non-blocking open, so a FIFO without a writer cannot hang the program.
-  descriptor_ = open(file_name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (descriptor_ < 0) ThrowFileError(FailingOperation::kOpenInput, file_name_, errno);
-  struct stat info {};
-  if (fstat(descriptor_, &info) != 0) {
-    const int error_code = errno;
-    Close();
-    ThrowFileError(FailingOperation::kOpenInput, file_name_, error_code);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    Close();
-    throw RuntimeError(RuntimeErrorNumber::kAccessDenied, FailingOperation::kOpenInput, file_name_,
-                       "not a regular file");
-  }
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
-  file_size_ = static_cast<std::uint64_t>(info.st_size);
+    : own_file_(std::make_unique<InputFile>(file_name)),
+      file_(own_file_.get()),
+      buffer_(new char[kBufferSize]),
+      file_size_(file_->Size()) {
+  TakeByteOrderMark();
+}
+
+void TextFileReader::TakeByteOrderMark() {
   if (Fill() && length_ >= 3 && std::string_view(buffer_.get(), 3) == "\xEF\xBB\xBF") {
     starts_with_byte_order_mark_ = true;
     position_ = 3;
   }
 }
 
-TextFileReader::~TextFileReader() { Close(); }
+TextFileReader::~TextFileReader() = default;
 
 void TextFileReader::Close() {
-  if (descriptor_ >= 0) {
-    ::close(descriptor_);
-    descriptor_ = -1;
-  }
+  file_ = nullptr;
+  own_file_.reset();
 }
 
 void TextFileReader::Restart(std::uint64_t offset, std::uint64_t read_limit) {
-  if (lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    ThrowFileError(FailingOperation::kReadInput, file_name_, errno);
-  }
   block_offset_ = offset;
   position_ = 0;
   length_ = 0;
@@ -126,7 +110,7 @@ bool TextFileReader::RestartAtLineFrom(std::uint64_t offset, std::uint64_t read_
 }
 
 bool TextFileReader::Refill() {
-  if (file_exhausted_ || descriptor_ < 0) return false;
+  if (file_exhausted_ || file_ == nullptr) return false;
   const std::uint64_t next_offset = block_offset_ + length_;
   const std::uint64_t to_limit = next_offset < read_limit_ ? read_limit_ - next_offset : 0;
   std::size_t size = kBufferSize;
@@ -137,14 +121,10 @@ bool TextFileReader::Refill() {
   } else if (to_limit < kBufferSize) {
     size = std::min(kBufferSize, static_cast<std::size_t>(to_limit) + kReadPastLimit);
   }
-  ssize_t count;
-  do {
-    count = ::read(descriptor_, buffer_.get(), size);
-  } while (count < 0 && errno == EINTR);
-  if (count < 0) ThrowFileError(FailingOperation::kReadInput, file_name_, errno);
-  block_offset_ += length_;
+  const std::size_t count = file_->ReadAt(buffer_.get(), size, next_offset);
+  block_offset_ = next_offset;
   position_ = 0;
-  length_ = static_cast<std::size_t>(count);
+  length_ = count;
   if (count == 0) file_exhausted_ = true;
   return count > 0;
 }
@@ -192,10 +172,4 @@ void TextFileReader::PassLineStop() {
   }
   ++position_;
   if (stop == '\r' && Fill() && buffer_[position_] == '\n') ++position_;
-}
-
-bool TextFileReader::IsSameFileAs(std::string_view file_name) const {
-  struct stat info {};
-  const std::string name(file_name);
-  return stat(name.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
 }

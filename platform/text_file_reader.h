@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "common/short_string.h"
+#include "platform/input_file.h"
 
 // Reads a text file line by line through a large buffer. A line ends at CR, LF
 // or CR LF; a Ctrl-Z ends the input; a line longer than 255 characters keeps its
@@ -16,6 +16,10 @@ class TextFileReader {
  public:
   static constexpr char kEndOfFileMark = 26;  // Ctrl-Z
 
+  // Reads the open file, which must outlive the reader; readers of one file,
+  // on threads of their own, do not disturb one another.
+  explicit TextFileReader(const InputFile& file);
+  // Opens the named file for this reader alone.
   explicit TextFileReader(std::string_view file_name);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
@@ -56,14 +60,15 @@ class TextFileReader {
   bool StartsWithByteOrderMark() const { return starts_with_byte_order_mark_; }
   // Where in the file the next line begins.
   std::uint64_t Offset() const { return block_offset_ + position_; }
-  const std::string& FileName() const { return file_name_; }
+  // The file read; not after Close.
+  const InputFile& File() const { return *file_; }
   // The size of the file when it was opened.
   std::uint64_t FileSize() const { return file_size_; }
-  // Whether file_name names this very file (by device and inode).
-  bool IsSameFileAs(std::string_view file_name) const;
+  // Reads nothing more; a file of its own is closed.
   void Close();
 
  private:
+  void TakeByteOrderMark();
   // True when a byte is ready at position_; reads the next block when the buffer is used up.
   bool Fill() { return position_ < length_ || Refill(); }
   bool Refill();
@@ -72,10 +77,8 @@ class TextFileReader {
   // The general case: the line, or its end, runs past the bytes in the buffer.
   void ReadLineAcrossBlocks(ShortString& line);
 
-  std::string file_name_;
-  int descriptor_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  std::unique_ptr<InputFile> own_file_;
+  const InputFile* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   // Where in the file the buffer's block begins.
   std::uint64_t block_offset_ = 0;

@@ -155,9 +155,10 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileWithTheDialoguesExitCode) {
   };
   const std::vector<Case> cases = {
       {{"-f", "srt", "-r", "25", "ep03.sub"}, "ep03.sub: not a MicroDVD file", 1},
-      {{"-f", "subsonic", "-r", "25", "ep04.sub"}, "ep04.sub: output would overwrite the input", 1},
+      {{"-f", "subsonic", "-r", "25", "ep04.sub"},
+       "ep04.sub: output would overwrite the input ep04.sub", 1},
       {{"-f", "srt", "-r", "25", "ep05.sub"}, "ep05.sub: file not found", 1},
-      {{"-f", "srt", "-r", "25", "folder.sub"}, "folder.sub: file not found", 1},
+      {{"-f", "srt", "-r", "25", "folder.sub"}, "folder.sub: is a directory", 1},
       {{"-f", "srt", "-r", "25", "Ep01.sub"}, "Ep01.sub: file not found", 1},
       {{"-f", "srt", "-r", "25", long_name}, long_name + ": the name is longer than 255 characters",
        1},

@@ -78,7 +78,8 @@ std::string ThroughTemplate(const std::string& input_bytes) {
   filling.time_mode = TimeMode::kTimeBased;
   filling.style_tag = "srt";
   filling.new_line_token = "//";
-  Conversion conversion(folder.File("input.sub"), folder.File("output"), ".txt");
+  const InputFile input(folder.File("input.sub"));
+  Conversion conversion(input, folder.File("output"), ".txt");
   ConvertThroughTemplate(conversion, custom_template, filling, 23.976);
   return ReadFileBytes(folder.File("output.txt"));
 }

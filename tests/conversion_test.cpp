@@ -13,7 +13,8 @@ namespace {
 
 // A minimal writer on the shared loop: one line per cue, marking the last.
 std::string CopyCues(const std::string& input_path, const std::string& base) {
-  Conversion conversion{ShortString(input_path), ShortString(base), ".out"};
+  const InputFile input(input_path);
+  Conversion conversion{input, ShortString(base), ".out"};
   conversion.Output().Line("header");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(cue.start_frame, "|", cue.end_frame, "|", cue.text, cue.is_last ? " (last)" : "");
@@ -63,7 +64,7 @@ TEST(Conversion, RefusesToReplaceTheInputThroughAnyName) {
     if (kind == "hard link") std::filesystem::create_hard_link(input, folder.File("alias.Srt"));
     const std::string base = kind == "same name" ? folder.File("film") : folder.File("alias");
     const std::string extension = kind == "same name" ? ".Sub" : ".Srt";
-    EXPECT_THROW(Conversion(ShortString(input), ShortString(base), extension), Refusal) << kind;
+    EXPECT_THROW(Conversion(InputFile(input), ShortString(base), extension), Refusal) << kind;
     EXPECT_EQ(ReadFileBytes(input), input_bytes) << kind;
   }
 }
@@ -72,7 +73,7 @@ TEST(Conversion, FailingOutputPathGivesTheReport) {
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), "{1}{2}a");
   try {
-    WriteSubRip(ShortString(folder.File("in.sub")), ShortString(folder.File("nowhere/out")), 25);
+    WriteSubRip(InputFile(folder.File("in.sub")), ShortString(folder.File("nowhere/out")), 25);
     FAIL() << "expected a run-time error";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.Number(), 3);

@@ -42,7 +42,8 @@ std::string ConvertFile(std::string_view input_bytes,
     custom_template.InsertAfter(cursor, line);
     cursor = custom_template.NextNode(cursor);
   }
-  Conversion conversion(folder.File("input.sub"), folder.File("output"), ".txt");
+  const InputFile input(folder.File("input.sub"));
+  Conversion conversion(input, folder.File("output"), ".txt");
   for (std::string_view line : header_lines) conversion.Output().Line(line);
   ConvertThroughTemplate(conversion, custom_template, filling, frame_rate);
   return ReadFileBytes(folder.File("output.txt"));

@@ -54,7 +54,7 @@ TEST(DvdSubtitle, RefusesToOverwriteItsInput) {
   TempFolder folder;
   const std::string input = folder.File("film.Sub");
   WriteFileBytes(input, "{1}{2}keep me\r\n");
-  EXPECT_THROW(WriteDvdSubtitle(ShortString(input), ShortString(folder.File("film")), 25.0),
+  EXPECT_THROW(WriteDvdSubtitle(InputFile(input), ShortString(folder.File("film")), 25.0),
                Refusal);
   EXPECT_EQ(ReadFileBytes(input), "{1}{2}keep me\r\n");
 }

@@ -17,6 +17,7 @@
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
+#include "support/writer_output.h"
 
 namespace {
 
@@ -161,39 +162,34 @@ TEST_F(FaultsTest, AReadThatFailsIsAReadError) {
   EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"sample.sub"});
 }
 
-// The name passed the tests of the dialogue; by the time the conversion opens
-// it, something else (or nothing) is there.
-TEST_F(FaultsTest, AnInputThatGoesAwayWhileTheMenuIsShownIsReported) {
+// The name passed the tests of the dialogue, which opened the file; by the time
+// the conversion starts, something else (or nothing) is there. The file opened
+// is converted all the same.
+TEST_F(FaultsTest, AnInputThatGoesAwayWhileTheMenuIsShownIsConvertedAsOpened) {
   struct Case {
     std::string name;
     std::function<void(const TempFolder&)> take_away;
-    int number;
-    std::string location;
-    std::string reason;
   };
   const auto move_aside = [](const TempFolder& f) {
     fs::rename(f.File("films/film.sub"), f.File("kept.sub"));
   };
   const std::vector<Case> cases = {
-      {"file removed", move_aside, 2, "0001:0010", "No such file or directory"},
+      {"file removed", move_aside},
       {"its folder removed",
        [&](const TempFolder& f) {
          move_aside(f);
          fs::remove(f.File("films"));
-       },
-       3, "0001:0010", "No such file or directory"},
+       }},
       {"replaced by a folder",
        [&](const TempFolder& f) {
          move_aside(f);
          fs::create_directory(f.File("films/film.sub"));
-       },
-       5, "0001:0010", "not a regular file"},
+       }},
       {"replaced by a FIFO",
        [&](const TempFolder& f) {
          move_aside(f);
          ASSERT_EQ(mkfifo(f.File("films/film.sub").c_str(), 0600), 0);
-       },
-       5, "0001:0010", "not a regular file"},
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,9 +202,9 @@ TEST_F(FaultsTest, AnInputThatGoesAwayWhileTheMenuIsShownIsReported) {
     c.take_away(folder);
     program.Send("s");
     const ProgramRun run = program.Finish();
-    ExpectRuntimeErrorReport(run, c.number, c.location, "films/film.sub", c.reason);
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+    EXPECT_EQ(ReadFileBytes(folder.File("out.Sub")), ConvertWith("DVDSubtitle (*.SUB)", kCues, 25));
     EXPECT_EQ(ReadFileBytes(folder.File("kept.sub")), kCues);
-    EXPECT_FALSE(fs::exists(folder.File("out.Sub")));
   }
 }
 

@@ -109,7 +109,7 @@ class IsMicroDvdFileTest : public ::testing::Test {
  protected:
   bool Check(std::string_view bytes) {
     WriteFileBytes(folder_.File("in.sub"), bytes);
-    return IsMicroDvdFile(ShortString(folder_.File("in.sub")));
+    return IsMicroDvdFile(InputFile(folder_.File("in.sub")));
   }
   TempFolder folder_;
 };
@@ -159,7 +159,7 @@ TEST_F(IsMicroDvdFileTest, StretchesSideBySideGiveTheSameAnswer) {
   for (const Case& c : cases) {
     WriteFileBytes(folder_.File("in.sub"), c.bytes);
     for (unsigned stretches = 1; stretches <= 40; ++stretches) {
-      EXPECT_EQ(IsMicroDvdFileInStretches(ShortString(folder_.File("in.sub")), stretches),
+      EXPECT_EQ(IsMicroDvdFileInStretches(InputFile(folder_.File("in.sub")), stretches),
                 c.expected)
           << stretches << " stretches of \"" << c.bytes << '"';
     }
@@ -168,7 +168,7 @@ TEST_F(IsMicroDvdFileTest, StretchesSideBySideGiveTheSameAnswer) {
 
 TEST_F(IsMicroDvdFileTest, MissingFileIsARuntimeError) {
   try {
-    IsMicroDvdFile(ShortString(folder_.File("missing.sub")));
+    IsMicroDvdFile(InputFile(folder_.File("missing.sub")));
     FAIL() << "expected a run-time error";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.Number(), 2);

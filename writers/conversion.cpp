@@ -11,23 +11,19 @@ ShortString OutputFileName(const ShortString& output_base_name, std::string_view
 namespace {
 
 // Creating the output would truncate the input before it is read: refuse instead.
-ShortString RefuseToReplaceInput(const TextFileReader& input, const ShortString& input_file_name,
-                                 const ShortString& output_file_name) {
+ShortString RefuseToReplaceInput(const InputFile& input, const ShortString& output_file_name) {
   if (input.IsSameFileAs(output_file_name)) {
     throw OutputIsInputRefusal("The output file " + output_file_name.ToString() +
-                               " is the input file " + input_file_name.ToString() +
-                               "; nothing was written.");
+                               " is the input file " + input.Name() + "; nothing was written.");
   }
   return output_file_name;
 }
 
 }  // namespace
 
-Conversion::Conversion(const ShortString& input_file_name, const ShortString& output_base_name,
+Conversion::Conversion(const InputFile& input, const ShortString& output_base_name,
                        std::string_view extension)
-    : input_(input_file_name),
-      output_(RefuseToReplaceInput(input_, input_file_name,
-                                   OutputFileName(output_base_name, extension))) {
+    : input_(input), output_(RefuseToReplaceInput(input, OutputFileName(output_base_name, extension))) {
   // The output keeps the input's encoding.
   if (input_.StartsWithByteOrderMark()) output_.Write("\xEF\xBB\xBF");
 }

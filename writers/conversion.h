@@ -7,6 +7,7 @@
 
 #include "common/short_string.h"
 #include "input/microdvd.h"
+#include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 #include "platform/text_file_writer.h"
@@ -22,13 +23,14 @@ class OutputIsInputRefusal : public Refusal {
 // The output base name as typed with the writer's extension appended, cut to 255.
 ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension);
 
-// The loop that every writer shares. Construction opens the input, then creates
-// the output (refusing with an OutputIsInputRefusal when the output name is the
+// The loop that every writer shares. Construction takes the open input, which
+// must outlive the conversion and is read only through itself, then creates the
+// output (refusing with an OutputIsInputRefusal when the output name is the
 // input file itself); the writer then writes its header to Output(), hands each
 // cue to ForEachCue, writes its footer and calls Finish.
 class Conversion {
  public:
-  Conversion(const ShortString& input_file_name, const ShortString& output_base_name,
+  Conversion(const InputFile& input, const ShortString& output_base_name,
              std::string_view extension);
 
   TextFileWriter& Output() { return output_; }
@@ -50,7 +52,7 @@ class Conversion {
     FormatCues(CueFormatter(write_cue), true);
   }
 
-  // Closes the input, then the output.
+  // Ends the reading of the input, then closes the output.
   void Finish();
 
  private:

@@ -130,7 +130,7 @@ class ChunkWorkers {
     }
     if (numbered_) counts_.resize(kChunksCountedAhead);
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
-      readers_.push_back(std::make_unique<TextFileReader>(input.FileName()));
+      readers_.push_back(std::make_unique<TextFileReader>(input.File()));
     }
     // Reserved first: a vector that grew by throwing would leave running threads unjoined.
     threads_.reserve(chunking.workers);

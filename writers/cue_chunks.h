@@ -74,6 +74,7 @@ LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t fi
 // Formats every line of the input, from where the reader stands, in chunks
 // side by side, and writes the chunks' texts to out in input order. With
 // numbered, each chunk's lines are first counted, so that every cue gets its
-// number. The reader serves the calling thread; the workers open their own.
+// number. The reader serves the calling thread; each worker has a reader of
+// its own on the reader's open file.
 void FormatInChunks(TextFileReader& input, bool numbered, const CueChunking& chunking,
                     CueFormatter format, TextFileWriter& out);

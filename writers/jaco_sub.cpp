@@ -3,9 +3,8 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteJacoSub(const ShortString& input_file_name, const ShortString& output_base_name,
-                  double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Jss");
+void WriteJacoSub(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".Jss");
   TextFileWriter& file = conversion.Output();
   file.Line("#T100");
   file.Line();

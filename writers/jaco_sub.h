@@ -1,6 +1,6 @@
 #pragma once
 
 #include "common/short_string.h"
+#include "platform/input_file.h"
 
-void WriteJacoSub(const ShortString& input_file_name, const ShortString& output_base_name,
-                  double frame_rate);
+void WriteJacoSub(const InputFile& input, const ShortString& output_base_name, double frame_rate);

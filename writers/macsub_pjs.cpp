@@ -15,9 +15,9 @@ std::string_view PjsPadding(std::string_view frame_text) {
 
 }  // namespace
 
-void WriteMacSub(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteMacSub(const InputFile& input, const ShortString& output_base_name,
                  double /*frame_rate*/) {
-  Conversion conversion(input_file_name, output_base_name, ".Scr");
+  Conversion conversion(input, output_base_name, ".Scr");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('/', cue.start_frame_text);
     const TextLines lines = SplitTextLines(cue.text);
@@ -28,9 +28,9 @@ void WriteMacSub(const ShortString& input_file_name, const ShortString& output_b
   conversion.Finish();
 }
 
-void WritePjs(const ShortString& input_file_name, const ShortString& output_base_name,
+void WritePjs(const InputFile& input, const ShortString& output_base_name,
               double /*frame_rate*/) {
-  Conversion conversion(input_file_name, output_base_name, ".Pjs");
+  Conversion conversion(input, output_base_name, ".Pjs");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(PjsPadding(cue.start_frame_text), cue.start_frame_text, ',',
              PjsPadding(cue.end_frame_text), cue.end_frame_text, ", \"", cue.text, '"');

@@ -3,9 +3,8 @@
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
 
-void WriteMPlayer2(const ShortString& input_file_name, const ShortString& output_base_name,
-                   double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".mpl");
+void WriteMPlayer2(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".mpl");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('[', FrameToSeconds(cue.start_frame, frame_rate, "mpl"), "][",
              FrameToSeconds(cue.end_frame, frame_rate, "mpl"), ']', cue.text);
@@ -13,9 +12,9 @@ void WriteMPlayer2(const ShortString& input_file_name, const ShortString& output
   conversion.Finish();
 }
 
-void WriteMPlayer(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteMPlayer(const InputFile& input, const ShortString& output_base_name,
                   double /*frame_rate*/) {
-  Conversion conversion(input_file_name, output_base_name, ".Mpl");
+  Conversion conversion(input, output_base_name, ".Mpl");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(cue.start_frame_text, ',', cue.end_frame_text, ",0,", cue.text);
   });

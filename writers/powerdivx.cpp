@@ -3,9 +3,9 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WritePowerDivx(const ShortString& input_file_name, const ShortString& output_base_name,
+void WritePowerDivx(const InputFile& input, const ShortString& output_base_name,
                     double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Psb");
+  Conversion conversion(input, output_base_name, ".Psb");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('{', ClockText(cue.start_frame, frame_rate, "psb"), "}{",
              ClockText(cue.end_frame, frame_rate, "psb"), '}', cue.text);

@@ -3,9 +3,8 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteRealTime(const ShortString& input_file_name, const ShortString& output_base_name,
-                   double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Rt");
+void WriteRealTime(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".Rt");
   TextFileWriter& file = conversion.Output();
   file.Line("<Window");
   file.Line("  Width    = \"640\"");

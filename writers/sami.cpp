@@ -3,9 +3,8 @@
 #include "timecode/milliseconds.h"
 #include "writers/conversion.h"
 
-void WriteSami(const ShortString& input_file_name, const ShortString& output_base_name,
-               double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Smi");
+void WriteSami(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".Smi");
   TextFileWriter& file = conversion.Output();
   file.Line("<SAMI>");
   file.Line("<HEAD>");

@@ -18,9 +18,8 @@ std::string_view LeadingZerosOf(std::int64_t cue_number) {
 
 }  // namespace
 
-void WriteSonicDvd(const ShortString& input_file_name, const ShortString& output_base_name,
-                   double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Sub");
+void WriteSonicDvd(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".Sub");
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
     const TextLines lines = SplitTextLines(cue.text);
     out.Line(LeadingZerosOf(number), number, "  ",

@@ -5,9 +5,8 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteSubRip(const ShortString& input_file_name, const ShortString& output_base_name,
-                 double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Srt");
+void WriteSubRip(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".Srt");
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
     out.Line(number);
     out.Line(ClockText(cue.start_frame, frame_rate, "srt"), " --> ",

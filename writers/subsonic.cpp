@@ -3,9 +3,8 @@
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
 
-void WriteSubSonic(const ShortString& input_file_name, const ShortString& output_base_name,
-                   double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".sub");
+void WriteSubSonic(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".sub");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     // The two display lines run together.
     const TextLines lines = SplitTextLines(cue.text);

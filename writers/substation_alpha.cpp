@@ -3,9 +3,9 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteSubStationAlpha(const InputFile& input, const ShortString& output_base_name,
                           double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Ssa");
+  Conversion conversion(input, output_base_name, ".Ssa");
   TextFileWriter& file = conversion.Output();
   file.Line("Synch Point: Side 1 0m00s");
   file.Line("Collisions: Normal");
@@ -20,9 +20,8 @@ void WriteSubStationAlpha(const ShortString& input_file_name, const ShortString&
   conversion.Finish();
 }
 
-void WriteZeRog(const ShortString& input_file_name, const ShortString& output_base_name,
-                double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Zeg");
+void WriteZeRog(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".Zeg");
   TextFileWriter& file = conversion.Output();
   file.Line("% Zero G 1.0");
   file.Line();

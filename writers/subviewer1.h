@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/short_string.h"
+#include "platform/input_file.h"
 
-void WriteSubViewer1(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteSubViewer1(const InputFile& input, const ShortString& output_base_name,
                      double frame_rate);

@@ -3,9 +3,9 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteSubViewer2(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteSubViewer2(const InputFile& input, const ShortString& output_base_name,
                      double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Sub");
+  Conversion conversion(input, output_base_name, ".Sub");
   TextFileWriter& file = conversion.Output();
   file.Line("[INFORMATION]");
   file.Line("[AUTHOR]");

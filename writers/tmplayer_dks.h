@@ -1,8 +1,7 @@
 #pragma once
 
 #include "common/short_string.h"
+#include "platform/input_file.h"
 
-void WriteTmPlayer(const ShortString& input_file_name, const ShortString& output_base_name,
-                   double frame_rate);
-void WriteDks(const ShortString& input_file_name, const ShortString& output_base_name,
-              double frame_rate);
+void WriteTmPlayer(const InputFile& input, const ShortString& output_base_name, double frame_rate);
+void WriteDks(const InputFile& input, const ShortString& output_base_name, double frame_rate);

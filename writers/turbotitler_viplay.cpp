@@ -3,9 +3,9 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteTurboTitler(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteTurboTitler(const InputFile& input, const ShortString& output_base_name,
                       double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Tts");
+  Conversion conversion(input, output_base_name, ".Tts");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ',',
              ClockText(cue.end_frame, frame_rate, "ssa"), ",NTP ", cue.text);
@@ -13,9 +13,8 @@ void WriteTurboTitler(const ShortString& input_file_name, const ShortString& out
   conversion.Finish();
 }
 
-void WriteViplay(const ShortString& input_file_name, const ShortString& output_base_name,
-                 double frame_rate) {
-  Conversion conversion(input_file_name, output_base_name, ".Vsf");
+void WriteViplay(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
+  Conversion conversion(input, output_base_name, ".Vsf");
   TextFileWriter& file = conversion.Output();
   file.Line("{* VIPLAY SUBTITLE FILE *}");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {

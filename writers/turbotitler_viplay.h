@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/short_string.h"
+#include "platform/input_file.h"
 
-void WriteTurboTitler(const ShortString& input_file_name, const ShortString& output_base_name,
+void WriteTurboTitler(const InputFile& input, const ShortString& output_base_name,
                       double frame_rate);
-void WriteViplay(const ShortString& input_file_name, const ShortString& output_base_name,
-                 double frame_rate);
+void WriteViplay(const InputFile& input, const ShortString& output_base_name, double frame_rate);

@@ -26,7 +26,7 @@ std::string ConvertWith(std::string_view menu_label, std::string_view input_byte
   const std::string input = folder.File("input.sub");
   const std::string base = folder.File("output");
   WriteFileBytes(input, input_bytes);
-  format.write(ShortString(input), ShortString(base), frame_rate);
+  format.write(InputFile(input), ShortString(base), frame_rate);
   return ReadFileBytes(base + std::string(format.extension));
 }
 
