@@ -7,6 +7,7 @@
 
 #include "app/batch.h"
 #include "app/dialogue.h"
+#include "app/ending_signals.h"
 #include "app/standard_streams.h"
 #include "platform/console.h"
 #include "platform/refusal.h"
@@ -68,10 +69,13 @@ int RunBatchProgram(std::span<const std::string_view> arguments) {
 // Any argument at all selects batch mode, which never opens the console.
 int main(int argc, char* argv[]) {
   if (argc > 1) {
+    RemoveTemporaryFilesOnEndingSignals();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     return RunBatchProgram(arguments);
   }
   Console& console = TheConsole();
+  // After the console, whose handlers then run once the files are removed.
+  RemoveTemporaryFilesOnEndingSignals();
   const int exit_code = RunDialogueProgram(console);
   console.Restore();
   // The exit code tells of the output file alone; a screen that could not be

@@ -1,17 +1,143 @@
 #include "platform/text_file_writer.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 #include <cerrno>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
 #include "platform/runtime_error.h"
+#include "platform/temporary_files.h"
 #include "platform/write_all.h"
+
+namespace {
+
+// As many links as the system follows before it gives ELOOP.
+constexpr int kMaxSymbolicLinks = 40;
+constexpr int kMaxNameAttempts = 100;
+// The temporary name adds ".", ".rivlet-" and six characters: it must stay
+// within the system's 255 bytes.
+constexpr std::size_t kMaxNamePartInTemporaryName = 200;
+
+// The file that a name finally stands for, through any symbolic links.
+struct OutputTarget {
+  std::string name;
+  // 0 when the file exists (then info describes it), else the lstat failure:
+  // ENOENT for a file yet to be made.
+  int error = 0;
+  struct stat info {};
+};
+
+OutputTarget FollowSymbolicLinks(const std::string& file_name) {
+  OutputTarget target{.name = file_name};
+  for (int links = 0;; ++links) {
+    if (lstat(target.name.c_str(), &target.info) != 0) {
+      target.error = errno;
+      return target;
+    }
+    if (!S_ISLNK(target.info.st_mode)) return target;
+    if (links == kMaxSymbolicLinks) {
+      target.error = ELOOP;
+      return target;
+    }
+    char link[PATH_MAX];
+    const ssize_t length = readlink(target.name.c_str(), link, sizeof link);
+    if (length < 0 || length == static_cast<ssize_t>(sizeof link)) {
+      target.error = length < 0 ? errno : ENAMETOOLONG;
+      return target;
+    }
+    const std::string_view link_text(link, static_cast<std::size_t>(length));
+    // A relative link is relative to the folder that holds it.
+    const std::size_t slash = target.name.rfind('/');
+    if (link_text.starts_with('/') || slash == std::string::npos) {
+      target.name = link_text;
+    } else {
+      target.name = target.name.substr(0, slash + 1).append(link_text);
+    }
+  }
+}
+
+// Six letters or digits that differ from call to call and from process to
+// process; O_EXCL settles any clash.
+std::string RandomSuffix() {
+  static std::atomic<std::uint64_t> calls{0};
+  std::uint64_t bits =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (static_cast<std::uint64_t>(getpid()) << 40) ^ (++calls * 0x9E3779B97F4A7C15u);
+  // splitmix64's finish spreads every input bit over the result.
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+  bits ^= bits >> 31;
+  constexpr std::string_view kCharacters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) {
+    suffix += kCharacters[bits % kCharacters.size()];
+    bits /= kCharacters.size();
+  }
+  return suffix;
+}
+
+}  // namespace
 
 TextFileWriter::TextFileWriter(std::string_view file_name)
     : TextBuffer(kBufferSize), file_name_(file_name) {
+  const OutputTarget target = FollowSymbolicLinks(file_name_);
+  if (target.error == ELOOP) ThrowFileError(FailingOperation::kCreateOutput, file_name_, ELOOP);
+  // Renaming over a file with other hard links would part them from the new bytes.
+  const bool exists = target.error == 0;
+  const bool replaceable =
+      target.error == ENOENT || (exists && S_ISREG(target.info.st_mode) && target.info.st_nlink == 1);
+  if (replaceable && exists) {
+    // Renaming needs only the folder's permission: the file's own must decide.
+    const int probe = open(target.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0) ThrowFileError(FailingOperation::kCreateOutput, file_name_, errno);
+    ::close(probe);
+  }
+  if (replaceable && CreateTemporaryFile(target.name, exists ? &target.info : nullptr)) return;
+  OpenInPlace();
+}
+
+bool TextFileWriter::CreateTemporaryFile(const std::string& final_name,
+                                         const struct stat* replaced_file) {
+  const std::size_t slash = final_name.rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string prefix = final_name.substr(0, name_start) + "." +
+                             final_name.substr(name_start, kMaxNamePartInTemporaryName) +
+                             ".rivlet-";
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    std::string name = prefix + RandomSuffix();
+    // Mode 0666 less the umask, as a file created in place would have.
+    const int descriptor =
+        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor < 0 && errno == EEXIST) continue;
+    // The folder takes no new file (or the name is taken over and over):
+    // writing in place reports what stands in the way, if anything does.
+    if (descriptor < 0) return false;
+    descriptor_ = descriptor;
+    temporary_name_ = std::move(name);
+    temporary_slot_ = RecordTemporaryFile(temporary_name_);
+    final_name_ = final_name;
+    if (replaced_file == nullptr) return true;
+    if (fchown(descriptor_, replaced_file->st_uid, replaced_file->st_gid) != 0) {
+      // Only root may give a file away: anyone else's replacement stays theirs.
+    }
+    // After fchown, which clears the set-id bits.
+    if (fchmod(descriptor_, replaced_file->st_mode & 07777) == 0) return true;
+    ::close(descriptor_);
+    descriptor_ = -1;
+    RemoveTemporaryFile();
+    return false;
+  }
+  return false;
+}
+
+void TextFileWriter::OpenInPlace() {
   // Opening a FIFO waits for its reader, and a signal may cut that wait short.
   do {
     descriptor_ =
@@ -20,13 +146,24 @@ TextFileWriter::TextFileWriter(std::string_view file_name)
   if (descriptor_ < 0) ThrowFileError(FailingOperation::kCreateOutput, file_name_, errno);
 }
 
+void TextFileWriter::RemoveTemporaryFile() {
+  unlink(temporary_name_.c_str());
+  ForgetTemporaryFile(temporary_slot_);
+  temporary_slot_ = -1;
+  temporary_name_.clear();
+}
+
 TextFileWriter::~TextFileWriter() {
-  if (descriptor_ < 0) return;
-  // Unwinding from a failure: keep as much as was written, report nothing more.
-  // After a failed write nothing follows, so the file has no gap.
-  if (!background_ || background_->Wait() == 0) WriteAllBytes(descriptor_, {buffer_.get(), used_});
-  background_.reset();
-  ::close(descriptor_);
+  if (descriptor_ >= 0) {
+    // Unwinding from a failure: in place, keep as much as was written, report
+    // nothing more. After a failed write nothing follows, so the file has no gap.
+    if (temporary_name_.empty() && (!background_ || background_->Wait() == 0)) {
+      WriteAllBytes(descriptor_, {buffer_.get(), used_});
+    }
+    background_.reset();
+    ::close(descriptor_);
+  }
+  if (!temporary_name_.empty()) RemoveTemporaryFile();
 }
 
 void TextFileWriter::WriteDirectly(std::string_view text) {
@@ -79,4 +216,12 @@ void TextFileWriter::Close() {
   if (::close(descriptor) != 0 && errno != EINTR) {
     ThrowFileError(FailingOperation::kCloseOutput, file_name_, errno);
   }
+  if (temporary_name_.empty()) return;
+  if (rename(temporary_name_.c_str(), final_name_.c_str()) != 0) {
+    ThrowFileError(FailingOperation::kCloseOutput, file_name_, errno);
+  }
+  // Forgotten only now: a signal in between finds the name gone, which is harmless.
+  ForgetTemporaryFile(temporary_slot_);
+  temporary_slot_ = -1;
+  temporary_name_.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -9,16 +11,28 @@
 #include "platform/text_buffer.h"
 
 // Writes a text file through one large buffer, lines ending in CR LF, no
-// end-of-file character. Failures throw RuntimeError; what was written before a
-// failure stays in the file as far as it got.
+// end-of-file character. Failures throw RuntimeError, naming the file as given.
+//
+// A new file, or an existing regular file with no other hard link, is written
+// under a temporary name in the folder of the file it replaces (through any
+// symbolic links: the links stay) and renamed over it by Close, so that a
+// failure or an ending signal leaves the earlier file as it was. The
+// replacement keeps the mode and, where allowed, the owner of the file it
+// replaces. Anything else (a FIFO, a device, a file with other hard links, a
+// folder where no new file may be made) is written in place, and what was
+// written before a failure stays in it as far as it got.
 class TextFileWriter final : public TextBuffer {
  public:
   // Creates the file or replaces an existing one.
   explicit TextFileWriter(std::string_view file_name);
+  // Without Close: a temporary file is removed, a file written in place keeps
+  // what was written.
   ~TextFileWriter();
 
   // Writes out what is buffered, then text as it is, with no copy.
   void WriteBlock(std::string_view text);
+  // Writes out the rest and closes; a temporary file then takes the final name.
+  // No fsync: the bytes are with the system and close succeeded.
   void Close();
 
  private:
@@ -27,9 +41,17 @@ class TextFileWriter final : public TextBuffer {
   // Hands the full buffer to the background writer.
   bool MakeRoom() override;
   void WriteDirectly(std::string_view text);
+  void OpenInPlace();
+  // False when no temporary file could be made beside final_name.
+  bool CreateTemporaryFile(const std::string& final_name, const struct stat* replaced_file);
+  void RemoveTemporaryFile();
 
   std::string file_name_;
   int descriptor_ = -1;
+  // Set while a temporary file stands in for final_name_.
+  std::string temporary_name_;
+  std::string final_name_;
+  int temporary_slot_ = -1;
   // The buffer being written while buffer_ fills, and its writer.
   std::unique_ptr<char[]> spare_buffer_;
   std::unique_ptr<BackgroundWriter> background_;

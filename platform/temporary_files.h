@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+// The temporary files being written just now, kept in static storage so that
+// a signal handler on any thread can remove them before the program ends.
+// The conversion library only records them; the program's handlers remove them.
+
+// Records a temporary file by its name, as it was created; returns the slot to
+// forget it by, or -1 when the name does not fit or every slot is taken (a
+// signal then leaves that file behind, as SIGKILL leaves any).
+int RecordTemporaryFile(std::string_view name);
+// After the file has been renamed or removed.
+void ForgetTemporaryFile(int slot);
+// Async-signal-safe: unlinks every recorded file. Each file is removed at most
+// once and its slot is not used again, since the program is about to end.
+void RemoveTemporaryFiles();

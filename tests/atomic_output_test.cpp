@@ -1,0 +1,305 @@
+// An output replaces the earlier file only once it is whole: a failure or an
+// ending signal part-way leaves the earlier file as it was, and the ways a
+// file is reached (links, modes, devices) stay as they were.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/rivlet_process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kEarlier = "earlier output\r\n";
+constexpr std::string_view kSmallInput = "{25}{50}Hello|World\r\n{75}{100}Bye";
+constexpr std::string_view kSmallInputAsSubRip =
+    "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\nWorld\r\n\r\n"
+    "2\r\n00:00:03,000 --> 00:00:04,000\r\nBye\r\n\r\n";
+constexpr std::string_view kTemporaryMark = ".rivlet-";
+// Well past the writer's buffer, so that the file is being written when it is seen.
+constexpr std::uintmax_t kSignalledSize = 4 << 20;
+
+std::vector<std::string> BatchArguments(const std::string& input) {
+  return {"-f", "srt", "-r", "25", "-o", "out", input};
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+std::set<std::string> TemporaryFiles(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const std::string& name : FileNames(folder)) {
+    if (name.find(kTemporaryMark) != std::string::npos) names.insert(name);
+  }
+  return names;
+}
+
+// Some 190 MB of SubRip, the work of a good fraction of a second.
+class LargeInput : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    input_folder_ = new TempFolder;
+    std::string cues;
+    for (int cue = 0; cue < 2'000'000; ++cue) {
+      const std::string start = std::to_string(cue * 10);
+      cues += "{" + start + "}{" + start + "5}Line of the film number " + start +
+              "|and its second row\r\n";
+    }
+    WriteFileBytes(Input(), cues);
+  }
+  static void TearDownTestSuite() {
+    delete input_folder_;
+    input_folder_ = nullptr;
+  }
+  static std::string Input() { return input_folder_->File("large.sub"); }
+
+  static TempFolder* input_folder_;
+};
+
+TempFolder* LargeInput::input_folder_ = nullptr;
+
+// True once a temporary file in folder has grown past size; false when the
+// program ended (it renamed its file) or half a minute passed first.
+bool WaitForTemporaryFileOfSize(const fs::path& folder, std::uintmax_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& name : TemporaryFiles(folder)) {
+      std::error_code ignored;
+      const std::uintmax_t grown = fs::file_size(folder / name, ignored);
+      if (!ignored && grown >= size) return true;
+    }
+    if (ReadFileBytes((folder / "out.Srt").string()) != kEarlier) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
+  struct Case {
+    int signal_number;
+    bool dialogue;
+  };
+  const std::vector<Case> cases = {
+      {SIGKILL, false}, {SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.dialogue ? ", dialogue" : ", batch"));
+    TempFolder folder;
+    WriteFileBytes(folder.File("out.Srt"), kEarlier);
+    ProcessSetup setup{.folder = folder.Path()};
+    if (!c.dialogue) setup.arguments = BatchArguments(Input());
+    RivletProcess program(setup);
+    // Down the menu to SubRip, then start.
+    if (c.dialogue) program.Send(Input() + "\r25\rout\r" + std::string(7, 'P') + "s");
+    ASSERT_TRUE(WaitForTemporaryFileOfSize(folder.Path(), kSignalledSize))
+        << "the conversion ended before it could be signalled";
+    program.SendSignal(c.signal_number);
+    const ProgramRun run = program.Finish();
+    const int status = program.WaitStatus();
+    ASSERT_TRUE(WIFSIGNALED(status)) << run.output << run.errors;
+    EXPECT_EQ(WTERMSIG(status), c.signal_number);
+    EXPECT_EQ(ReadFileBytes(folder.File("out.Srt")), kEarlier);
+    // Nothing can remove the file after SIGKILL; its name tells whose it is.
+    const std::set<std::string> left = TemporaryFiles(folder.Path());
+    if (c.signal_number == SIGKILL) {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_TRUE(left.begin()->starts_with(".out.Srt.rivlet-")) << *left.begin();
+    } else {
+      EXPECT_EQ(left, std::set<std::string>{});
+    }
+    EXPECT_EQ(FileNames(folder.Path()).size(), 1 + left.size());
+  }
+}
+
+// A small file system of its own, mounted while the test runs (root only).
+class SmallFileSystem {
+ public:
+  SmallFileSystem() {
+    fs::create_directory(mount_point_);
+    if (geteuid() != 0) {
+      skip_reason_ = "not running as root, so no file system can be mounted";
+    } else if (mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "size=1m") != 0) {
+      skip_reason_ = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
+    }
+  }
+  ~SmallFileSystem() {
+    if (skip_reason_.empty()) umount2(mount_point_.c_str(), MNT_DETACH);
+  }
+  const std::string& SkipReason() const { return skip_reason_; }
+  const fs::path& Path() const { return mount_point_; }
+
+ private:
+  TempFolder parent_;
+  fs::path mount_point_ = parent_.Path() / "small";
+  std::string skip_reason_;
+};
+
+TEST_F(LargeInput, AFullFileSystemLeavesTheEarlierOutputWhole) {
+  const SmallFileSystem small;
+  if (!small.SkipReason().empty()) GTEST_SKIP() << small.SkipReason();
+  WriteFileBytes((small.Path() / "out.Srt").string(), kEarlier);
+  const ProgramRun run = RunRivletWithArguments(small.Path(), BatchArguments(Input()));
+  EXPECT_EQ(run.exit_code, 101) << run.errors;
+  EXPECT_EQ(run.errors, "rivlet: out.Srt: No space left on device (run-time error 101)\n");
+  EXPECT_EQ(ReadFileBytes((small.Path() / "out.Srt").string()), kEarlier);
+  EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"out.Srt"});
+}
+
+// A link into another file system: a temporary file anywhere but beside the
+// target could not be renamed over it.
+TEST(AtomicOutput, TheTemporaryFileIsMadeBesideTheLinkedFile) {
+  const SmallFileSystem small;
+  if (!small.SkipReason().empty()) GTEST_SKIP() << small.SkipReason();
+  TempFolder folder;
+  WriteFileBytes(folder.File("in.sub"), kSmallInput);
+  WriteFileBytes((small.Path() / "real.Srt").string(), kEarlier);
+  fs::create_symlink(small.Path() / "real.Srt", folder.File("out.Srt"));
+  const ProgramRun run = RunRivletWithArguments(folder.Path(), BatchArguments("in.sub"));
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_TRUE(fs::is_symlink(folder.File("out.Srt")));
+  EXPECT_EQ(ReadFileBytes((small.Path() / "real.Srt").string()), kSmallInputAsSubRip);
+  EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"real.Srt"});
+}
+
+struct FileState {
+  fs::perms mode;
+  ino_t inode;
+  nlink_t links;
+};
+
+FileState StateOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return {static_cast<fs::perms>(info.st_mode & 07777), info.st_ino, info.st_nlink};
+}
+
+// How the output name reaches a file, and what must hold after a conversion.
+TEST(AtomicOutput, LinksModesAndDevicesStayAsTheyWere) {
+  // The run inherits the test's umask: a known one for the new file's mode.
+  const mode_t umask_before = umask(027);
+  struct Case {
+    std::string name;
+    std::function<void(const TempFolder&)> prepare;
+    std::function<void(const TempFolder&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"new file: 0666 less the umask", [](const TempFolder&) {},
+       [](const TempFolder& f) {
+         EXPECT_EQ(StateOf(f.File("out.Srt")).mode, static_cast<fs::perms>(0640));
+         EXPECT_EQ(ReadFileBytes(f.File("out.Srt")), kSmallInputAsSubRip);
+       }},
+      {"replaced file keeps its mode",
+       [](const TempFolder& f) {
+         WriteFileBytes(f.File("out.Srt"), kEarlier);
+         fs::permissions(f.File("out.Srt"), static_cast<fs::perms>(0604));
+       },
+       [](const TempFolder& f) {
+         EXPECT_EQ(StateOf(f.File("out.Srt")).mode, static_cast<fs::perms>(0604));
+         EXPECT_EQ(ReadFileBytes(f.File("out.Srt")), kSmallInputAsSubRip);
+       }},
+      {"absolute symbolic link",
+       [](const TempFolder& f) {
+         WriteFileBytes(f.File("real.Srt"), kEarlier);
+         fs::create_symlink(f.File("real.Srt"), f.File("out.Srt"));
+       },
+       [](const TempFolder& f) {
+         EXPECT_EQ(fs::read_symlink(f.File("out.Srt")), f.File("real.Srt"));
+         EXPECT_EQ(ReadFileBytes(f.File("real.Srt")), kSmallInputAsSubRip);
+       }},
+      {"relative links into another folder",
+       [](const TempFolder& f) {
+         fs::create_directories(f.File("a/b"));
+         WriteFileBytes(f.File("a/b/real.Srt"), kEarlier);
+         fs::create_symlink("b/real.Srt", f.File("a/link.Srt"));
+         fs::create_symlink("a/link.Srt", f.File("out.Srt"));
+       },
+       [](const TempFolder& f) {
+         EXPECT_EQ(fs::read_symlink(f.File("out.Srt")), "a/link.Srt");
+         EXPECT_EQ(fs::read_symlink(f.File("a/link.Srt")), "b/real.Srt");
+         EXPECT_EQ(ReadFileBytes(f.File("a/b/real.Srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(FileNames(f.File("a")), (std::set<std::string>{"b", "link.Srt"}));
+         EXPECT_EQ(FileNames(f.File("a/b")), std::set<std::string>{"real.Srt"});
+       }},
+      {"dangling link creates its target",
+       [](const TempFolder& f) {
+         fs::create_directory(f.File("sub"));
+         fs::create_symlink("sub/made.Srt", f.File("out.Srt"));
+       },
+       [](const TempFolder& f) {
+         EXPECT_TRUE(fs::is_symlink(f.File("out.Srt")));
+         EXPECT_EQ(ReadFileBytes(f.File("sub/made.Srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(StateOf(f.File("sub/made.Srt")).mode, static_cast<fs::perms>(0640));
+       }},
+      {"second hard link: written in place",
+       [](const TempFolder& f) {
+         WriteFileBytes(f.File("out.Srt"), kEarlier);
+         fs::create_hard_link(f.File("out.Srt"), f.File("other.Srt"));
+         WriteFileBytes(f.File("inode"), std::to_string(StateOf(f.File("out.Srt")).inode));
+       },
+       [](const TempFolder& f) {
+         EXPECT_EQ(ReadFileBytes(f.File("other.Srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(ReadFileBytes(f.File("out.Srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(StateOf(f.File("out.Srt")).links, 2u);
+         EXPECT_EQ(std::to_string(StateOf(f.File("out.Srt")).inode), ReadFileBytes(f.File("inode")));
+       }},
+      {"link to /dev/null",
+       [](const TempFolder& f) { fs::create_symlink("/dev/null", f.File("out.Srt")); },
+       [](const TempFolder& f) {
+         EXPECT_EQ(fs::read_symlink(f.File("out.Srt")), "/dev/null");
+         EXPECT_TRUE(fs::is_character_file("/dev/null"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFileBytes(folder.File("in.sub"), kSmallInput);
+    c.prepare(folder);
+    const ProgramRun run = RunRivletWithArguments(folder.Path(), BatchArguments("in.sub"));
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    c.check(folder);
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::set<std::string>{});
+  }
+  umask(umask_before);
+}
+
+// Renaming needs only the folder's permission; the file's own still decides.
+TEST(AtomicOutput, AnOutputTheUserMayNotWriteIsRefusedInAFolderTheyMay) {
+  const uid_t user = UnprivilegedUser();
+  if (!CanRunAsUser(user)) {
+    GTEST_SKIP() << "running as root without the right to become user " << user
+                 << ", so permissions cannot be tried";
+  }
+  TempFolder folder;
+  WriteFileBytes(folder.File("in.sub"), kSmallInput);
+  WriteFileBytes(folder.File("out.Srt"), kEarlier);
+  fs::permissions(folder.File("out.Srt"), fs::perms::owner_read | fs::perms::others_read);
+  fs::permissions(folder.Path(), fs::perms::all);
+  RivletProcess program({.folder = folder.Path(), .arguments = BatchArguments("in.sub"), .user = user});
+  const ProgramRun run = program.Finish();
+  EXPECT_EQ(run.exit_code, 5) << run.errors;
+  EXPECT_EQ(run.errors, "rivlet: out.Srt: Permission denied (run-time error 5)\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("out.Srt")), kEarlier);
+  EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.sub", "out.Srt"}));
+  fs::permissions(folder.Path(), fs::perms::owner_all);
+}
+
+}  // namespace
