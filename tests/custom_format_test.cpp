@@ -316,15 +316,25 @@ TEST(CustomFormatDialogue, AnswerNoTouchesNoFile) {
   EXPECT_EQ(ReadFileBytes(folder.File("output.txt")), "kept\r\n");
 }
 
+// The input ends in the middle of the template: the program stops there. A
+// file written in place (here: with a second hard link) holds the header lines
+// typed; a file replaced whole is left as it was.
 TEST(CustomFormatDialogue, HeaderLinesAreInTheFileBeforeTheTemplateIsDone) {
-  TempFolder folder;
-  WriteFileBytes(folder.File("input.sub"), GoldenFile("custom/example.sub"));
-  // The input ends in the middle of the template: the program stops there.
-  const ProgramRun run =
-      RunRivlet(folder.Path(),
-                KeysToCustomFormat() + "y" + TypedLines({"first", "second", "BEGIN", "<TEXT>"}));
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(ReadFileBytes(folder.File("output.txt")), "first\r\nsecond\r\n");
+  for (const bool in_place : {true, false}) {
+    SCOPED_TRACE(in_place ? "in place" : "replaced whole");
+    TempFolder folder;
+    WriteFileBytes(folder.File("input.sub"), GoldenFile("custom/example.sub"));
+    WriteFileBytes(folder.File("output.txt"), "kept\r\n");
+    if (in_place) {
+      std::filesystem::create_hard_link(folder.File("output.txt"), folder.File("link.txt"));
+    }
+    const ProgramRun run =
+        RunRivlet(folder.Path(),
+                  KeysToCustomFormat() + "y" + TypedLines({"first", "second", "BEGIN", "<TEXT>"}));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(ReadFileBytes(folder.File("output.txt")),
+              in_place ? "first\r\nsecond\r\n" : "kept\r\n");
+  }
 }
 
 TEST(CustomFormatDialogue, RefusesToWriteOverTheInput) {

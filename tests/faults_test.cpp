@@ -267,7 +267,9 @@ TEST_F(FaultsTest, TheInputIsNeverTheOutputWhateverItsName) {
 }
 
 // The main dialogue's prompts are tried in the dialogue tests; these are the
-// custom format's, asked after its output file exists.
+// custom format's, asked after its output file exists. A new output is made
+// whole or not at all; one written in place (here: with a second hard link)
+// keeps what was written.
 TEST_F(FaultsTest, EndOfInputAtEveryPromptOfTheCustomFormat) {
   struct Case {
     std::string answers;
@@ -289,15 +291,23 @@ TEST_F(FaultsTest, EndOfInputAtEveryPromptOfTheCustomFormat) {
       {"y#Head\rBEGIN\r<START> <TEXT>\rEND\rf/", true, "#Head\r\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.answers));
-    fs::remove(folder_.File("out.txt"));
-    const ProgramRun run = RunMenu("out", std::string(21, 'P') + "s" + c.answers);
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_TRUE(run.output.ends_with(kInputEnded)) << run.output;
-    EXPECT_EQ(run.errors, "");
-    ASSERT_EQ(fs::exists(folder_.File("out.txt")), c.output_created);
-    if (c.output_created) {
-      EXPECT_EQ(ReadFileBytes(folder_.File("out.txt")), c.output);
+    for (const bool in_place : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(c.answers) + (in_place ? ", in place" : ", new"));
+      fs::remove(folder_.File("out.txt"));
+      fs::remove(folder_.File("out link.txt"));
+      if (in_place) {
+        WriteFileBytes(folder_.File("out.txt"), "earlier");
+        fs::create_hard_link(folder_.File("out.txt"), folder_.File("out link.txt"));
+      }
+      const ProgramRun run = RunMenu("out", std::string(21, 'P') + "s" + c.answers);
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_TRUE(run.output.ends_with(kInputEnded)) << run.output;
+      EXPECT_EQ(run.errors, "");
+      if (in_place) {
+        EXPECT_EQ(ReadFileBytes(folder_.File("out.txt")), c.output_created ? c.output : "earlier");
+      } else {
+        EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"sample.sub"});
+      }
     }
   }
 }

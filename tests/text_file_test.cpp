@@ -190,7 +190,8 @@ TEST(TextFileWriter, TextLargerThanTheBufferArrivesWhole) {
 }
 
 // Full buffers go out on another thread while the next fills: the file still
-// holds every line once, in order, also where the writer is dropped unclosed.
+// holds every line once, in order, also where the writer is dropped unclosed
+// while writing in place (a file with a second hard link is written in place).
 TEST(TextFileWriter, ManyBuffersArriveInOrder) {
   TempFolder folder;
   std::string expected;
@@ -198,6 +199,10 @@ TEST(TextFileWriter, ManyBuffersArriveInOrder) {
   expected += "          0123456789";
   for (const bool closed : {true, false}) {
     const std::string path = folder.File(closed ? "closed.txt" : "dropped.txt");
+    if (!closed) {
+      WriteFileBytes(path, "earlier");
+      std::filesystem::create_hard_link(path, folder.File("dropped link.txt"));
+    }
     {
       TextFileWriter writer(path);
       for (int line = 0; line < 400000; ++line) writer.Line(line, " text");
@@ -207,6 +212,22 @@ TEST(TextFileWriter, ManyBuffersArriveInOrder) {
     }
     EXPECT_EQ(ReadFileBytes(path), expected) << (closed ? "closed" : "dropped");
   }
+}
+
+// Unclosed, a writer that replaces a file leaves it as it was and nothing beside it.
+TEST(TextFileWriter, DroppedUnclosedTheEarlierFileStays) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("out.txt"), "earlier");
+  for (const std::string name : {"out.txt", "new.txt"}) {
+    TextFileWriter writer(folder.File(name));
+    for (int line = 0; line < 400000; ++line) writer.Line(line, " text");
+  }
+  EXPECT_EQ(ReadFileBytes(folder.File("out.txt")), "earlier");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    names.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
 }
 
 TEST(TextFileErrors, NumbersFollowTheCause) {
