@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file_reader.h"
 #include "platform/text_file_writer.h"
@@ -160,6 +162,49 @@ TEST(TextFileReader, RestartAtLineFromFindsTheFirstLineOfAStretch) {
   EXPECT_EQ(reader.ReadLineView(spill), std::string_view(long_line).substr(0, 255));
   // The end mark ends the input before any later stretch.
   EXPECT_FALSE(reader.RestartAtLineFrom(head.size() + long_line.size() + 8, UINT64_MAX));
+}
+
+// Editors save by writing a new file and renaming it over the name. Readers of
+// a file opened before keep reading what was opened, each at its own place,
+// even one that starts after the rename.
+TEST(TextFileReader, ReadersOfAnOpenFileKeepItsBytesWhenAnotherIsRenamedOverTheName) {
+  TempFolder folder;
+  // Many blocks, so that most of it is read after the rename.
+  std::vector<std::string> lines;
+  std::string original;
+  for (int number = 0; number < 40000; ++number) {
+    lines.push_back("{" + std::to_string(number) + "}{1}original");
+    original += lines.back() + "\r\n";
+  }
+  WriteFileBytes(folder.File("in.sub"), original);
+  const InputFile input(folder.File("in.sub"));
+  TextFileReader from_start(input);
+  ShortString line;
+  from_start.ReadLine(line);
+  EXPECT_EQ(line, lines[0]);
+
+  WriteFileBytes(folder.File("saved.sub"), std::string(original.size(), 'n') + "\r\nmore");
+  std::filesystem::rename(folder.File("saved.sub"), folder.File("in.sub"));
+  TextFileReader from_middle(input);
+  const std::size_t middle = lines.size() / 2;
+  ASSERT_TRUE(from_middle.RestartAtLineFrom(original.find(lines[middle]), UINT64_MAX));
+  EXPECT_EQ(input.Size(), original.size());
+
+  // In turns, so that a reader that moved a shared file position would show.
+  for (std::size_t number = 1; number < lines.size(); ++number) {
+    ASSERT_FALSE(from_start.AtEnd()) << number;
+    from_start.ReadLine(line);
+    ASSERT_EQ(line, lines[number]);
+    if (middle + number <= lines.size()) {
+      ASSERT_FALSE(from_middle.AtEnd()) << number;
+      from_middle.ReadLine(line);
+      ASSERT_EQ(line, lines[middle + number - 1]);
+    }
+  }
+  EXPECT_TRUE(from_middle.AtEnd());
+  from_start.ReadLine(line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(from_start.AtEnd());
 }
 
 TEST(TextFileWriter, WritesCrLfLinesAndNumbers) {
