@@ -91,8 +91,8 @@ TextFileWriter::TextFileWriter(std::string_view file_name)
   if (target.error == ELOOP) ThrowFileError(FailingOperation::kCreateOutput, file_name_, ELOOP);
   // Renaming over a file with other hard links would part them from the new bytes.
   const bool exists = target.error == 0;
-  const bool replaceable =
-      target.error == ENOENT || (exists && S_ISREG(target.info.st_mode) && target.info.st_nlink == 1);
+  const bool replaceable = target.error == ENOENT || (exists && S_ISREG(target.info.st_mode) &&
+                                                      target.info.st_nlink == 1);
   if (replaceable && exists) {
     // Renaming needs only the folder's permission: the file's own must decide.
     const int probe = open(target.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);

@@ -259,7 +259,8 @@ TEST(AtomicOutput, LinksModesAndDevicesStayAsTheyWere) {
          EXPECT_EQ(ReadFileBytes(f.File("other.Srt")), kSmallInputAsSubRip);
          EXPECT_EQ(ReadFileBytes(f.File("out.Srt")), kSmallInputAsSubRip);
          EXPECT_EQ(StateOf(f.File("out.Srt")).links, 2u);
-         EXPECT_EQ(std::to_string(StateOf(f.File("out.Srt")).inode), ReadFileBytes(f.File("inode")));
+         EXPECT_EQ(std::to_string(StateOf(f.File("out.Srt")).inode),
+                   ReadFileBytes(f.File("inode")));
        }},
       {"link to /dev/null",
        [](const TempFolder& f) { fs::create_symlink("/dev/null", f.File("out.Srt")); },
@@ -293,7 +294,8 @@ TEST(AtomicOutput, AnOutputTheUserMayNotWriteIsRefusedInAFolderTheyMay) {
   WriteFileBytes(folder.File("out.Srt"), kEarlier);
   fs::permissions(folder.File("out.Srt"), fs::perms::owner_read | fs::perms::others_read);
   fs::permissions(folder.Path(), fs::perms::all);
-  RivletProcess program({.folder = folder.Path(), .arguments = BatchArguments("in.sub"), .user = user});
+  RivletProcess program(
+      {.folder = folder.Path(), .arguments = BatchArguments("in.sub"), .user = user});
   const ProgramRun run = program.Finish();
   EXPECT_EQ(run.exit_code, 5) << run.errors;
   EXPECT_EQ(run.errors, "rivlet: out.Srt: Permission denied (run-time error 5)\n");
