@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/format_table.h"
 #include "support/program_run.h"
+#include "support/rivlet_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -274,6 +277,143 @@ TEST_F(BatchTest, OutputFolderTakesEveryOutputAndNeverReplacesOneOfTheSameRun) {
   EXPECT_EQ(again.exit_code, 0) << again.errors;
   EXPECT_EQ(Bytes("converted/ep01.Srt"),
             "1\r\n00:00:00,000 --> 00:00:01,000\r\nOther season\r\n\r\n");
+}
+
+// A name that names no regular file is told for what it names; a FIFO without
+// a writer does not hang the run, and the inputs after it are converted.
+TEST_F(BatchTest, AnInputThatIsNoRegularFileIsToldForWhatItIs) {
+  std::filesystem::create_directory(folder_.File("season"));
+  ASSERT_EQ(mkfifo(folder_.File("pipe.sub").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop.sub", folder_.File("loop.sub"));
+  std::filesystem::create_symlink("gone.sub", folder_.File("dangling.sub"));
+  struct Case {
+    std::string input;
+    std::string what;
+  };
+  const std::vector<Case> cases = {
+      {"season", "is a directory"},          {"season/", "is a directory"},
+      {"pipe.sub", "is not a regular file"}, {"/dev/null", "is not a regular file"},
+      {"loop.sub", "too many symbolic links"}, {"gone.sub", "file not found"},
+      {"dangling.sub", "file not found"},
+  };
+  const std::set<std::string> files_before = FileNames(folder_.Path());
+  Arguments all_of_them = {"-f", "srt", "-r", "25"};
+  std::string all_errors;
+  for (const Case& c : cases) {
+    const ProgramRun run = Run({"-f", "srt", "-r", "25", c.input});
+    const std::string error_line = "rivlet: " + c.input + ": " + c.what + "\n";
+    EXPECT_EQ(run.errors, error_line);
+    EXPECT_EQ(run.exit_code, 1) << c.input;
+    EXPECT_EQ(FileNames(folder_.Path()), files_before) << c.input;
+    all_of_them.push_back(c.input);
+    all_errors += error_line;
+  }
+  all_of_them.push_back("ep01.sub");
+  const ProgramRun run = Run(all_of_them);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.errors, all_errors);
+  EXPECT_EQ(Bytes("ep01.Srt").substr(0, 3), "1\r\n");
+}
+
+// As an unprivileged user, since root may read any file.
+TEST_F(BatchTest, AnInputThatMayNotBeReadIsARunTimeError) {
+  namespace fs = std::filesystem;
+  const uid_t user = UnprivilegedUser();
+  if (!CanRunAsUser(user)) {
+    GTEST_SKIP() << "the program cannot be started as user " << user
+                 << " (no right to change ids, or a temporary folder that user cannot reach),"
+                 << " so a file that may not be read cannot be tried";
+  }
+  WriteFileBytes(folder_.File("locked.sub"), kCues);
+  fs::permissions(folder_.File("locked.sub"), fs::perms::none);
+  fs::permissions(folder_.Path(), fs::perms::owner_all | fs::perms::others_read |
+                                      fs::perms::others_exec);
+  RivletProcess program({.folder = folder_.Path(),
+                         .arguments = {"-f", "srt", "-r", "25", "locked.sub"},
+                         .user = user});
+  const ProgramRun run = program.Finish();
+  fs::permissions(folder_.Path(), fs::perms::owner_all);
+  EXPECT_EQ(run.exit_code, 5);
+  EXPECT_EQ(run.errors, "rivlet: locked.sub: Permission denied (run-time error 5)\n");
+}
+
+// Before anything is converted, the run knows its inputs and its template by
+// what they are, not by name: no output replaces one of them, whether the
+// output's name is a symbolic link, a hard link or another spelling of it.
+TEST(BatchRefusals, AnOutputNeverReplacesAnInputOrTheTemplate) {
+  namespace fs = std::filesystem;
+  const std::string template_bytes = "#Head\r\nBEGIN\r\n<TEXT>\r\nEND\r\n";
+  struct Case {
+    std::string name;
+    Arguments arguments;
+    std::string errors;
+    // Made before the run: a link's name and what it links to.
+    std::vector<std::pair<std::string, std::string>> symbolic_links = {};
+    std::vector<std::pair<std::string, std::string>> hard_links = {};
+    // Converted all the same: the output, and the run that makes "alone" of its input.
+    std::string converted = {};
+    Arguments alone = {};
+  };
+  const std::vector<Case> cases = {
+      {"another input",
+       {"-f", "subsonic", "-r", "25", "-d", "s2", "s1/ep01.sub", "s1/ep02.sub", "s2/ep01.sub"},
+       "rivlet: s1/ep01.sub: output would overwrite the input s2/ep01.sub\n"
+       "rivlet: s2/ep01.sub: output would overwrite the input s2/ep01.sub\n",
+       {}, {}, "s2/ep02.sub", {"-f", "subsonic", "-r", "25", "-o", "alone", "s1/ep02.sub"}},
+      {"another spelling",
+       {"-f", "subsonic", "-r", "25", "-d", "./s2/", "s1/ep01.sub", "s2/../s2/ep01.sub"},
+       "rivlet: s1/ep01.sub: output would overwrite the input s2/../s2/ep01.sub\n"
+       "rivlet: s2/../s2/ep01.sub: output would overwrite the input s2/../s2/ep01.sub\n"},
+      {"a folder through a symbolic link",
+       {"-f", "subsonic", "-r", "25", "-d", "alias", "s1/ep01.sub", "s2/ep01.sub"},
+       "rivlet: s1/ep01.sub: output would overwrite the input s1/ep01.sub\n"
+       "rivlet: s2/ep01.sub: output would overwrite the input s1/ep01.sub\n",
+       {{"alias", "s1"}}},
+      {"a hard link of another input",
+       {"-f", "subsonic", "-r", "25", "-d", "s2", "s1/ep01.sub", "other.sub"},
+       "rivlet: s1/ep01.sub: output would overwrite the input other.sub\n",
+       {}, {{"other.sub", "s2/ep01.sub"}}, "s2/other.sub",
+       {"-f", "subsonic", "-r", "25", "-o", "alone", "other.sub"}},
+      {"the template",
+       {"-f", "custom", "--template=t/ep.txt", "t/ep.sub", "s1/ep01.sub"},
+       "rivlet: t/ep.sub: output would overwrite the template t/ep.txt\n",
+       {}, {}, "s1/ep01.txt",
+       {"-f", "custom", "--template=t/ep.txt", "-o", "alone", "s1/ep01.sub"}},
+      {"the template through a symbolic link",
+       {"-f", "custom", "--template", "template.txt", "t/ep.sub"},
+       "rivlet: t/ep.sub: output would overwrite the template template.txt\n",
+       {{"template.txt", "t/ep.txt"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    for (const char* sub_folder : {"s1", "s2", "t"}) fs::create_directory(folder.File(sub_folder));
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"s1/ep01.sub", std::string(kCues)},
+        {"s1/ep02.sub", "{0}{25}Second"},
+        {"s2/ep01.sub", "{0}{25}Other season"},
+        {"t/ep.sub", std::string(kCues)},
+        {"t/ep.txt", template_bytes},
+    };
+    for (const auto& [name, bytes] : files) WriteFileBytes(folder.File(name), bytes);
+    for (const auto& [name, target] : c.symbolic_links) {
+      fs::create_symlink(target, folder.File(name));
+    }
+    for (const auto& [name, target] : c.hard_links) {
+      fs::create_hard_link(folder.File(target), folder.File(name));
+    }
+    const ProgramRun run = RunRivletWithArguments(folder.Path(), c.arguments);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.errors, c.errors);
+    for (const auto& [name, bytes] : files) {
+      EXPECT_EQ(ReadFileBytes(folder.File(name)), bytes) << name;
+    }
+    if (c.converted.empty()) continue;
+    ASSERT_EQ(RunRivletWithArguments(folder.Path(), c.alone).exit_code, 0);
+    const std::string extension = c.converted.substr(c.converted.rfind('.'));
+    EXPECT_EQ(ReadFileBytes(folder.File(c.converted)),
+              ReadFileBytes(folder.File("alone" + extension)));
+  }
 }
 
 TEST_F(BatchTest, HelpVersionAndFormatListGoToStandardOutput) {
