@@ -23,7 +23,8 @@ ShortString RefuseToReplaceInput(const InputFile& input, const ShortString& outp
 
 Conversion::Conversion(const InputFile& input, const ShortString& output_base_name,
                        std::string_view extension)
-    : input_(input), output_(RefuseToReplaceInput(input, OutputFileName(output_base_name, extension))) {
+    : input_(input),
+      output_(RefuseToReplaceInput(input, OutputFileName(output_base_name, extension))) {
   // The output keeps the input's encoding.
   if (input_.StartsWithByteOrderMark()) output_.Write("\xEF\xBB\xBF");
 }
