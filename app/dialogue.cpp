@@ -5,8 +5,8 @@
 
 #include "app/conversion_checks.h"
 #include "app/format_table.h"
+#include "console/console.h"
 #include "input/microdvd.h"
-#include "platform/console.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "timecode/decimal_time.h"

@@ -9,7 +9,7 @@
 #include "app/dialogue.h"
 #include "app/ending_signals.h"
 #include "app/standard_streams.h"
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/refusal.h"
 #include "timecode/clock.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
-#include "platform/line_editor.h"
-#include "platform/utf8.h"
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "console/utf8.h"
 #include "support/fuzz_check.h"
 
 namespace {

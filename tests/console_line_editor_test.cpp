@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/console_screen.h"
+#include "console/console_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
 namespace {
 

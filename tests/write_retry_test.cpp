@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/text_file_writer.h"
 #include "support/temp_folder.h"
 

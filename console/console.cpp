@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "console/console.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/console_number.h"
-#include "platform/line_editor.h"
+#include "common/real_number.h"
+#include "console/line_editor.h"
 #include "platform/refusal.h"
 #include "platform/write_all.h"
 

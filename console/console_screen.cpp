@@ -1,11 +1,11 @@
-#include "platform/console_screen.h"
+#include "console/console_screen.h"
 
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
-#include "platform/line_editor.h"
-#include "platform/utf8.h"
+#include "console/line_editor.h"
+#include "console/utf8.h"
 
 namespace {
 

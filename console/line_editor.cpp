@@ -1,6 +1,6 @@
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
-#include "platform/utf8.h"
+#include "console/utf8.h"
 
 namespace {
 

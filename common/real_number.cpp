@@ -1,4 +1,4 @@
-#include "platform/console_number.h"
+#include "common/real_number.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "common/short_string.h"
-#include "platform/console_screen.h"
-#include "platform/key_decoder.h"
+#include "console/console_screen.h"
+#include "console/key_decoder.h"
+#include "console/terminal_mode.h"
 #include "platform/runtime_error.h"
-#include "platform/terminal_mode.h"
 
 // The program's 80x25 colour text console: the screen on standard output, the
 // keyboard on standard input. Columns and rows count from 1 at the top left.
