@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/format_table.h"
+#include "app/version.h"
 
 // What a command line asks the program to do.
 enum class CommandRequest { kConvert, kShowHelp, kShowVersion, kListFormats, kUsageError };
@@ -39,7 +40,6 @@ bool IsCustomFormat(const OutputFormat& format);
 bool NeedsFrameRate(const CommandLine& command_line);
 
 inline constexpr std::string_view kUsageLine = "Usage: rivlet [OPTIONS] INPUT...";
-inline constexpr std::string_view kVersionText = "rivlet 1.4\n";
 // The format table as lines of number, name, label and extension in aligned columns.
 std::string FormatListText();
 // Options, naming rules, exit status and the format list.

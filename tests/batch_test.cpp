@@ -418,7 +418,7 @@ TEST(BatchRefusals, AnOutputNeverReplacesAnInputOrTheTemplate) {
 
 TEST_F(BatchTest, HelpVersionAndFormatListGoToStandardOutput) {
   const ProgramRun version = Run({"--version"});
-  EXPECT_EQ(version.output, "rivlet 1.4\n");
+  EXPECT_EQ(version.output, "rivlet " RIVLET_VERSION "\n");
   EXPECT_EQ(version.exit_code, 0);
   const ProgramRun formats = Run({"--list-formats"});
   EXPECT_EQ(formats.exit_code, 0);
@@ -448,7 +448,7 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
   const auto formats = OutputFormats();
   const std::string list = FormatListText();
   const std::string help = HelpText();
-  const std::string manual = ReadFileBytes(std::string(RIVLET_TEST_DATA) + "/../man/rivlet.1");
+  const std::string manual = ReadFileBytes(RIVLET_MANUAL_PAGE);
   const std::size_t rate_option = manual.find("\n.BI \\-r ");
   ASSERT_NE(rate_option, std::string::npos);
   const std::string rate_paragraph =
@@ -478,7 +478,8 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
     EXPECT_EQ(named_bold, !format.uses_frame_rate || IsCustomFormat(format)) << format.name;
   }
   EXPECT_EQ(line_start, list.size());
-  EXPECT_NE(manual.find("rivlet 1.4"), std::string::npos);
+  EXPECT_TRUE(manual.starts_with(".TH RIVLET 1 \"\" \"rivlet " RIVLET_VERSION "\" "))
+      << manual.substr(0, manual.find('\n'));
 }
 
 // A pseudo-terminal as standard input, output and error, the way a user runs
