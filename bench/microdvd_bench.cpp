@@ -14,21 +14,6 @@ const std::vector<std::string>& SampleLines() {
   return lines;
 }
 
-void SplitCueOfSampleLines(benchmark::State& state) {
-  const std::vector<std::string>& lines = SampleLines();
-  ShortString start_frame_text;
-  ShortString end_frame_text;
-  ShortString cue_text;
-  std::size_t next = 0;
-  for (auto _ : state) {
-    SplitCue(lines[next], start_frame_text, end_frame_text, cue_text);
-    benchmark::DoNotOptimize(cue_text);
-    next = (next + 1) % lines.size();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(SplitCueOfSampleLines);
-
 void ParseCueOfSampleLines(benchmark::State& state) {
   const std::vector<std::string>& lines = SampleLines();
   std::size_t next = 0;

@@ -35,14 +35,14 @@ void CheckCueFunctions(std::string_view line) {
   Require(IsCueLine(line) == ReferenceIsCueLine(line), "IsCueLine follows the shape rules",
           [&] { return Escaped(line); });
 
-  ShortString start_frame_text = "stale";
-  ShortString end_frame_text = "stale";
-  ShortString cue_text = "stale";
-  SplitCue(line, start_frame_text, end_frame_text, cue_text);
+  const Cue cue = ParseCue(line);
+  const std::string_view start_frame_text = cue.start_frame_text;
+  const std::string_view end_frame_text = cue.end_frame_text;
+  const std::string_view cue_text = cue.text;
   const ReferenceCue expected = ReferenceSplitCue(line);
   Require(start_frame_text == expected.start_frame_text &&
               end_frame_text == expected.end_frame_text && cue_text == expected.text,
-          "SplitCue takes the line apart", [&] { return Escaped(line); });
+          "ParseCue takes the line apart", [&] { return Escaped(line); });
   if (IsCueLine(line) && line.find('}', line.find('}') + 1) != std::string_view::npos) {
     Require(
         "{" + expected.start_frame_text + "}{" + expected.end_frame_text + "}" + expected.text ==
@@ -50,14 +50,13 @@ void CheckCueFunctions(std::string_view line) {
         "a cue line is its fields put back together", [&] { return Escaped(line); });
   }
 
-  for (const std::string_view frame_text : {start_frame_text.View(), end_frame_text.View(), line}) {
+  for (const std::string_view frame_text : {start_frame_text, end_frame_text, line}) {
     Require(ParseFrameNumber(frame_text) == ReferenceFrameNumber(frame_text),
             "ParseFrameNumber reads whole numbers or gives 0", [&] { return Escaped(frame_text); });
   }
-  const Cue cue = ParseCue(line);
   Require(cue.start_frame == ParseFrameNumber(start_frame_text) &&
-              cue.end_frame == ParseFrameNumber(end_frame_text) && cue.text == cue_text.View(),
-          "ParseCue is SplitCue and ParseFrameNumber", [&] { return Escaped(line); });
+              cue.end_frame == ParseFrameNumber(end_frame_text),
+          "ParseCue's frames are ParseFrameNumber of its fields", [&] { return Escaped(line); });
 
   const TextLines lines = SplitTextLines(cue_text);
   const ReferenceTextLines expected_lines = ReferenceSplitTextLines(cue_text);

@@ -66,14 +66,6 @@ bool IsCueLine(std::string_view line) {
   return at == line.size() || line[at] == '}';
 }
 
-void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,
-              ShortString& cue_text) {
-  const Cue cue = ParseCue(line);
-  start_frame_text = cue.start_frame_text;
-  end_frame_text = cue.end_frame_text;
-  cue_text = cue.text;
-}
-
 std::int32_t ParseFrameNumber(std::string_view frame_text) {
   // Nearly every frame text is plain digits; nine of them always fit in 32 bits.
   if (!frame_text.empty() && frame_text.size() <= 9) {

@@ -30,10 +30,8 @@ bool IsCueLine(std::string_view line);
 bool IsMicroDvdFile(const InputFile& input);
 // The same answer, with the file tested in that many stretches side by side.
 bool IsMicroDvdFileInStretches(const InputFile& input, unsigned stretch_count);
-void SplitCue(std::string_view line, ShortString& start_frame_text, ShortString& end_frame_text,
-              ShortString& cue_text);
 std::int32_t ParseFrameNumber(std::string_view frame_text);
-// SplitCue, then ParseFrameNumber on both frame texts.
+// The fields taken apart, then ParseFrameNumber on both frame texts.
 Cue ParseCue(std::string_view line);
 // The same into cue, which stays where it is: no copy of a returned cue.
 void ParseCue(std::string_view line, Cue& cue);

@@ -34,7 +34,6 @@ class RuntimeError : public std::exception {
                std::string reason);
 
   int Number() const { return static_cast<int>(number_); }
-  FailingOperation Operation() const { return operation_; }
   std::string_view CodeLocation() const;
   // The file (or typed text) concerned, and what went wrong with it.
   const std::string& Subject() const { return subject_; }

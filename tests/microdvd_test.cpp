@@ -17,7 +17,7 @@ TEST(IsCueLine, AcceptsAndRejectsShapes) {
   EXPECT_TRUE(IsCueLine("{1}{"));  // the second field may end with the line
 }
 
-TEST(SplitCue, TakesTheFieldsApart) {
+TEST(ParseCue, TakesTheFieldsApart) {
   struct Case {
     const char* line;
     const char* start;
@@ -35,11 +35,10 @@ TEST(SplitCue, TakesTheFieldsApart) {
       {"{12}x", "12", "", ""},
   };
   for (const Case& c : cases) {
-    ShortString start = "stale", end = "stale", text = "stale";
-    SplitCue(c.line, start, end, text);
-    EXPECT_EQ(start, c.start) << c.line;
-    EXPECT_EQ(end, c.end) << c.line;
-    EXPECT_EQ(text, c.text) << c.line;
+    const Cue cue = ParseCue(c.line);
+    EXPECT_EQ(cue.start_frame_text, c.start) << c.line;
+    EXPECT_EQ(cue.end_frame_text, c.end) << c.line;
+    EXPECT_EQ(cue.text, c.text) << c.line;
   }
 }
 

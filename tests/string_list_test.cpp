@@ -144,7 +144,7 @@ TEST(StringList, ExhaustedHeapEndsWithHeapOverflow) {
   ASSERT_EQ(setrlimit(RLIMIT_AS, &original), 0);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Number(), 203);
-  EXPECT_EQ(error->Operation(), FailingOperation::kAllocate);
+  EXPECT_EQ(error->ReportLine(), "Runtime error 203 at 0004:0010.");
   // Everything inserted before the failure is still in place.
   EXPECT_NE(list.NextNode(list.ListHead()), list.ListEnd());
 }
