@@ -7,12 +7,6 @@
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
 
-namespace {
-
-std::string SampleBytes() { return ReadFileBytes(std::string(RIVLET_TEST_DATA) + "/../samples/sample.sub"); }
-
-}  // namespace
-
 // Every menu entry, reached by moving the bar, converts the shipped sample through
 // the real binary into the file its row names, with the bytes of its writer.
 TEST(AllFormatsEndToEnd, EveryMenuEntryConvertsTheSample) {

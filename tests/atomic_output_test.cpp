@@ -39,12 +39,6 @@ std::vector<std::string> BatchArguments(const std::string& input) {
   return {"-f", "srt", "-r", "25", "-o", "out", input};
 }
 
-std::set<std::string> FileNames(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 std::set<std::string> TemporaryFiles(const fs::path& folder) {
   std::set<std::string> names;
   for (const std::string& name : FileNames(folder)) {

@@ -32,24 +32,6 @@ constexpr std::string_view kCuesAsSubRip =
     "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\nWorld\r\n\r\n"
     "2\r\n00:00:03,000 --> 00:00:04,000\r\nBye\r\n\r\n";
 
-std::string SampleBytes() {
-  return ReadFileBytes(std::string(RIVLET_TEST_DATA) + "/../samples/sample.sub");
-}
-
-std::string Shown(const Arguments& arguments) {
-  std::string shown;
-  for (const std::string& argument : arguments) shown += "[" + argument + "]";
-  return shown;
-}
-
-std::set<std::string> FileNames(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 class BatchTest : public testing::Test {
  protected:
   BatchTest() { WriteFileBytes(folder_.File("ep01.sub"), SampleBytes()); }

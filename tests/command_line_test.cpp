@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "support/program_run.h"
 
 namespace {
 
 CommandLine Parse(const std::vector<std::string_view>& arguments) {
   return ParseCommandLine(arguments);
-}
-
-std::string Shown(const std::vector<std::string_view>& arguments) {
-  std::string shown;
-  for (std::string_view argument : arguments) shown += "[" + std::string(argument) + "]";
-  return shown;
 }
 
 const OutputFormat& Entry(std::size_t number) { return OutputFormats()[number - 1]; }

@@ -32,14 +32,6 @@ std::string Repeated(std::string_view text, int times) {
   return repeated;
 }
 
-std::set<std::string> FileNames(const TempFolder& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -73,7 +65,7 @@ TEST_F(DialogueTest, TranscriptShowsTheWholeScreenInOrder) {
   EXPECT_EQ(run.output, expected);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(FileNames(folder_), std::set<std::string>{"sample.sub"});
+  EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"sample.sub"});
 }
 
 TEST_F(DialogueTest, InputMustBeARegularFileUnderTheNameAsTyped) {
@@ -86,7 +78,7 @@ TEST_F(DialogueTest, InputMustBeARegularFileUnderTheNameAsTyped) {
     const ProgramRun run = RunRivlet(folder_.Path(), name + "\n", &path_variable);
     EXPECT_EQ(run.output, std::string(kScreenStart) + name + "\nFile Not Found\n") << name;
     EXPECT_EQ(run.exit_code, 1) << name;
-    EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"sample.sub", "folder.sub", "bin"}));
+    EXPECT_EQ(FileNames(folder_.Path()), (std::set<std::string>{"sample.sub", "folder.sub", "bin"}));
   }
 }
 
@@ -106,7 +98,7 @@ TEST_F(DialogueTest, FrameRateOfWrongSyntaxEndsWithRuntimeError106) {
         << run.output;
     EXPECT_EQ(run.errors, "rivlet: " + rate + ": invalid numeric format\n");
     EXPECT_EQ(run.exit_code, 106) << rate;
-    EXPECT_EQ(FileNames(folder_), std::set<std::string>{"sample.sub"});
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"sample.sub"});
   }
 }
 
@@ -117,7 +109,7 @@ TEST_F(DialogueTest, RefusesAFrameRateThatIsNotAPositiveFiniteNumber) {
         run.output, "Input File FPS: " + rate + "\nThe frame rate must be a positive number.\n"))
         << run.output;
     EXPECT_EQ(run.exit_code, 1) << rate;
-    EXPECT_EQ(FileNames(folder_), std::set<std::string>{"sample.sub"});
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"sample.sub"});
   }
 }
 
@@ -149,7 +141,7 @@ TEST_F(DialogueTest, ConvertsTheHighlightedEntryIntoTheNamedFile) {
   EXPECT_TRUE(EndsWith(run.output, "SubRip (*.SRT)\nConversion finished: out.Srt written.\n"))
       << run.output;
   EXPECT_EQ(ReadFileBytes(folder_.File("out.Srt")), kCuesAsSubRip);
-  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"sample.sub", "out.Srt"}));
+  EXPECT_EQ(FileNames(folder_.Path()), (std::set<std::string>{"sample.sub", "out.Srt"}));
 }
 
 TEST_F(DialogueTest, EveryStartKeyConverts) {
@@ -211,7 +203,7 @@ TEST_F(DialogueTest, EveryExitKeyEndsWithCode1AndNoClosingLine) {
     EXPECT_EQ(run.exit_code, 1) << testing::PrintToString(keys);
     EXPECT_TRUE(EndsWith(run.output, "Custom Subtitle Format (*.XXX)\nDVDSubtitle (*.SUB)\n"))
         << testing::PrintToString(keys);
-    EXPECT_EQ(FileNames(folder_), std::set<std::string>{"sample.sub"});
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"sample.sub"});
   }
 }
 
@@ -238,7 +230,7 @@ TEST_F(DialogueTest, EnterIsCrLfOrCrLfAndNeverCountsTwice) {
     const ProgramRun run =
         Run("sample.sub" + line_end + "25" + line_end + "out" + line_end + kDownToSubRip + "s");
     EXPECT_EQ(run.exit_code, 0) << testing::PrintToString(line_end);
-    EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"sample.sub", "out.Srt"}))
+    EXPECT_EQ(FileNames(folder_.Path()), (std::set<std::string>{"sample.sub", "out.Srt"}))
         << testing::PrintToString(line_end);
   }
 }
@@ -253,7 +245,7 @@ TEST_F(DialogueTest, EndOfInputAtAnyPromptEndsWithCode1) {
     EXPECT_TRUE(EndsWith(run.output, "\n" + std::string(kInputEnded)))
         << testing::PrintToString(input) << run.output;
     EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(FileNames(folder_), std::set<std::string>{"sample.sub"});
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"sample.sub"});
     EXPECT_EQ(ReadFileBytes(folder_.File("sample.sub")), kCues);
   }
 }
@@ -278,7 +270,7 @@ TEST_F(DialogueTest, FailureToCreateTheOutputIsARuntimeErrorReport) {
                                          " at 0002:0010.\n"))
         << run.output;
     EXPECT_EQ(run.errors, "rivlet: " + c.output_base_name + ".Srt: " + c.reason + "\n");
-    EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"sample.sub", "taken.Srt"}));
+    EXPECT_EQ(FileNames(folder_.Path()), (std::set<std::string>{"sample.sub", "taken.Srt"}));
     EXPECT_TRUE(std::filesystem::is_empty(folder_.File("taken.Srt")));
     EXPECT_EQ(ReadFileBytes(folder_.File("sample.sub")), kCues);
   }

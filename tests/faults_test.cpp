@@ -37,14 +37,6 @@ constexpr fs::perms kReadAndSearch = fs::perms::owner_read | fs::perms::owner_ex
 // The answers of the custom format's own dialogue, after its menu entry is started.
 constexpr std::string_view kCustomAnswers = "y#Head\rBEGIN\r<START> <TEXT>\rEND\rf\r/\r";
 
-std::set<std::string> FileNames(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // The keys from the menu's first entry to the start of entry (counted from 0),
 // with the custom format's answers when that is the one.
 std::string KeysToStart(std::size_t entry) {

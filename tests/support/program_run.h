@@ -7,6 +7,14 @@
 
 #include "support/rivlet_process.h"
 
+// Command-line arguments as "[first][second]", for failure messages.
+template <typename Arguments>
+std::string Shown(const Arguments& arguments) {
+  std::string shown;
+  for (const auto& argument : arguments) shown.append("[").append(argument).append("]");
+  return shown;
+}
+
 // Runs the rivlet binary in folder with input on its standard input (a pipe
 // that is closed after the last byte) and its standard output and standard
 // error on pipes. path_variable, when given, replaces PATH for the run.

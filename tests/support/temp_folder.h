@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,7 @@ class TempFolder {
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, std::string_view bytes);
+// The names of the entries in folder.
+std::set<std::string> FileNames(const std::filesystem::path& folder);
+// The bytes of samples/sample.sub, the project's sample input.
+std::string SampleBytes();
