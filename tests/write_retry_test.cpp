@@ -4,14 +4,18 @@
 // still arrive, in order, exactly once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,51 +25,117 @@
 
 namespace {
 
-std::atomic<int> interruptions{0};
+void IgnoreInterruption(int) {}
 
-void CountInterruption(int) { interruptions.fetch_add(1, std::memory_order_relaxed); }
+// The system call that a thread of this process is blocked in, or -1 when it
+// is running or the kernel does not tell.
+long BlockingCallOf(pid_t thread) {
+  const std::string path = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  char text[32] = {};
+  const ssize_t count = read(descriptor, text, sizeof text - 1);
+  close(descriptor);
+  if (count <= 0 || text[0] < '0' || text[0] > '9') return -1;
+  return std::strtol(text, nullptr, 10);
+}
 
-// Keeps sending SIGUSR1 to the thread that created it, for as long as it lives.
+bool IsOpenCall(long call) {
+#ifdef SYS_open
+  if (call == SYS_open) return true;
+#endif
+  return call == SYS_openat;
+}
+
+// Keeps sending SIGUSR1 to every thread of the process but its own and the
+// one spared (the reader), so that a writer on a thread of its own is
+// interrupted as well as the test's. Before each signal it looks at what the
+// thread is blocked in, and so counts the writes and opens it cut short.
 class Interrupter {
  public:
-  Interrupter() : target_(pthread_self()) {
-    interruptions = 0;
+  Interrupter() {
     struct sigaction action {};
-    action.sa_handler = CountInterruption;
+    action.sa_handler = IgnoreInterruption;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     sigaction(SIGUSR1, &action, &previous_);
-    sender_ = std::thread([this] {
-      while (!stop_) {
-        pthread_kill(target_, SIGUSR1);
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-      }
-    });
+    sender_ = std::thread([this] { SendSignals(); });
   }
   ~Interrupter() {
-    stop_ = true;
-    sender_.join();
+    Stop();
     sigaction(SIGUSR1, &previous_, nullptr);
   }
   Interrupter(const Interrupter&) = delete;
   Interrupter& operator=(const Interrupter&) = delete;
 
+  void Spare(pid_t thread) { spared_ = thread; }
+  void Stop() {
+    stop_ = true;
+    if (sender_.joinable()) sender_.join();
+  }
+  int InterruptedOpens() const { return interrupted_opens_.load(); }
+  // After Stop: writes cut short on the given thread, and on all threads.
+  int InterruptedWritesOn(pid_t thread) const {
+    const auto found = interrupted_writes_.find(thread);
+    return found == interrupted_writes_.end() ? 0 : found->second;
+  }
+  int InterruptedWrites() const {
+    int total = 0;
+    for (const auto& [thread, count] : interrupted_writes_) total += count;
+    return total;
+  }
+
  private:
-  pthread_t target_;
+  void SendSignals() {
+    const pid_t process = getpid();
+    const pid_t sender = gettid();
+    while (!stop_) {
+      std::error_code listing_failed;
+      const std::filesystem::directory_iterator threads("/proc/self/task", listing_failed);
+      for (const auto& entry : threads) {
+        const pid_t thread = std::stoi(entry.path().filename().string());
+        if (thread == sender || thread == spared_) continue;
+        const long call = BlockingCallOf(thread);
+        if (call == SYS_write) ++interrupted_writes_[thread];
+        if (IsOpenCall(call)) ++interrupted_opens_;
+        syscall(SYS_tgkill, process, thread, SIGUSR1);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  }
+
   struct sigaction previous_ {};
   std::atomic<bool> stop_{false};
+  std::atomic<pid_t> spared_{0};
+  std::atomic<int> interrupted_opens_{0};
+  // Written by the sender alone, read after it ended.
+  std::map<pid_t, int> interrupted_writes_;
   std::thread sender_;
 };
 
+// Whether BlockingCallOf can tell what a thread is blocked in: this thread's
+// own entry names the read that reads it.
+bool KernelTellsBlockingCalls() { return BlockingCallOf(gettid()) == SYS_read; }
+constexpr const char* kNoBlockingCalls =
+    "/proc/self/task/*/syscall does not tell what a thread is blocked in";
+
 // Reads a FIFO in small pieces until its writer closes it, so that the writer
-// keeps finding the pipe full. It opens the FIFO only after some signals have
-// come, so that the writer's open is interrupted too.
+// keeps finding the pipe full. It opens the FIFO only after the writer's open
+// was interrupted a few times (or a time limit passed), so that the open is
+// tested too.
 class SlowReader {
  public:
-  explicit SlowReader(std::string fifo) : fifo_(std::move(fifo)) {
-    reader_ = std::thread([this] {
-      while (interruptions.load() < 20) std::this_thread::yield();
-      const int descriptor = open(fifo_.c_str(), O_RDONLY | O_CLOEXEC);
+  SlowReader(std::string fifo, Interrupter& interrupter) : fifo_(std::move(fifo)) {
+    reader_ = std::thread([this, &interrupter] {
+      interrupter.Spare(gettid());
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (interrupter.InterruptedOpens() < 20 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::yield();
+      }
+      int descriptor;
+      do {
+        descriptor = open(fifo_.c_str(), O_RDONLY | O_CLOEXEC);
+      } while (descriptor < 0 && errno == EINTR);
       if (descriptor >= 0) {
         char piece[1000];
         for (;;) {
@@ -113,6 +183,7 @@ class SlowReader {
 std::string NumberedLine(int i) { return std::to_string(i) + std::string(i % 97, 'x'); }
 
 TEST(WriteRetry, TextFileWriterDeliversEverythingThroughInterruptedWrites) {
+  if (!KernelTellsBlockingCalls()) GTEST_SKIP() << kNoBlockingCalls;
   TempFolder folder;
   const std::string fifo = folder.File("pipe.txt");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -121,7 +192,7 @@ TEST(WriteRetry, TextFileWriterDeliversEverythingThroughInterruptedWrites) {
   std::string expected;
   {
     Interrupter interrupter;
-    SlowReader reader(fifo);
+    SlowReader reader(fifo, interrupter);
     TextFileWriter writer(fifo);
     for (int i = 0; i < 40000; ++i) {
       writer.Line(NumberedLine(i));
@@ -133,13 +204,17 @@ TEST(WriteRetry, TextFileWriterDeliversEverythingThroughInterruptedWrites) {
     }
     writer.Close();
     const std::string& received = reader.Received();
+    interrupter.Stop();
     EXPECT_EQ(received.size(), expected.size());
     EXPECT_TRUE(received == expected);
+    EXPECT_GE(interrupter.InterruptedOpens(), 20);
+    // Full buffers go out on the writer's thread of its own: its writes are the ones to cut short.
+    EXPECT_GT(interrupter.InterruptedWrites() - interrupter.InterruptedWritesOn(gettid()), 20);
   }
-  EXPECT_GT(interruptions.load(), 20);
 }
 
 TEST(WriteRetry, ConsoleDeliversEverythingThroughInterruptedWrites) {
+  if (!KernelTellsBlockingCalls()) GTEST_SKIP() << kNoBlockingCalls;
   TempFolder folder;
   const std::string fifo = folder.File("screen");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -148,7 +223,7 @@ TEST(WriteRetry, ConsoleDeliversEverythingThroughInterruptedWrites) {
   std::string expected;
   {
     Interrupter interrupter;
-    SlowReader reader(fifo);
+    SlowReader reader(fifo, interrupter);
     int screen_descriptor;
     do {
       screen_descriptor = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
@@ -167,12 +242,13 @@ TEST(WriteRetry, ConsoleDeliversEverythingThroughInterruptedWrites) {
     }
     close(screen_descriptor);
     const std::string& received = reader.Received();
+    interrupter.Stop();
     EXPECT_EQ(received.size(), expected.size());
     EXPECT_TRUE(received == expected);
+    EXPECT_GT(interrupter.InterruptedWritesOn(gettid()), 20);
   }
   close(keyboard[0]);
   close(keyboard[1]);
-  EXPECT_GT(interruptions.load(), 20);
 }
 
 }  // namespace
