@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
 """Whole-program benchmark: every output format through the real binary.
 
-Generates deterministic MicroDVD files of 1,000,000 and 100,000 cues, converts
-each into every one of the 22 formats by feeding the dialogue keys through a
-pipe, and in the same run times `cat` writing a file of the same size as each
-output: the limit that the disk and the page cache set. Prints per format the
-output size, the median wall time, the ratio to cat and the peak resident
-memory, then whether the targets hold (at most 4 times cat, under 8 MB).
+Generates a deterministic MicroDVD file of 1,000,000 cues and converts it in
+batch mode into every format that `rivlet --list-formats` names, twice over:
 
-Needs a build with -DRIVLET_BENCHMARKS=ON, which also builds the
-rivlet_run_measured launcher that reports each child's time and memory.
+  pinned     rivlet and the job's own I/O on one core (taskset): `cat INPUT >
+             /dev/null` then `cat OUTPUT > COPY`, the least any conversion
+             reads and writes;
+  all cores  rivlet and `cat OUTPUT > COPY` on every core the run may use:
+             the limit that the disk and the page cache set.
+
+Each run of rivlet is paired with its I/O runs right after it, and the ratio
+of each pair is taken; the table shows per format the medians of the times
+and of the ratios and the largest peak resident memory, then whether the
+targets hold (pinned at most 2.0 times, all cores at most 1.2 times, peak
+under 8 MB). The ratios move by about 10% from run to run: use 15 pairs or
+more.
+
+Needs only the plain rivlet binary (no Google Benchmark): the launcher that
+reports each child's time and memory comes from a build with
+-DRIVLET_BENCHMARKS=ON when there is one, else it is compiled from
+bench/run_measured.cpp into the work folder.
 """
 
 import argparse
@@ -20,40 +31,14 @@ import subprocess
 import sys
 import tempfile
 
-TIME_RATIO_TARGET = 4.0
+PINNED_RATIO_TARGET = 2.0
+ALL_CORES_RATIO_TARGET = 1.2
 PEAK_MEMORY_TARGET_BYTES = 8_000_000
 
-# Menu entries in order: label and the extension the writer appends.
-FORMATS = [
-    ("DVDSubtitle", ".Sub"),
-    ("MacSub", ".Scr"),
-    ("PJS", ".Pjs"),
-    ("PowerDivx", ".Psb"),
-    ("RealTime", ".Rt"),
-    ("SAMI", ".Smi"),
-    ("SonicDVD", ".Sub"),
-    ("SubRip", ".Srt"),
-    ("SubStation Alpha", ".Ssa"),
-    ("SubViewer 1.0", ".Sub"),
-    ("SubViewer 2.0", ".Sub"),
-    ("TMPlayer", ".Txt"),
-    ("TurboTitler", ".Tts"),
-    ("Viplay", ".Vsf"),
-    ("ZeRog", ".Zeg"),
-    ("Jaco Sub", ".Jss"),
-    ("SubSonic", ".sub"),
-    ("MPlayer2", ".mpl"),
-    ("DKS", ".Dks"),
-    ("MPlayer", ".Mpl"),
-    ("IAuthor Script", ".txt"),
-    ("Custom (3-line template)", ".txt"),
-]
-CUSTOM_ENTRY = 22
-
-# The custom format's own dialogue: the ReadMe question, one header line, a
-# three-line template, time based, the SubRip clock, "//" for a line break.
-CUSTOM_ANSWERS = (b"y" + b"#Custom\r" + b"BEGIN\r" + b"<START> --> <END>\r" + b"<TEXT>\r" + b"\r"
-                  + b"END\r" + b"t" + b"hh:mm:ss,mss\r" + b"//\r")
+# The custom format's answers as batch options: one header line, a three-line
+# template, the SubRip clock, "//" for a line break.
+CUSTOM_TEMPLATE = "#Custom\nBEGIN\n<START> --> <END>\n<TEXT>\n\nEND\n"
+CUSTOM_OPTIONS = ["--time-structure", "hh:mm:ss,mss", "--newline", "//"]
 
 WORDS = [
     "the", "you", "what", "we", "have", "to", "know", "this",
@@ -102,13 +87,6 @@ def write_sample_file(path, cue_count):
         file.write("".join(lines).encode("ascii"))
 
 
-def dialogue_keys(entry, rate):
-    keys = b"INPUT\r" + rate.encode("ascii") + b"\r" + b"OUTPUT\r" + b"P" * (entry - 1) + b"s"
-    if entry == CUSTOM_ENTRY:
-        keys += CUSTOM_ANSWERS
-    return keys
-
-
 class Measured:
     def __init__(self, seconds, peak_kib, exit_status):
         self.seconds = seconds
@@ -116,15 +94,14 @@ class Measured:
         self.exit_status = exit_status
 
 
-def run_measured(launcher, work_dir, command, stdin_bytes=None, stdout_path=None):
+def run_measured(launcher, work_dir, command, stdout_path=None, core=None):
+    """Runs command through the launcher, on the one core given, if any."""
     report_path = os.path.join(work_dir, "measured.report")
+    pinning = ["taskset", "-c", str(core)] if core is not None else []
     stdout = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
     try:
-        process = subprocess.Popen([launcher, report_path] + command, cwd=work_dir,
-                                   stdin=subprocess.PIPE, stdout=stdout)
-        process.stdin.write(stdin_bytes or b"")
-        process.stdin.close()
-        if process.wait() != 0:
+        if subprocess.call(pinning + [launcher, report_path] + command, cwd=work_dir,
+                           stdin=subprocess.DEVNULL, stdout=stdout) != 0:
             sys.exit("the launcher failed for: " + " ".join(command))
     finally:
         if stdout_path:
@@ -141,52 +118,121 @@ def remove(path):
         pass
 
 
-def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, entries):
+def list_formats(binary):
+    """The format table as the program gives it: (number, name, label, extension)."""
+    formats = []
+    listing = subprocess.run([binary, "--list-formats"], check=True, capture_output=True, text=True)
+    for line in listing.stdout.splitlines():
+        number, rest = line.split(None, 1)
+        name, rest = rest.split(None, 1)
+        label, extension = rest.rsplit(None, 1)
+        formats.append((int(number), name, label.strip(), extension))
+    return formats
+
+
+def find_launcher(build_dir, work_dir):
+    built = os.path.abspath(os.path.join(build_dir, "bench", "rivlet_run_measured"))
+    if os.access(built, os.X_OK):
+        return built
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run_measured.cpp")
+    compiled = os.path.join(work_dir, "run_measured")
+    compiler = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
+    if not compiler:
+        sys.exit("%s is missing and no C++ compiler is at hand to build it" % built)
+    subprocess.run([compiler, "-O2", "-o", compiled, source], check=True)
+    return compiled
+
+
+def conversion_command(binary, name, rate, input_path, output_base, template_path):
+    command = [binary, "-f", name, "-r", rate, "-o", output_base]
+    if name == "custom":
+        command += ["--template", template_path] + CUSTOM_OPTIONS
+    return command + [input_path]
+
+
+def converted(launcher, work_dir, command, output_path, core=None):
+    remove(output_path)
+    run = run_measured(launcher, work_dir, command, core=core)
+    if run.exit_status != 0 or not os.path.exists(output_path):
+        sys.exit("%s failed with exit status %d" % (" ".join(command), run.exit_status))
+    return run
+
+
+def copied(launcher, work_dir, source, copy_path, core=None):
+    if copy_path != os.devnull:
+        remove(copy_path)
+    run = run_measured(launcher, work_dir, ["cat", source], stdout_path=copy_path, core=core)
+    if run.exit_status != 0:
+        sys.exit("cat failed on " + source)
+    return run
+
+
+def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, core):
     input_path = os.path.join(work_dir, "INPUT")
+    template_path = os.path.join(work_dir, "TEMPLATE")
+    copy_path = os.path.join(work_dir, "COPY")
+    output_base = os.path.join(work_dir, "OUTPUT")
     write_sample_file(input_path, cue_count)
+    with open(template_path, "w") as template:
+        template.write(CUSTOM_TEMPLATE)
     input_size = os.path.getsize(input_path)
     print()
-    print("%s cues, input %.1f MB, %s fps, median of %d runs" %
-          (format(cue_count, ","), input_size / 1e6, rate, runs))
-    header = "%3s  %-24s %10s %10s %10s %7s %11s" % (
-        "#", "format", "output MB", "rivlet s", "cat s", "ratio", "peak RSS MB")
+    print("%s cues, input %.1f MB, %s fps, median of %d pairs; pinned to CPU %s" %
+          (format(cue_count, ","), input_size / 1e6, rate, runs,
+           core if core is not None else "- (no taskset)"))
+    header = "%3s  %-12s %9s | %9s %9s %6s | %9s %9s %6s | %8s" % (
+        "#", "format", "output MB", "rivlet s", "I/O s", "ratio",
+        "rivlet s", "cat s", "ratio", "peak MB")
+    print("%27s | %-27s | %-27s |" % ("", "pinned: job's own I/O", "all cores: cat OUTPUT"))
     print(header)
     print("-" * len(header))
     results = []
-    copy_path = os.path.join(work_dir, "cat.copy")
-    for entry in entries:
-        label, extension = FORMATS[entry - 1]
-        output_path = os.path.join(work_dir, "OUTPUT" + extension)
-        keys = dialogue_keys(entry, rate)
-        times, cat_times, peaks = [], [], []
+    for number, name, _, extension in formats:
+        output_path = output_base + extension
+        command = conversion_command(binary, name, rate, input_path, output_base, template_path)
+        pinned_times, io_times, pinned_ratios = [], [], []
+        times, cat_times, ratios = [], [], []
+        peaks = []
         # A first conversion warms the page cache and the binary; it is not counted.
-        for attempt in range(runs + 1):
-            remove(output_path)
-            converted = run_measured(launcher, work_dir, [binary], stdin_bytes=keys)
-            if converted.exit_status != 0 or not os.path.exists(output_path):
-                sys.exit("entry %d (%s) failed with exit status %d" %
-                         (entry, label, converted.exit_status))
-            remove(copy_path)
-            copied = run_measured(launcher, work_dir, ["cat", output_path], stdout_path=copy_path)
-            if copied.exit_status != 0:
-                sys.exit("cat failed")
-            if attempt > 0:
-                times.append(converted.seconds)
-                cat_times.append(copied.seconds)
-                peaks.append(converted.peak_kib * 1024)
+        converted(launcher, work_dir, command, output_path)
+        for _ in range(runs):
+            if core is not None:
+                run = converted(launcher, work_dir, command, output_path, core)
+                io = (copied(launcher, work_dir, input_path, os.devnull, core).seconds +
+                      copied(launcher, work_dir, output_path, copy_path, core).seconds)
+                pinned_times.append(run.seconds)
+                io_times.append(io)
+                pinned_ratios.append(run.seconds / io)
+                peaks.append(run.peak_kib * 1024)
+            run = converted(launcher, work_dir, command, output_path)
+            cat = copied(launcher, work_dir, output_path, copy_path).seconds
+            times.append(run.seconds)
+            cat_times.append(cat)
+            ratios.append(run.seconds / cat)
+            peaks.append(run.peak_kib * 1024)
         output_size = os.path.getsize(output_path)
         remove(output_path)
         remove(copy_path)
-        time = statistics.median(times)
-        cat_time = statistics.median(cat_times)
-        ratio = time / cat_time
+        pinned_ratio = statistics.median(pinned_ratios) if pinned_ratios else None
+        ratio = statistics.median(ratios)
         peak = max(peaks)
-        results.append((ratio, peak))
-        print("%3d  %-24s %10.1f %10.3f %10.3f %7.2f %11.2f" %
-              (entry, label, output_size / 1e6, time, cat_time, ratio, peak / 1e6))
+        results.append((pinned_ratio, ratio, peak))
+        pinned_columns = ("%9.3f %9.3f %6.2f" % (statistics.median(pinned_times),
+                                                 statistics.median(io_times), pinned_ratio)
+                          if pinned_ratios else "%9s %9s %6s" % ("-", "-", "-"))
+        print("%3d  %-12s %9.1f | %s | %9.3f %9.3f %6.2f | %8.2f" %
+              (number, name, output_size / 1e6, pinned_columns, statistics.median(times),
+               statistics.median(cat_times), ratio, peak / 1e6))
         sys.stdout.flush()
     remove(input_path)
+    remove(template_path)
     return results
+
+
+def verdict(worst, target, unit=""):
+    return "%.2f%s (target %s%.1f%s): %s" % (
+        worst, unit, "under " if unit else "at most ", target, unit,
+        "held" if (worst < target if unit else worst <= target) else "MISSED")
 
 
 def main():
@@ -194,47 +240,58 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build-dir", default=os.path.join(root, "build"),
-                        help="build folder configured with -DRIVLET_BENCHMARKS=ON (default: build)")
-    parser.add_argument("--runs", type=int, default=5, help="measured runs per format (default 5)")
-    parser.add_argument("--cues", default="1000000,100000",
-                        help="comma-separated input sizes in cues (default 1000000,100000)")
-    parser.add_argument("--formats", default="1-22",
-                        help="menu entries, e.g. 8 or 1-5,22 (default 1-22)")
-    parser.add_argument("--rate", default="25", help="frame rate typed in the dialogue (default 25)")
+                        help="build folder that holds rivlet (default: build)")
+    parser.add_argument("--runs", type=int, default=15,
+                        help="measured pairs per format and mode (default 15)")
+    parser.add_argument("--cues", default="1000000",
+                        help="comma-separated input sizes in cues (default 1000000)")
+    parser.add_argument("--formats", default="",
+                        help="format numbers, e.g. 8 or 1-5,22 (default: all)")
+    parser.add_argument("--rate", default="25", help="frame rate given with -r (default 25)")
+    parser.add_argument("--core", type=int,
+                        help="CPU for the pinned runs (default: the first this run may use)")
+    parser.add_argument("--no-pinned", action="store_true", help="only the runs on all cores")
     parser.add_argument("--work-dir", help="folder for the files (default: a new temporary folder)")
     args = parser.parse_args()
 
     binary = os.path.abspath(os.path.join(args.build_dir, "rivlet"))
-    launcher = os.path.abspath(os.path.join(args.build_dir, "bench", "rivlet_run_measured"))
-    for program in (binary, launcher):
-        if not os.access(program, os.X_OK):
-            sys.exit("%s is missing: build with -DRIVLET_BENCHMARKS=ON first" % program)
-    entries = []
-    for part in args.formats.split(","):
-        first, _, last = part.partition("-")
-        entries.extend(range(int(first), int(last or first) + 1))
-    if not entries or min(entries) < 1 or max(entries) > len(FORMATS):
-        sys.exit("menu entries run from 1 to %d" % len(FORMATS))
+    if not os.access(binary, os.X_OK):
+        sys.exit("%s is missing: build the program first" % binary)
+    formats = list_formats(binary)
+    if args.formats:
+        wanted = set()
+        for part in args.formats.split(","):
+            first, _, last = part.partition("-")
+            wanted.update(range(int(first), int(last or first) + 1))
+        if not wanted <= {number for number, _, _, _ in formats}:
+            sys.exit("format numbers run from 1 to %d" % len(formats))
+        formats = [entry for entry in formats if entry[0] in wanted]
+    core = None
+    if not args.no_pinned:
+        if not shutil.which("taskset"):
+            sys.exit("taskset (util-linux) is missing: install it or pass --no-pinned")
+        core = args.core if args.core is not None else min(os.sched_getaffinity(0))
 
     work_dir = args.work_dir or tempfile.mkdtemp(prefix="rivlet-bench-")
     os.makedirs(work_dir, exist_ok=True)
     all_results = []
     try:
+        launcher = find_launcher(args.build_dir, work_dir)
         for cue_count in (int(count) for count in args.cues.split(",")):
             all_results += benchmark_size(binary, launcher, work_dir, cue_count, args.runs,
-                                          args.rate, entries)
+                                          args.rate, formats, core)
     finally:
         if not args.work_dir:
             shutil.rmtree(work_dir, ignore_errors=True)
 
-    worst_ratio = max(ratio for ratio, _ in all_results)
-    worst_peak = max(peak for _, peak in all_results)
     print()
-    print("worst ratio to cat %.2f (target at most %.0f): %s" %
-          (worst_ratio, TIME_RATIO_TARGET, "held" if worst_ratio <= TIME_RATIO_TARGET else "MISSED"))
-    print("worst peak memory %.2f MB (target under %.0f MB): %s" %
-          (worst_peak / 1e6, PEAK_MEMORY_TARGET_BYTES / 1e6,
-           "held" if worst_peak < PEAK_MEMORY_TARGET_BYTES else "MISSED"))
+    if core is not None:
+        print("worst pinned ratio to the job's own I/O " +
+              verdict(max(pinned for pinned, _, _ in all_results), PINNED_RATIO_TARGET))
+    print("worst all-cores ratio to cat " +
+          verdict(max(ratio for _, ratio, _ in all_results), ALL_CORES_RATIO_TARGET))
+    print("worst peak memory " + verdict(max(peak for _, _, peak in all_results) / 1e6,
+                                         PEAK_MEMORY_TARGET_BYTES / 1e6, " MB"))
 
 
 if __name__ == "__main__":
