@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/conversion_checks.h"
-#include "app/custom_template_file.h"
 #include "app/standard_streams.h"
 #include "common/real_number.h"
 #include "custom/custom_format.h"
-#include "custom/string_list.h"
+#include "custom/template_file.h"
+#include "formats/output_format.h"
 #include "input/microdvd.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
@@ -74,7 +74,7 @@ TemplateFilling TemplateFillingOf(const CommandLine& command_line) {
   TemplateFilling filling;
   if (command_line.time_structure) {
     filling.time_mode = TimeMode::kTimeBased;
-    filling.style_tag = StyleTagForTimeStructure(*command_line.time_structure);
+    filling.clock_style = ClockStyleForTimeStructure(*command_line.time_structure);
   }
   filling.new_line_token = ShortString(command_line.new_line_token.value_or(""));
   return filling;
@@ -103,11 +103,8 @@ struct GuardedFile {
 // What every input of the run is converted with.
 struct BatchSettings {
   const CommandLine& command_line;
-  double frame_rate = kUnreadFrameRate;
-  // The custom format only.
-  std::vector<ShortString> header_lines;
-  const StringList& custom_template;
-  TemplateFilling filling;
+  // The frame rate and, for a format that needs one, the template read once.
+  WriterSettings writer;
   // Every input and the template, as they were before anything was converted.
   std::vector<GuardedFile> guarded_files;
 };
@@ -120,7 +117,7 @@ std::vector<GuardedFile> GuardedFilesOf(const CommandLine& command_line) {
     }
   };
   for (const std::string& input : command_line.input_file_names) guard(input, "input");
-  if (IsCustomFormat(*command_line.format)) guard(*command_line.template_file_name, "template");
+  if (command_line.format->needs_template) guard(*command_line.template_file_name, "template");
   return guarded;
 }
 
@@ -179,14 +176,7 @@ void ConvertOne(const std::string& input, const BatchSettings& settings,
   }
   const ShortString output_base_name(base);
   try {
-    if (IsCustomFormat(format)) {
-      Conversion conversion(input_file, output_base_name, format.extension);
-      for (const ShortString& line : settings.header_lines) conversion.Output().Line(line);
-      ConvertThroughTemplate(conversion, settings.custom_template, settings.filling,
-                             settings.frame_rate);
-    } else {
-      format.write(input_file, output_base_name, settings.frame_rate);
-    }
+    ConvertTo(format, input_file, output_base_name, settings.writer);
   } catch (const OutputIsInputRefusal&) {
     // The output name came to be the input after the check above.
     throw Refusal(input + ": output would overwrite the input " + input);
@@ -201,16 +191,15 @@ int ConvertAll(const CommandLine& command_line) {
   // A failure of what all inputs share (the rate, the template) is reported
   // before any input is converted; each input reports its own failure.
   const int setup_failure = ExitCodeOf([&] {
-    StringList custom_template = StringList::CreateList();
-    BatchSettings settings{
-        command_line, kUnreadFrameRate, {}, custom_template, {}, GuardedFilesOf(command_line)};
+    BatchSettings settings{command_line, {kUnreadFrameRate}, GuardedFilesOf(command_line)};
     if (command_line.frame_rate_text) {
-      settings.frame_rate = FrameRateOf(*command_line.frame_rate_text);
+      settings.writer.frame_rate = FrameRateOf(*command_line.frame_rate_text);
     }
-    if (IsCustomFormat(*command_line.format)) {
-      ReadCustomTemplateFile(WholeFileName(*command_line.template_file_name),
-                             settings.header_lines, custom_template);
-      settings.filling = TemplateFillingOf(command_line);
+    std::optional<TemplateFile> template_file;
+    if (command_line.format->needs_template) {
+      template_file.emplace(WholeFileName(*command_line.template_file_name),
+                            TemplateFillingOf(command_line));
+      settings.writer.template_source = &*template_file;
     }
     std::vector<FileIdentity> written_outputs;
     for (const std::string& input : command_line.input_file_names) {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <utility>
 
-#include "custom/custom_format.h"
 
 namespace {
 
@@ -68,18 +67,31 @@ CommandLine UsageError(std::string problem) {
   return refused;
 }
 
-// A name of the table, or a menu number from 1 to 22.
+// A name of the table, or a menu number.
 const OutputFormat* FindFormat(std::string_view text) {
   const auto formats = OutputFormats();
   for (const OutputFormat& format : formats) {
     if (format.name == text) return &format;
   }
   // Digits only: from_chars takes no sign and no blanks.
-  std::size_t number = 0;
+  int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return nullptr;
-  if (number < 1 || number > formats.size()) return nullptr;
-  return &formats[number - 1];
+  for (const OutputFormat& format : formats) {
+    if (format.menu_number == number) return &format;
+  }
+  return nullptr;
+}
+
+// "the custom format": those that take a template, by name.
+std::string TemplateFormatsText() {
+  std::string names;
+  for (const OutputFormat& format : OutputFormats()) {
+    if (!format.needs_template) continue;
+    if (!names.empty()) names += " and ";
+    names += format.name;
+  }
+  return "the " + names + " format";
 }
 
 // Stores the option; true when it is a request that ends the parse.
@@ -111,17 +123,18 @@ CommandLine Checked(CommandLine command_line, const std::optional<std::string>& 
   }
   const OutputFormat& format = *command_line.format;
   if (command_line.input_file_names.empty()) return UsageError("no input file given");
-  if (!IsCustomFormat(format)) {
+  if (!format.needs_template) {
     if (command_line.template_file_name || command_line.time_structure ||
         command_line.new_line_token) {
-      return UsageError(
-          "--template, --time-structure and --newline are for the custom format only");
+      return UsageError("--template, --time-structure and --newline are for " +
+                        TemplateFormatsText() + " only");
     }
   } else if (!command_line.template_file_name) {
-    return UsageError("the custom format needs --template FILE");
+    return UsageError("the " + std::string(format.name) + " format needs --template FILE");
   }
   if (NeedsFrameRate(command_line) && !command_line.frame_rate_text) {
-    const std::string_view condition = IsCustomFormat(format) ? " with --time-structure" : "";
+    const std::string_view condition =
+        format.frame_rate == FrameRateNeed::kForClockTimes ? " with --time-structure" : "";
     return UsageError("the " + std::string(format.name) + " format" + std::string(condition) +
                       " needs the frame rate (-r RATE)");
   }
@@ -141,12 +154,17 @@ void AppendPadded(std::string& text, std::string_view part, std::size_t width) {
 
 }  // namespace
 
-bool IsCustomFormat(const OutputFormat& format) { return format.write == &WriteCustomFormat; }
-
 bool NeedsFrameRate(const CommandLine& command_line) {
-  const OutputFormat& format = *command_line.format;
-  if (IsCustomFormat(format)) return command_line.time_structure.has_value();
-  return format.uses_frame_rate;
+  switch (command_line.format->frame_rate) {
+    case FrameRateNeed::kAlways:
+      return true;
+    case FrameRateNeed::kNever:
+      return false;
+    case FrameRateNeed::kForClockTimes:
+      // --time-structure asks for clock times.
+      return command_line.time_structure.has_value();
+  }
+  return true;
 }
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
@@ -223,16 +241,16 @@ std::string FormatListText() {
     label_width = std::max(label_width, format.label.size());
   }
   std::string text;
-  for (std::size_t entry = 0; entry < formats.size(); ++entry) {
+  for (const OutputFormat& format : formats) {
     char digits[8];
-    const auto result = std::to_chars(digits, digits + sizeof digits, entry + 1);
+    const auto result = std::to_chars(digits, digits + sizeof digits, format.menu_number);
     const std::string_view number(digits, static_cast<std::size_t>(result.ptr - digits));
     text.append(2 - std::min<std::size_t>(2, number.size()), ' ');
     text += number;
     text += "  ";
-    AppendPadded(text, formats[entry].name, name_width + 2);
-    AppendPadded(text, formats[entry].label, label_width + 2);
-    text += formats[entry].extension;
+    AppendPadded(text, format.name, name_width + 2);
+    AppendPadded(text, format.label, label_width + 2);
+    text += format.extension;
     text += '\n';
   }
   return text;
@@ -241,7 +259,7 @@ std::string FormatListText() {
 std::string HelpText() {
   std::string copying_formats;
   for (const OutputFormat& format : OutputFormats()) {
-    if (format.uses_frame_rate) continue;
+    if (format.frame_rate != FrameRateNeed::kNever) continue;
     if (!copying_formats.empty()) copying_formats += ", ";
     copying_formats += format.name;
   }

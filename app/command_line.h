@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/format_table.h"
 #include "app/version.h"
+#include "formats/output_format.h"
 
 // What a command line asks the program to do.
 enum class CommandRequest { kConvert, kShowHelp, kShowVersion, kListFormats, kUsageError };
@@ -34,9 +34,8 @@ struct CommandLine {
 // follows them is not looked at. arguments leaves out the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
-bool IsCustomFormat(const OutputFormat& format);
-// Whether the chosen conversion renders times: the custom format does only
-// when given a time structure.
+// Whether the chosen conversion renders times: a format that needs the rate
+// only for clock times does when given a time structure.
 bool NeedsFrameRate(const CommandLine& command_line);
 
 inline constexpr std::string_view kUsageLine = "Usage: rivlet [OPTIONS] INPUT...";

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/conversion_checks.h"
-#include "app/format_table.h"
+#include "app/custom_dialogue.h"
 #include "console/console.h"
+#include "formats/output_format.h"
 #include "input/microdvd.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "timecode/decimal_time.h"
-#include "writers/conversion.h"
 
 namespace {
 
@@ -25,30 +25,27 @@ constexpr unsigned char kBottomLeftCorner = 200;
 constexpr unsigned char kBottomRightCorner = 188;
 constexpr unsigned char kFullBlock = 219;
 
-void DrawLabel(const OutputFormat& format, int row, Colour colour) {
+// Entry 1 of the menu is on the first menu row.
+void DrawLabel(const OutputFormat& format, Colour colour) {
   Console& console = TheConsole();
-  console.GoTo(kMenuColumn, row);
+  console.GoTo(kMenuColumn, kFirstMenuRow + format.menu_number - 1);
   console.SetTextColour(colour);
   console.Write(format.label);
 }
 
-struct MenuBar {
-  std::size_t entry = 0;  // index into the format table
-  int row = kFirstMenuRow;
-};
-
-void MoveBar(MenuBar& bar, int step, std::span<const OutputFormat> formats) {
-  DrawLabel(formats[bar.entry], bar.row, Colour::kWhite);
-  bar.row += step;
-  bar.entry = static_cast<std::size_t>(static_cast<int>(bar.entry) + step);
-  DrawLabel(formats[bar.entry], bar.row, Colour::kRed);
+void MoveBar(std::size_t& bar_entry, int step, std::span<const OutputFormat> formats) {
+  DrawLabel(formats[bar_entry], Colour::kWhite);
+  bar_entry = static_cast<std::size_t>(static_cast<int>(bar_entry) + step);
+  DrawLabel(formats[bar_entry], Colour::kRed);
   ParkCursor();
 }
 
 ShortString Convert(const OutputFormat& format, const InputFile& input,
                     const ShortString& output_base_name, double frame_rate) {
-  format.write(input, output_base_name, frame_rate);
-  return OutputFileName(output_base_name, format.extension);
+  // The ReadMe question comes before the output is created, the template's questions after.
+  if (format.needs_template) AskWhetherReadMeWasRead();
+  ConsoleTemplateSource template_source;
+  return ConvertTo(format, input, output_base_name, {frame_rate, &template_source});
 }
 
 }  // namespace
@@ -129,27 +126,25 @@ ShortString RunDialogue() {
   const ShortString output_base_name = console.ReadLine();
 
   DrawBox(38, 2, 77, 25);
-  for (std::size_t entry = 0; entry < formats.size(); ++entry) {
-    DrawLabel(formats[entry], kFirstMenuRow + static_cast<int>(entry), Colour::kWhite);
-  }
-  const int last_menu_row = kFirstMenuRow + static_cast<int>(formats.size()) - 1;
-  MenuBar bar;
-  DrawLabel(formats[bar.entry], bar.row, Colour::kRed);
+  for (const OutputFormat& format : formats) DrawLabel(format, Colour::kWhite);
+  // The index into the format table of the entry under the bar.
+  std::size_t bar_entry = 0;
+  DrawLabel(formats[bar_entry], Colour::kRed);
   ParkCursor();
 
   for (;;) {
     switch (console.ReadKey()) {
       case 'S':
       case 's':
-        return Convert(formats[bar.entry], input, output_base_name, frame_rate);
+        return Convert(formats[bar_entry], input, output_base_name, frame_rate);
       case 'E':
       case 'e':
         throw Refusal("", false);
       case 'P':
-        if (bar.row < last_menu_row) MoveBar(bar, +1, formats);
+        if (bar_entry + 1 < formats.size()) MoveBar(bar_entry, +1, formats);
         break;
       case 'H':
-        if (bar.row > kFirstMenuRow) MoveBar(bar, -1, formats);
+        if (bar_entry > 0) MoveBar(bar_entry, -1, formats);
         break;
       default:
         break;

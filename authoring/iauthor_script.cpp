@@ -37,17 +37,16 @@ ScriptRegion RegionOf(std::string_view cue_text) {
 
 }  // namespace
 
-void WriteIAuthorScript(const InputFile& input, const ShortString& output_base_name,
-                        double frame_rate) {
-  Conversion conversion(input, output_base_name, ".txt");
+void WriteIAuthorScript(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t page_number) {
     // Every line of a block is followed by an empty line.
     const auto block_line = [&out](const auto&... parts) {
       out.Line(parts...);
       out.Line();
     };
-    const ShortString start = FrameToSeconds(cue.start_frame, frame_rate, "sub");
-    const ShortString end = FrameToSeconds(cue.end_frame, frame_rate, "sub");
+    const ShortString start = FrameToSeconds(cue.start_frame, frame_rate, SecondsStyle::kSub);
+    const ShortString end = FrameToSeconds(cue.end_frame, frame_rate, SecondsStyle::kSub);
     // The picture is named after the text with its two lines run together.
     const TextLines lines = SplitTextLines(cue.text);
     const ScriptRegion region = RegionOf(cue.text);
@@ -71,5 +70,4 @@ void WriteIAuthorScript(const InputFile& input, const ShortString& output_base_n
     block_line("TIME: ", end, " DISABLE_OGT");
     block_line("***************** Page #", page_number, " Finished *******************");
   });
-  conversion.Finish();
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/format_table.h"
+#include "formats/output_format.h"
 #include "sample_cues.h"
 #include "support/temp_folder.h"
 
@@ -33,19 +33,19 @@ const SampleInput& Sample() {
 }
 
 // A whole conversion in process: reading, parsing, rendering and writing, without the dialogue.
-void ConvertSampleFile(benchmark::State& state, WriterFunction write) {
+void ConvertSampleFile(benchmark::State& state, const OutputFormat* format) {
   const InputFile input(Sample().Input());
   const ShortString output_base(Sample().OutputBase());
-  for (auto _ : state) write(input, output_base, 25.0);
+  for (auto _ : state) ConvertTo(*format, input, output_base, {25.0});
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSampleCues));
 }
 
 const bool kConversionsRegistered = [] {
   for (const OutputFormat& format : OutputFormats()) {
-    // The custom format holds a console dialogue first; run_benchmarks.py measures it through the binary.
-    if (format.write == nullptr || format.label.starts_with("Custom")) continue;
+    // The template comes from a dialogue or a file; run_benchmarks.py measures it through the binary.
+    if (format.needs_template) continue;
     const std::string name = "Convert/" + std::string(format.label);
-    benchmark::RegisterBenchmark(name.c_str(), ConvertSampleFile, format.write)
+    benchmark::RegisterBenchmark(name.c_str(), ConvertSampleFile, &format)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -8,16 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "platform/refusal.h"
+#include "custom/template_source.h"
 #include "timecode/clock.h"
 
-std::string_view StyleTagForTimeStructure(std::string_view time_structure) {
-  if (time_structure == "hh:mm:ss,mss") return "srt";
-  if (time_structure == "h:mm:ss.ms") return "ssa";
-  if (time_structure == "hh:mm:ss") return "psb";
-  if (time_structure == "hh:mm:ss:ms") return "jss";
-  return "sub";
+ClockStyle ClockStyleForTimeStructure(std::string_view time_structure) {
+  if (time_structure == "hh:mm:ss,mss") return ClockStyle::kSrt;
+  if (time_structure == "h:mm:ss.ms") return ClockStyle::kSsa;
+  if (time_structure == "hh:mm:ss") return ClockStyle::kPsb;
+  if (time_structure == "hh:mm:ss:ms") return ClockStyle::kColons;
+  return ClockStyle::kSub;
 }
 
 namespace {
@@ -49,7 +48,7 @@ namespace {
 ShortString FrameField(std::string_view frame_text, std::int32_t frame,
                        const TemplateFilling& filling, double frame_rate) {
   if (filling.time_mode == TimeMode::kFrameBased) return frame_text;
-  return FrameToClock(frame, frame_rate, filling.style_tag);
+  return FrameToClock(frame, frame_rate, filling.clock_style);
 }
 
 constexpr std::string_view kStartPlaceholder = "<START>";
@@ -247,74 +246,10 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
     TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
     for (const TemplateLayout& layout : layouts) layout.Write(out, fields, filling);
   });
-  conversion.Finish();
 }
 
-namespace {
-
-constexpr std::string_view kIntroduction[] = {
-    "  Rivlet 1.4 - Custom Subtitle Format",
-    "  ===================================",
-    "",
-    "I strongly recommend to read the ReadMe.txt file before using",
-    "this option. The ReadMe file contains information on how to use",
-    "the Custom subtitle format.",
-    "Have You Read The ReadMe.txt File (Y Or N)? ",
-};
-
-void WriteConsoleLine(Console& console, std::string_view text) {
-  console.Write(text);
-  console.EndLine();
-}
-
-// Lines up to "BEGIN" go to the output as soon as they are typed.
-void ReadHeaderLines(Console& console, TextFileWriter& out) {
-  for (ShortString line = console.ReadLine(); line != "BEGIN"; line = console.ReadLine()) {
-    out.Line(line);
-  }
-}
-
-// Lines up to "END" are kept in the order typed.
-void ReadTemplateLines(Console& console, StringList& custom_template) {
-  StringNode* cursor = custom_template.ListHead();
-  for (ShortString line = console.ReadLine(); line != "END"; line = console.ReadLine()) {
-    custom_template.InsertAfter(cursor, line);
-    cursor = custom_template.NextNode(cursor);
-  }
-}
-
-TemplateFilling AskTemplateFilling(Console& console) {
-  TemplateFilling filling;
-  WriteConsoleLine(console, "Frame Based Or Time Based: ");
-  const unsigned char mode_key = console.ReadKey();
-  if (mode_key == 't' || mode_key == 'T') {
-    filling.time_mode = TimeMode::kTimeBased;
-    console.Write("Time Structure: ");
-    filling.style_tag = StyleTagForTimeStructure(console.ReadLine());
-  }
-  console.Write("New Line: ");
-  filling.new_line_token = console.ReadLine();
-  return filling;
-}
-
-}  // namespace
-
-void WriteCustomFormat(const InputFile& input, const ShortString& output_base_name,
-                       double frame_rate) {
-  StringList custom_template = StringList::CreateList();
-  Console& console = TheConsole();
-  console.SetTextColour(Colour::kWhite);
-  console.SetBackgroundColour(Colour::kBlack);
-  console.ClearScreen();
-  for (std::string_view line : kIntroduction) WriteConsoleLine(console, line);
-  const unsigned char read_me_key = console.ReadKey();
-  // Ends the program with nothing more on the screen and no file touched.
-  if (read_me_key == 'n' || read_me_key == 'N') throw Refusal("", false);
-
-  Conversion conversion(input, output_base_name, ".txt");
-  WriteConsoleLine(console, "Sample Text: ");
-  ReadHeaderLines(console, conversion.Output());
-  ReadTemplateLines(console, custom_template);
-  const TemplateFilling filling = AskTemplateFilling(console);
-  ConvertThroughTemplate(conversion, custom_template, filling, frame_rate);
+void WriteCustomFormat(Conversion& conversion, const WriterSettings& settings) {
+  // Asked only now: the dialogue writes the header lines to the output as they are typed.
+  const CustomTemplate& custom = settings.template_source->TemplateFor(conversion.Output());
+  ConvertThroughTemplate(conversion, custom.lines, custom.filling, settings.frame_rate);
 }

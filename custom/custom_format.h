@@ -6,7 +6,9 @@
 #include "common/short_string.h"
 #include "custom/string_list.h"
 #include "input/microdvd.h"
+#include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/writer_settings.h"
 
 enum class TimeMode { kFrameBased, kTimeBased };
 
@@ -14,13 +16,13 @@ enum class TimeMode { kFrameBased, kTimeBased };
 struct TemplateFilling {
   TimeMode time_mode = TimeMode::kFrameBased;
   // The clock style of the time-based mode.
-  std::string_view style_tag = "sub";
+  ClockStyle clock_style = ClockStyle::kSub;
   // Stands for each "|" of the cue text.
   ShortString new_line_token;
 };
 
-// The clock style tag for the typed time structure; "sub" for any text it does not know.
-std::string_view StyleTagForTimeStructure(std::string_view time_structure);
+// The clock style for the typed time structure; kSub for any text it does not know.
+ClockStyle ClockStyleForTimeStructure(std::string_view time_structure);
 
 // What the placeholders of one cue stand for. Each template line first turns
 // the first "|" left in text into the new-line token (ReplaceBar), so the
@@ -47,10 +49,10 @@ ShortString FillTemplateLine(const ShortString& template_line, TemplateFields& f
                              const TemplateFilling& filling);
 
 // Writes every cue of the input through the template, one output line per
-// template line, then closes the input and the output.
+// template line.
 void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_template,
                             const TemplateFilling& filling, double frame_rate);
 
-// Asks for the header lines, the template and how to fill it, then converts.
-void WriteCustomFormat(const InputFile& input, const ShortString& output_base_name,
-                       double frame_rate);
+// Asks the settings' template source for the header lines, the template and
+// how to fill it, then converts.
+void WriteCustomFormat(Conversion& conversion, const WriterSettings& settings);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/format_table.h"
+#include "formats/output_format.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"

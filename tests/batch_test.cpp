@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/format_table.h"
+#include "formats/output_format.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
@@ -55,12 +55,12 @@ TEST_F(BatchTest, EveryFormatWritesTheBytesOfTheDialogue) {
   const auto formats = OutputFormats();
   for (std::size_t entry = 0; entry < formats.size(); ++entry) {
     const OutputFormat& format = formats[entry];
-    if (IsCustomFormat(format)) continue;
+    if (format.needs_template) continue;
     const ProgramRun dialogue = RunDialogue(entry, "23.976", "dialogue");
     ASSERT_EQ(dialogue.exit_code, 0) << format.label << dialogue.output;
     // The formats that copy frame numbers run without a rate.
     Arguments arguments = {"-f", std::string(format.name), "-o", "batch", "ep01.sub"};
-    if (format.uses_frame_rate) arguments.insert(arguments.end(), {"-r", "23.976"});
+    if (format.frame_rate != FrameRateNeed::kNever) arguments.insert(arguments.end(), {"-r", "23.976"});
     const ProgramRun batch = Run(arguments);
     EXPECT_EQ(batch.exit_code, 0) << format.name << batch.errors;
     EXPECT_EQ(batch.output, "") << format.name;
@@ -457,7 +457,7 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
                                 std::string::npos ||
                             rate_paragraph.find("\n.BR " + std::string(format.name) + " ") !=
                                 std::string::npos;
-    EXPECT_EQ(named_bold, !format.uses_frame_rate || IsCustomFormat(format)) << format.name;
+    EXPECT_EQ(named_bold, format.frame_rate != FrameRateNeed::kAlways) << format.name;
   }
   EXPECT_EQ(line_start, list.size());
   EXPECT_TRUE(manual.starts_with(".TH RIVLET 1 \"\" \"rivlet " RIVLET_VERSION "\" "))

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/format_table.h"
+#include "formats/output_format.h"
 #include "custom/custom_format.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
@@ -76,11 +76,12 @@ std::string ThroughTemplate(const std::string& input_bytes) {
   }
   TemplateFilling filling;
   filling.time_mode = TimeMode::kTimeBased;
-  filling.style_tag = "srt";
+  filling.clock_style = ClockStyle::kSrt;
   filling.new_line_token = "//";
   const InputFile input(folder.File("input.sub"));
   Conversion conversion(input, folder.File("output"), ".txt");
   ConvertThroughTemplate(conversion, custom_template, filling, 23.976);
+  conversion.Finish();
   return ReadFileBytes(folder.File("output.txt"));
 }
 

@@ -62,7 +62,7 @@ TEST(CommandLine, EveryMenuEntryHasItsNameAndNumber) {
     const std::string number_text = std::to_string(number);
     for (std::string_view chosen : {format.name, std::string_view(number_text)}) {
       std::vector<std::string_view> arguments = {"-f", chosen, "-r", "25", "in.sub"};
-      if (IsCustomFormat(format)) arguments.insert(arguments.end(), {"--template", "t.txt"});
+      if (format.needs_template) arguments.insert(arguments.end(), {"--template", "t.txt"});
       const CommandLine command_line = Parse(arguments);
       ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
       EXPECT_EQ(command_line.format, &format) << chosen;
@@ -89,7 +89,7 @@ TEST(CommandLine, NamesAreShortStableLowerCaseAndUnique) {
 
 TEST(CommandLine, OnlyTheFormatsThatRenderTimesNeedTheFrameRate) {
   for (const OutputFormat& format : OutputFormats()) {
-    if (IsCustomFormat(format)) continue;
+    if (format.needs_template) continue;
     const CommandLine command_line = Parse({"-f", format.name, "in.sub"});
     const bool copies_frames =
         format.name == "macsub" || format.name == "pjs" || format.name == "mplayer";

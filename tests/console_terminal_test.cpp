@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/format_table.h"
+#include "formats/output_format.h"
 #include "support/temp_folder.h"
 
 namespace {

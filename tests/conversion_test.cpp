@@ -6,8 +6,8 @@
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "support/temp_folder.h"
+#include "support/writer_output.h"
 #include "writers/conversion.h"
-#include "writers/subrip.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ TEST(Conversion, FailingOutputPathGivesTheReport) {
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), "{1}{2}a");
   try {
-    WriteSubRip(InputFile(folder.File("in.sub")), ShortString(folder.File("nowhere/out")), 25);
+    ConvertTo(FormatLabelled("SubRip (*.SRT)"), InputFile(folder.File("in.sub")),
+              ShortString(folder.File("nowhere/out")), {25.0});
     FAIL() << "expected a run-time error";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.Number(), 3);

@@ -23,7 +23,7 @@ TemplateFilling FrameBased(std::string_view new_line_token = "") {
 TemplateFilling TimeBased(std::string_view time_structure, std::string_view new_line_token = "") {
   TemplateFilling filling;
   filling.time_mode = TimeMode::kTimeBased;
-  filling.style_tag = StyleTagForTimeStructure(time_structure);
+  filling.clock_style = ClockStyleForTimeStructure(time_structure);
   filling.new_line_token = new_line_token;
   return filling;
 }
@@ -46,6 +46,7 @@ std::string ConvertFile(std::string_view input_bytes,
   Conversion conversion(input, folder.File("output"), ".txt");
   for (std::string_view line : header_lines) conversion.Output().Line(line);
   ConvertThroughTemplate(conversion, custom_template, filling, frame_rate);
+  conversion.Finish();
   return ReadFileBytes(folder.File("output.txt"));
 }
 

@@ -5,7 +5,6 @@
 #include "platform/refusal.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
-#include "writers/dvd_subtitle.h"
 
 namespace {
 
@@ -54,7 +53,8 @@ TEST(DvdSubtitle, RefusesToOverwriteItsInput) {
   TempFolder folder;
   const std::string input = folder.File("film.Sub");
   WriteFileBytes(input, "{1}{2}keep me\r\n");
-  EXPECT_THROW(WriteDvdSubtitle(InputFile(input), ShortString(folder.File("film")), 25.0),
+  EXPECT_THROW(ConvertTo(FormatLabelled(kDvdSubtitle), InputFile(input),
+                         ShortString(folder.File("film")), {25.0}),
                Refusal);
   EXPECT_EQ(ReadFileBytes(input), "{1}{2}keep me\r\n");
 }

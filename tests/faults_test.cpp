@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/format_table.h"
+#include "formats/output_format.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"

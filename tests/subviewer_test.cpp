@@ -5,7 +5,6 @@
 #include "platform/refusal.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
-#include "writers/subviewer2.h"
 
 namespace {
 
@@ -83,7 +82,8 @@ TEST(SubViewer2, RefusesToOverwriteItsInput) {
   const std::string input = folder.File("film.Sub");
   const std::string input_bytes = "{25}{50}keep me\r\n";
   WriteFileBytes(input, input_bytes);
-  EXPECT_THROW(WriteSubViewer2(InputFile(input), ShortString(folder.File("film")), 25.0),
+  EXPECT_THROW(ConvertTo(FormatLabelled(kSubViewer2), InputFile(input),
+                         ShortString(folder.File("film")), {25.0}),
                Refusal);
   EXPECT_EQ(ReadFileBytes(input), input_bytes);
 }

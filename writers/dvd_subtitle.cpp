@@ -3,9 +3,8 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteDvdSubtitle(const InputFile& input, const ShortString& output_base_name,
-                      double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Sub");
+void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   TextFileWriter& file = conversion.Output();
   file.Line("{HEAD");
   file.Line("DISCID=");
@@ -21,14 +20,13 @@ void WriteDvdSubtitle(const InputFile& input, const ShortString& output_base_nam
   file.Line("LICENSE=....");
   file.Line("}");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("{T ", ClockText(cue.start_frame, frame_rate, "st"));
+    out.Line("{T ", ClockText(cue.start_frame, frame_rate, ClockStyle::kColons));
     const TextLines lines = SplitTextLines(cue.text);
     out.Line(lines.first_line);
     if (!lines.second_line.empty()) out.Line(lines.second_line);
     out.Line("}");
-    out.Line("{T ", ClockText(cue.end_frame, frame_rate, "st"));
+    out.Line("{T ", ClockText(cue.end_frame, frame_rate, ClockStyle::kColons));
     out.Line();
     out.Line("}");
   });
-  conversion.Finish();
 }

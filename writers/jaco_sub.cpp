@@ -3,8 +3,8 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteJacoSub(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Jss");
+void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   TextFileWriter& file = conversion.Output();
   file.Line("#T100");
   file.Line();
@@ -13,10 +13,9 @@ void WriteJacoSub(const InputFile& input, const ShortString& output_base_name, d
   for (int directive = 1; directive <= 29; ++directive) file.Line("#D", directive);
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, "ssa");
-    out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ' ',
-             ClockText(cue.end_frame, frame_rate, "ssa"), " {NTP} ", text.before_break,
+    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kSsa);
+    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kSsa), ' ',
+             ClockText(cue.end_frame, frame_rate, ClockStyle::kSsa), " {NTP} ", text.before_break,
              text.line_break, text.after_break);
   });
-  conversion.Finish();
 }

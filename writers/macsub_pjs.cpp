@@ -15,9 +15,7 @@ std::string_view PjsPadding(std::string_view frame_text) {
 
 }  // namespace
 
-void WriteMacSub(const InputFile& input, const ShortString& output_base_name,
-                 double /*frame_rate*/) {
-  Conversion conversion(input, output_base_name, ".Scr");
+void WriteMacSub(Conversion& conversion, const WriterSettings& /*settings*/) {
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('/', cue.start_frame_text);
     const TextLines lines = SplitTextLines(cue.text);
@@ -25,15 +23,11 @@ void WriteMacSub(const InputFile& input, const ShortString& output_base_name,
     if (!lines.second_line.empty()) out.Line(lines.second_line);
     out.Line('/', cue.end_frame_text);
   });
-  conversion.Finish();
 }
 
-void WritePjs(const InputFile& input, const ShortString& output_base_name,
-              double /*frame_rate*/) {
-  Conversion conversion(input, output_base_name, ".Pjs");
+void WritePjs(Conversion& conversion, const WriterSettings& /*settings*/) {
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(PjsPadding(cue.start_frame_text), cue.start_frame_text, ',',
              PjsPadding(cue.end_frame_text), cue.end_frame_text, ", \"", cue.text, '"');
   });
-  conversion.Finish();
 }

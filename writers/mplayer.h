@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/short_string.h"
-#include "platform/input_file.h"
+#include "writers/conversion.h"
+#include "writers/writer_settings.h"
 
-void WriteMPlayer2(const InputFile& input, const ShortString& output_base_name, double frame_rate);
+void WriteMPlayer2(Conversion& conversion, const WriterSettings& settings);
 // Copies the frame texts as typed and ignores the frame rate.
-void WriteMPlayer(const InputFile& input, const ShortString& output_base_name, double frame_rate);
+void WriteMPlayer(Conversion& conversion, const WriterSettings& settings);

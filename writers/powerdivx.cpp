@@ -3,12 +3,10 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WritePowerDivx(const InputFile& input, const ShortString& output_base_name,
-                    double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Psb");
+void WritePowerDivx(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('{', ClockText(cue.start_frame, frame_rate, "psb"), "}{",
-             ClockText(cue.end_frame, frame_rate, "psb"), '}', cue.text);
+    out.Line('{', ClockText(cue.start_frame, frame_rate, ClockStyle::kPsb), "}{",
+             ClockText(cue.end_frame, frame_rate, ClockStyle::kPsb), '}', cue.text);
   });
-  conversion.Finish();
 }

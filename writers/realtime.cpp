@@ -3,8 +3,8 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteRealTime(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Rt");
+void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   TextFileWriter& file = conversion.Output();
   file.Line("<Window");
   file.Line("  Width    = \"640\"");
@@ -15,10 +15,9 @@ void WriteRealTime(const InputFile& input, const ShortString& output_base_name, 
   file.Line();
   // The window is left open: no closing element follows the last cue.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, "srt");
-    out.Line("<Time begin=\"", ClockText(cue.start_frame, frame_rate, "ssa"), "\" end=\"",
-             ClockText(cue.end_frame, frame_rate, "ssa"), "\" /><clear/> ", text.before_break,
-             text.line_break, text.after_break);
+    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kHtml);
+    out.Line("<Time begin=\"", ClockText(cue.start_frame, frame_rate, ClockStyle::kSsa),
+             "\" end=\"", ClockText(cue.end_frame, frame_rate, ClockStyle::kSsa), "\" /><clear/> ",
+             text.before_break, text.line_break, text.after_break);
   });
-  conversion.Finish();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/short_string.h"
-#include "platform/input_file.h"
+#include "writers/conversion.h"
+#include "writers/writer_settings.h"
 
-void WriteRealTime(const InputFile& input, const ShortString& output_base_name, double frame_rate);
+void WriteRealTime(Conversion& conversion, const WriterSettings& settings);

@@ -3,8 +3,8 @@
 #include "timecode/milliseconds.h"
 #include "writers/conversion.h"
 
-void WriteSami(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Smi");
+void WriteSami(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   TextFileWriter& file = conversion.Output();
   file.Line("<SAMI>");
   file.Line("<HEAD>");
@@ -20,7 +20,7 @@ void WriteSami(const InputFile& input, const ShortString& output_base_name, doub
   file.Line("<BODY>");
   // Each cue shows its text at its start and a blank at its end.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, "smi");
+    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kHtml);
     out.Line("   <SYNC START=", CountMilliseconds(cue.start_frame, frame_rate), '>');
     out.Line("      <P>", text.before_break, text.line_break, text.after_break);
     out.Line("   <SYNC START=", CountMilliseconds(cue.end_frame, frame_rate), '>');
@@ -28,5 +28,4 @@ void WriteSami(const InputFile& input, const ShortString& output_base_name, doub
   });
   file.Line("</BODY>");
   file.Write("</SAMI>");
-  conversion.Finish();
 }

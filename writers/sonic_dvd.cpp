@@ -18,15 +18,14 @@ std::string_view LeadingZerosOf(std::int64_t cue_number) {
 
 }  // namespace
 
-void WriteSonicDvd(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Sub");
+void WriteSonicDvd(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
     const TextLines lines = SplitTextLines(cue.text);
     out.Line(LeadingZerosOf(number), number, "  ",
-             ClockText(cue.start_frame, frame_rate, "Sonic"), "  ",
-             ClockText(cue.end_frame, frame_rate, "Sonic"), "  ", lines.first_line);
+             ClockText(cue.start_frame, frame_rate, ClockStyle::kColons), "  ",
+             ClockText(cue.end_frame, frame_rate, ClockStyle::kColons), "  ", lines.first_line);
     if (!lines.second_line.empty()) out.Line(lines.second_line);
     if (!cue.is_last) out.Line();
   });
-  conversion.Finish();
 }

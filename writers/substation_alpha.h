@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/short_string.h"
-#include "platform/input_file.h"
+#include "writers/conversion.h"
+#include "writers/writer_settings.h"
 
-void WriteSubStationAlpha(const InputFile& input, const ShortString& output_base_name,
-                          double frame_rate);
-void WriteZeRog(const InputFile& input, const ShortString& output_base_name, double frame_rate);
+void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings);
+void WriteZeRog(Conversion& conversion, const WriterSettings& settings);

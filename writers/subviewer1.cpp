@@ -3,9 +3,8 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteSubViewer1(const InputFile& input, const ShortString& output_base_name,
-                     double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Sub");
+void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   TextFileWriter& file = conversion.Output();
   file.Line("[TITLE]");
   file.Line();
@@ -24,12 +23,11 @@ void WriteSubViewer1(const InputFile& input, const ShortString& output_base_name
   file.Line("[BEGIN]");
   file.Line("******** START SCRIPT ********");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('[', ClockText(cue.start_frame, frame_rate, "psb"), ']');
+    out.Line('[', ClockText(cue.start_frame, frame_rate, ClockStyle::kPsb), ']');
     out.Line(cue.text);
-    out.Line('[', ClockText(cue.end_frame, frame_rate, "psb"), ']');
+    out.Line('[', ClockText(cue.end_frame, frame_rate, ClockStyle::kPsb), ']');
     out.Line();
   });
   file.Line("[end]");
   file.Line("******** END SCRIPT ********");
-  conversion.Finish();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/short_string.h"
-#include "platform/input_file.h"
+#include "writers/conversion.h"
+#include "writers/writer_settings.h"
 
-void WriteSubViewer1(const InputFile& input, const ShortString& output_base_name,
-                     double frame_rate);
+void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings);

@@ -3,9 +3,8 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteSubViewer2(const InputFile& input, const ShortString& output_base_name,
-                     double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Sub");
+void WriteSubViewer2(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   TextFileWriter& file = conversion.Output();
   file.Line("[INFORMATION]");
   file.Line("[AUTHOR]");
@@ -20,12 +19,11 @@ void WriteSubViewer2(const InputFile& input, const ShortString& output_base_name
   file.Line("[SUBTITLE]");
   file.Line("[COLF]&HFFFFFF,[STYLE]no,[SIZE]18,[FONT]Arial");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start_frame, frame_rate, "sub"), ',',
-             ClockText(cue.end_frame, frame_rate, "sub"));
-    const MarkedText text = MarkLineBreak(cue.text, "sub");
+    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kSub), ',',
+             ClockText(cue.end_frame, frame_rate, ClockStyle::kSub));
+    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kSub);
     out.Line(text.before_break, text.line_break, text.after_break);
     // Entries are separated, not terminated: the file ends with the last text line.
     if (!cue.is_last) out.Line();
   });
-  conversion.Finish();
 }

@@ -3,22 +3,20 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteTmPlayer(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Txt");
+void WriteTmPlayer(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start_frame, frame_rate, "txt"), '=', cue.text);
-    out.Line(ClockText(cue.end_frame, frame_rate, "txt"), '=');
+    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kTxt), '=', cue.text);
+    out.Line(ClockText(cue.end_frame, frame_rate, ClockStyle::kTxt), '=');
   });
-  conversion.Finish();
 }
 
-void WriteDks(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Dks");
+void WriteDks(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, "sub");
-    out.Line('[', ClockText(cue.start_frame, frame_rate, "psb"), ']', text.before_break,
+    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kSub);
+    out.Line('[', ClockText(cue.start_frame, frame_rate, ClockStyle::kPsb), ']', text.before_break,
              text.line_break, text.after_break);
-    out.Line('[', ClockText(cue.end_frame, frame_rate, "psb"), ']');
+    out.Line('[', ClockText(cue.end_frame, frame_rate, ClockStyle::kPsb), ']');
   });
-  conversion.Finish();
 }

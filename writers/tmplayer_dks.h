@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/short_string.h"
-#include "platform/input_file.h"
+#include "writers/conversion.h"
+#include "writers/writer_settings.h"
 
-void WriteTmPlayer(const InputFile& input, const ShortString& output_base_name, double frame_rate);
-void WriteDks(const InputFile& input, const ShortString& output_base_name, double frame_rate);
+void WriteTmPlayer(Conversion& conversion, const WriterSettings& settings);
+void WriteDks(Conversion& conversion, const WriterSettings& settings);

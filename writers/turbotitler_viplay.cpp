@@ -3,23 +3,20 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 
-void WriteTurboTitler(const InputFile& input, const ShortString& output_base_name,
-                      double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Tts");
+void WriteTurboTitler(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start_frame, frame_rate, "ssa"), ',',
-             ClockText(cue.end_frame, frame_rate, "ssa"), ",NTP ", cue.text);
+    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kSsa), ',',
+             ClockText(cue.end_frame, frame_rate, ClockStyle::kSsa), ",NTP ", cue.text);
   });
-  conversion.Finish();
 }
 
-void WriteViplay(const InputFile& input, const ShortString& output_base_name, double frame_rate) {
-  Conversion conversion(input, output_base_name, ".Vsf");
+void WriteViplay(Conversion& conversion, const WriterSettings& settings) {
+  const double frame_rate = settings.frame_rate;
   TextFileWriter& file = conversion.Output();
   file.Line("{* VIPLAY SUBTITLE FILE *}");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start_frame, frame_rate, "vsf"), '-',
-             ClockText(cue.end_frame, frame_rate, "vsf"), '=', cue.text);
+    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kVsf), '-',
+             ClockText(cue.end_frame, frame_rate, ClockStyle::kVsf), '=', cue.text);
   });
-  conversion.Finish();
 }

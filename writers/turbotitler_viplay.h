@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/short_string.h"
-#include "platform/input_file.h"
+#include "writers/conversion.h"
+#include "writers/writer_settings.h"
 
-void WriteTurboTitler(const InputFile& input, const ShortString& output_base_name,
-                      double frame_rate);
-void WriteViplay(const InputFile& input, const ShortString& output_base_name, double frame_rate);
+void WriteTurboTitler(Conversion& conversion, const WriterSettings& settings);
+void WriteViplay(Conversion& conversion, const WriterSettings& settings);

@@ -4,14 +4,14 @@
 
 #include "support/temp_folder.h"
 
-namespace {
-
 const OutputFormat& FormatLabelled(std::string_view menu_label) {
   for (const OutputFormat& format : OutputFormats()) {
     if (format.label == menu_label) return format;
   }
   throw std::invalid_argument("no menu entry " + std::string(menu_label));
 }
+
+namespace {
 
 std::string GoldenPath(std::string_view relative_path) {
   return std::string(RIVLET_TEST_DATA) + "/golden/" + std::string(relative_path);
@@ -26,8 +26,7 @@ std::string ConvertWith(std::string_view menu_label, std::string_view input_byte
   const std::string input = folder.File("input.sub");
   const std::string base = folder.File("output");
   WriteFileBytes(input, input_bytes);
-  format.write(InputFile(input), ShortString(base), frame_rate);
-  return ReadFileBytes(base + std::string(format.extension));
+  return ReadFileBytes(ConvertTo(format, InputFile(input), ShortString(base), {frame_rate}).ToString());
 }
 
 std::string GoldenFile(std::string_view relative_path) {

@@ -1,10 +1,11 @@
-#include "app/custom_template_file.h"
+#include "custom/template_file.h"
 
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 
-void ReadCustomTemplateFile(const ShortString& file_name, std::vector<ShortString>& header_lines,
-                            StringList& custom_template) {
+TemplateFile::TemplateFile(const ShortString& file_name, const TemplateFilling& filling) {
+  template_.filling = filling;
+  StringList& custom_template = template_.lines;
   TextFileReader file(file_name);
   StringNode* cursor = custom_template.ListHead();
   bool inside_template = false;
@@ -15,7 +16,7 @@ void ReadCustomTemplateFile(const ShortString& file_name, std::vector<ShortStrin
       if (line == "BEGIN") {
         inside_template = true;
       } else {
-        header_lines.push_back(line);
+        header_lines_.push_back(line);
       }
     } else {
       if (line == "END") {
@@ -31,4 +32,9 @@ void ReadCustomTemplateFile(const ShortString& file_name, std::vector<ShortStrin
   throw Refusal(file_name.ToString() +
                 (inside_template ? ": no line \"END\" after \"BEGIN\" in the template"
                                  : ": no line \"BEGIN\" in the template"));
+}
+
+const CustomTemplate& TemplateFile::TemplateFor(TextFileWriter& output) {
+  for (const ShortString& line : header_lines_) output.Line(line);
+  return template_;
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "common/short_string.h"
+#include "platform/input_file.h"
+#include "writers/conversion.h"
+#include "writers/writer_settings.h"
+
+// When a format reads the frame rate.
+enum class FrameRateNeed {
+  kAlways,
+  // It copies the frame numbers as typed.
+  kNever,
+  // Only when it fills in clock times: the custom format with a time structure.
+  kForClockTimes,
+};
+
+// Writes the header to conversion.Output(), every cue through ForEachCue or
+// ForEachNumberedCue, then the footer. The output exists when it is called.
+using WriterEntry = void (*)(Conversion& conversion, const WriterSettings& settings);
+
+// All there is to know about one output format. The menu, the command line,
+// the help and the format list read it; nothing else names an extension or
+// asks which format it has.
+struct OutputFormat {
+  // Entry n of the menu is drawn on screen row n + 2; scripts choose by number too.
+  int menu_number;
+  std::string_view label;
+  // Chooses the format on the command line; stable, as scripts use it.
+  std::string_view name;
+  // Appended to the output base name as typed.
+  std::string_view extension;
+  FrameRateNeed frame_rate;
+  // The writer asks WriterSettings::template_source for its template.
+  bool needs_template;
+  WriterEntry write;
+};
+
+// Every format, in menu order.
+std::span<const OutputFormat> OutputFormats();
+
+// The one conversion loop: creates the output base name + the format's
+// extension from the open input, runs the format's writer and finishes both.
+// Returns the name of the file written.
+ShortString ConvertTo(const OutputFormat& format, const InputFile& input,
+                      const ShortString& output_base_name, const WriterSettings& settings);
