@@ -1,6 +1,6 @@
-// Every writer of the format table (all but the custom format, whose dialogue
-// needs the console) on any input file: the output has the writer's structure
-// line for line for the N lines that the reader yields (SubRip N blocks, TMPlayer
+// Every writer of the format table (all but those that take a template, which
+// the custom format's tests cover) on any input file: the output has the
+// writer's structure line for line for the N lines that the reader yields (SubRip N blocks, TMPlayer
 // 2N lines, SubSonic N to 2N, SAMI ending with "</SAMI>", and so on), every line
 // carrying the cue's own fields and times, with no stray line end anywhere.
 // The first input byte picks the writer and the frame rate; the rest is the file.
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/format_table.h"
+#include "formats/output_format.h"
 #include "support/fuzz_check.h"
 #include "support/reference_input.h"
 #include "support/scratch_folder.h"
@@ -27,7 +27,6 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kCustomFormatLabel = "Custom Subtitle Format (*.XXX)";
 
 // Ordinary rates, and rates that make times absurdly long, infinite or all zero.
 constexpr double kRates[] = {25, 23.976, 29.97, 1.1, 0.001, 1e-300, 1e300,
@@ -134,12 +133,12 @@ class OutputLines {
   bool ends_with_line_end_ = false;
 };
 
-std::string Clock(std::int32_t frame, double rate, std::string_view tag) {
-  return FrameToClock(frame, rate, tag).ToString();
+std::string Clock(std::int32_t frame, double rate, ClockStyle style) {
+  return FrameToClock(frame, rate, style).ToString();
 }
 
-std::string Seconds(std::int32_t frame, double rate, std::string_view tag) {
-  return FrameToSeconds(frame, rate, tag).ToString();
+std::string Seconds(std::int32_t frame, double rate, SecondsStyle style) {
+  return FrameToSeconds(frame, rate, style).ToString();
 }
 
 std::string Marked(const InputCue& cue, std::string_view tag) {
@@ -187,10 +186,10 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(13);
        for (const InputCue& cue : cues) {
-         out.Expect("{T " + Clock(cue.start_frame, rate, "st"));
+         out.Expect("{T " + Clock(cue.start_frame, rate, ClockStyle::kColons));
          ExpectDisplayLines(out, cue);
          out.Expect("}");
-         out.Expect("{T " + Clock(cue.end_frame, rate, "st"));
+         out.Expect("{T " + Clock(cue.end_frame, rate, ClockStyle::kColons));
          out.Expect("");
          out.Expect("}");
        }
@@ -216,8 +215,8 @@ const WriterStructure kStructures[] = {
     {"PowerDivx (*.PSB)",
      [](OutputLines& out, const InputCues& cues, double rate) {
        for (const InputCue& cue : cues) {
-         out.Expect("{" + Clock(cue.start_frame, rate, "psb") + "}{" +
-                    Clock(cue.end_frame, rate, "psb") + "}" + cue.fields.text);
+         out.Expect("{" + Clock(cue.start_frame, rate, ClockStyle::kPsb) + "}{" +
+                    Clock(cue.end_frame, rate, ClockStyle::kPsb) + "}" + cue.fields.text);
        }
        out.ExpectEnd(true);
      }},
@@ -225,8 +224,8 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(7);
        for (const InputCue& cue : cues) {
-         out.Expect("<Time begin=\"" + Clock(cue.start_frame, rate, "ssa") + "\" end=\"" +
-                    Clock(cue.end_frame, rate, "ssa") + "\" /><clear/> " + Marked(cue, "srt"));
+         out.Expect("<Time begin=\"" + Clock(cue.start_frame, rate, ClockStyle::kSsa) + "\" end=\"" +
+                    Clock(cue.end_frame, rate, ClockStyle::kSsa) + "\" /><clear/> " + Marked(cue, "srt"));
        }
        out.ExpectEnd(true);
      }},
@@ -249,8 +248,8 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        for (std::size_t index = 0; index < cues.size(); ++index) {
          const InputCue& cue = cues[index];
-         out.Expect(FourDigitsAtLeast(index + 1) + "  " + Clock(cue.start_frame, rate, "Sonic") +
-                    "  " + Clock(cue.end_frame, rate, "Sonic") + "  " + cue.lines.first_line);
+         out.Expect(FourDigitsAtLeast(index + 1) + "  " + Clock(cue.start_frame, rate, ClockStyle::kColons) +
+                    "  " + Clock(cue.end_frame, rate, ClockStyle::kColons) + "  " + cue.lines.first_line);
          if (!cue.lines.second_line.empty()) out.Expect(cue.lines.second_line);
          if (index + 1 < cues.size()) out.Expect("");
        }
@@ -261,8 +260,8 @@ const WriterStructure kStructures[] = {
        for (std::size_t index = 0; index < cues.size(); ++index) {
          const InputCue& cue = cues[index];
          out.Expect(std::to_string(index + 1));
-         out.Expect(Clock(cue.start_frame, rate, "srt") + " --> " +
-                    Clock(cue.end_frame, rate, "srt"));
+         out.Expect(Clock(cue.start_frame, rate, ClockStyle::kSrt) + " --> " +
+                    Clock(cue.end_frame, rate, ClockStyle::kSrt));
          ExpectDisplayLines(out, cue);
          out.Expect("");
        }
@@ -272,8 +271,8 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(4);
        for (const InputCue& cue : cues) {
-         out.Expect("Dialogue: Marked=0," + Clock(cue.start_frame, rate, "ssa") + "," +
-                    Clock(cue.end_frame, rate, "ssa") + ",Default,NTP,0000,0000,0000,!Effect," +
+         out.Expect("Dialogue: Marked=0," + Clock(cue.start_frame, rate, ClockStyle::kSsa) + "," +
+                    Clock(cue.end_frame, rate, ClockStyle::kSsa) + ",Default,NTP,0000,0000,0000,!Effect," +
                     Marked(cue, "ssa"));
        }
        out.ExpectEnd(true);
@@ -282,9 +281,9 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(16);
        for (const InputCue& cue : cues) {
-         out.Expect("[" + Clock(cue.start_frame, rate, "psb") + "]");
+         out.Expect("[" + Clock(cue.start_frame, rate, ClockStyle::kPsb) + "]");
          out.Expect(cue.fields.text);
-         out.Expect("[" + Clock(cue.end_frame, rate, "psb") + "]");
+         out.Expect("[" + Clock(cue.end_frame, rate, ClockStyle::kPsb) + "]");
          out.Expect("");
        }
        out.Expect("[end]");
@@ -296,7 +295,7 @@ const WriterStructure kStructures[] = {
        out.Skip(12);
        for (std::size_t index = 0; index < cues.size(); ++index) {
          const InputCue& cue = cues[index];
-         out.Expect(Clock(cue.start_frame, rate, "sub") + "," + Clock(cue.end_frame, rate, "sub"));
+         out.Expect(Clock(cue.start_frame, rate, ClockStyle::kSub) + "," + Clock(cue.end_frame, rate, ClockStyle::kSub));
          out.Expect(Marked(cue, "sub"));
          if (index + 1 < cues.size()) out.Expect("");
        }
@@ -305,15 +304,15 @@ const WriterStructure kStructures[] = {
     {"TMPlayer (*.TXT)",
      [](OutputLines& out, const InputCues& cues, double rate) {
        for (const InputCue& cue : cues) {
-         out.Expect(Clock(cue.start_frame, rate, "txt") + "=" + cue.fields.text);
-         out.Expect(Clock(cue.end_frame, rate, "txt") + "=");
+         out.Expect(Clock(cue.start_frame, rate, ClockStyle::kTxt) + "=" + cue.fields.text);
+         out.Expect(Clock(cue.end_frame, rate, ClockStyle::kTxt) + "=");
        }
        out.ExpectEnd(true);
      }},
     {"TurboTitler (*.TTS)",
      [](OutputLines& out, const InputCues& cues, double rate) {
        for (const InputCue& cue : cues) {
-         out.Expect(Clock(cue.start_frame, rate, "ssa") + "," + Clock(cue.end_frame, rate, "ssa") +
+         out.Expect(Clock(cue.start_frame, rate, ClockStyle::kSsa) + "," + Clock(cue.end_frame, rate, ClockStyle::kSsa) +
                     ",NTP " + cue.fields.text);
        }
        out.ExpectEnd(true);
@@ -322,7 +321,7 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(1);
        for (const InputCue& cue : cues) {
-         out.Expect(Clock(cue.start_frame, rate, "vsf") + "-" + Clock(cue.end_frame, rate, "vsf") +
+         out.Expect(Clock(cue.start_frame, rate, ClockStyle::kVsf) + "-" + Clock(cue.end_frame, rate, ClockStyle::kVsf) +
                     "=" + cue.fields.text);
        }
        out.ExpectEnd(true);
@@ -331,8 +330,8 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(2);
        for (const InputCue& cue : cues) {
-         out.Expect("E 1 " + Clock(cue.start_frame, rate, "ssa") + " " +
-                    Clock(cue.end_frame, rate, "ssa") + " Default NTP " + Marked(cue, "zeg"));
+         out.Expect("E 1 " + Clock(cue.start_frame, rate, ClockStyle::kSsa) + " " +
+                    Clock(cue.end_frame, rate, ClockStyle::kSsa) + " Default NTP " + Marked(cue, "zeg"));
        }
        out.ExpectEnd(true);
      }},
@@ -340,7 +339,7 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(34);
        for (const InputCue& cue : cues) {
-         out.Expect(Clock(cue.start_frame, rate, "ssa") + " " + Clock(cue.end_frame, rate, "ssa") +
+         out.Expect(Clock(cue.start_frame, rate, ClockStyle::kSsa) + " " + Clock(cue.end_frame, rate, ClockStyle::kSsa) +
                     " {NTP} " + Marked(cue, "ssa"));
        }
        out.ExpectEnd(true);
@@ -349,8 +348,8 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        // N to 2N lines: the clear line goes only where the cue ends in the span it starts in.
        for (const InputCue& cue : cues) {
-         out.Expect("1 " + Seconds(cue.start_frame, rate, "sub") + " \\ ~:\\" + Joined(cue));
-         const std::string clear_line = "1 " + Seconds(cue.end_frame, rate, "sub");
+         out.Expect("1 " + Seconds(cue.start_frame, rate, SecondsStyle::kSub) + " \\ ~:\\" + Joined(cue));
+         const std::string clear_line = "1 " + Seconds(cue.end_frame, rate, SecondsStyle::kSub);
          if (cue.start_frame == cue.end_frame) {
            out.Expect(clear_line);
          } else {
@@ -362,16 +361,16 @@ const WriterStructure kStructures[] = {
     {"MPlayer2 (*.MPL)",
      [](OutputLines& out, const InputCues& cues, double rate) {
        for (const InputCue& cue : cues) {
-         out.Expect("[" + Seconds(cue.start_frame, rate, "mpl") + "][" +
-                    Seconds(cue.end_frame, rate, "mpl") + "]" + cue.fields.text);
+         out.Expect("[" + Seconds(cue.start_frame, rate, SecondsStyle::kMpl) + "][" +
+                    Seconds(cue.end_frame, rate, SecondsStyle::kMpl) + "]" + cue.fields.text);
        }
        out.ExpectEnd(true);
      }},
     {"DKS Subtitle Format (*.DKS)",
      [](OutputLines& out, const InputCues& cues, double rate) {
        for (const InputCue& cue : cues) {
-         out.Expect("[" + Clock(cue.start_frame, rate, "psb") + "]" + Marked(cue, "sub"));
-         out.Expect("[" + Clock(cue.end_frame, rate, "psb") + "]");
+         out.Expect("[" + Clock(cue.start_frame, rate, ClockStyle::kPsb) + "]" + Marked(cue, "sub"));
+         out.Expect("[" + Clock(cue.end_frame, rate, ClockStyle::kPsb) + "]");
        }
        out.ExpectEnd(true);
      }},
@@ -388,7 +387,7 @@ const WriterStructure kStructures[] = {
        // 17 lines per page, each followed by an empty line.
        for (std::size_t index = 0; index < cues.size(); ++index) {
          const InputCue& cue = cues[index];
-         const std::string start = Seconds(cue.start_frame, rate, "sub");
+         const std::string start = Seconds(cue.start_frame, rate, SecondsStyle::kSub);
          out.Expect("BMPFILE: " + Joined(cue));
          out.Expect("");
          out.Expect("STARTTIME: " + start);
@@ -407,7 +406,7 @@ const WriterStructure kStructures[] = {
          out.Expect("");
          out.Expect("TIME: " + start + " ENABLE_OGT");
          out.Expect("");
-         out.Expect("TIME: " + Seconds(cue.end_frame, rate, "sub") + " DISABLE_OGT");
+         out.Expect("TIME: " + Seconds(cue.end_frame, rate, SecondsStyle::kSub) + " DISABLE_OGT");
          out.Expect("");
          out.Expect("***************** Page #" + std::to_string(index + 1) +
                     " Finished *******************");
@@ -432,7 +431,7 @@ struct CheckedWriter {
 std::vector<CheckedWriter> CheckedWriters() {
   std::vector<CheckedWriter> writers;
   for (const OutputFormat& format : OutputFormats()) {
-    if (format.label == kCustomFormatLabel) continue;
+    if (format.needs_template) continue;
     Require(format.write != nullptr, "every writer of the format table is built",
             [&] { return std::string(format.label); });
     writers.push_back({&format, &StructureOf(format.label)});
@@ -455,7 +454,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string output_path = output_base + std::string(writer.format->extension);
   unlink(output_path.c_str());
-  writer.format->write(InputFile(input_path), ShortString(output_base), rate);
+  ConvertTo(*writer.format, InputFile(input_path), ShortString(output_base), {rate});
   OutputLines out(writer.format->label, ReadScratchFile(output_path),
                   bytes.starts_with(kByteOrderMark));
   writer.structure->check(out, CuesOf(bytes), rate);
@@ -467,7 +466,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ScopedCueChunking chunked({.chunk_bytes = 1 + data[0] % 29u,
                                      .block_bytes = 64u << (data[0] % 5),
                                      .workers = 1 + data[0] % 3u});
-    writer.format->write(InputFile(input_path), ShortString(output_base), rate);
+    ConvertTo(*writer.format, InputFile(input_path), ShortString(output_base), {rate});
   }
   Require(ReadScratchFile(output_path) == alone, "chunks side by side give the same bytes");
   return 0;
