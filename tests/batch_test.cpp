@@ -435,10 +435,16 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
   ASSERT_NE(rate_option, std::string::npos);
   const std::string rate_paragraph =
       manual.substr(rate_option, manual.find("\n.TP", rate_option + 1) - rate_option);
+  // The FORMATS section lists the table's entries in its order, and nothing else.
+  const std::size_t section_start = manual.find("\n.SH FORMATS\n");
+  ASSERT_NE(section_start, std::string::npos);
+  const std::size_t first_entry = manual.find("\n.TP\n", section_start);
+  const std::size_t section_end = manual.find("\n.SH ", section_start + 1);
+  ASSERT_LT(first_entry, section_end);
+  std::string table_entries;
   std::size_t line_start = 0;
-  for (std::size_t entry = 0; entry < formats.size(); ++entry) {
-    const OutputFormat& format = formats[entry];
-    const std::string number = std::to_string(entry + 1);
+  for (const OutputFormat& format : formats) {
+    const std::string number = std::to_string(format.menu_number);
     const std::size_t line_end = list.find('\n', line_start);
     ASSERT_NE(line_end, std::string::npos);
     EXPECT_EQ(Columns(std::string_view(list).substr(line_start, line_end - line_start)),
@@ -446,11 +452,9 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
                                         std::string(format.label),
                                         std::string(format.extension)}));
     line_start = line_end + 1;
-    const std::string manual_entry = ".TP\n.BR " + std::string(format.name) + " \" (" + number +
-                                     ")\"\n" + std::string(format.label) +
-                                     ", written to \\fIBASE\\fP" + std::string(format.extension) +
-                                     "\n";
-    EXPECT_NE(manual.find(manual_entry), std::string::npos) << manual_entry;
+    table_entries += "\n.TP\n.BR " + std::string(format.name) + " \" (" + number + ")\"\n" +
+                     std::string(format.label) + ", written to \\fIBASE\\fP" +
+                     std::string(format.extension);
     EXPECT_NE(help.find(format.label), std::string::npos) << format.label;
     // The -r paragraph names in bold exactly the formats that can do without a rate.
     const bool named_bold = rate_paragraph.find("\n.B " + std::string(format.name) + "\n") !=
@@ -460,6 +464,9 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
     EXPECT_EQ(named_bold, format.frame_rate != FrameRateNeed::kAlways) << format.name;
   }
   EXPECT_EQ(line_start, list.size());
+  EXPECT_EQ(manual.substr(first_entry, section_end - first_entry), table_entries);
+  EXPECT_NE(manual.find("menu number from 1 to " + std::to_string(formats.size()) + ".\n"),
+            std::string::npos);
   EXPECT_TRUE(manual.starts_with(".TH RIVLET 1 \"\" \"rivlet " RIVLET_VERSION "\" "))
       << manual.substr(0, manual.find('\n'));
 }
