@@ -93,7 +93,7 @@ std::string ThroughTemplate(const std::string& input_bytes) {
 TEST(ChunkedConversion, EveryWriterWritesWhatItWritesAlone) {
   for (const Input& input : Inputs()) {
     for (const OutputFormat& format : OutputFormats()) {
-      if (format.name == "custom") continue;  // its dialogue is below
+      if (format.needs_template) continue;  // the template is below
       std::string alone;
       {
         const ScopedCueChunking no_threads({.workers = 0});
