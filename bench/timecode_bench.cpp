@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "timecode/clock.h"
@@ -27,23 +26,23 @@ const std::vector<std::int32_t>& SampleFrames() {
 // The rate comes in as thousandths of a frame per second, so 23976 is 23.976.
 double RateOf(const benchmark::State& state) { return static_cast<double>(state.range(0)) / 1000; }
 
-void FrameToClockStyle(benchmark::State& state, std::string_view style_tag) {
+void FrameToClockStyle(benchmark::State& state, ClockStyle style) {
   const double rate = RateOf(state);
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FrameToClock(frames[next], rate, style_tag));
+    benchmark::DoNotOptimize(FrameToClock(frames[next], rate, style));
     next = (next + 1) % frames.size();
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void FrameToSecondsStyle(benchmark::State& state, std::string_view style_tag) {
+void FrameToSecondsStyle(benchmark::State& state, SecondsStyle style) {
   const double rate = RateOf(state);
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FrameToSeconds(frames[next], rate, style_tag));
+    benchmark::DoNotOptimize(FrameToSeconds(frames[next], rate, style));
     next = (next + 1) % frames.size();
   }
   state.SetItemsProcessed(state.iterations());
@@ -64,15 +63,15 @@ void AtCommonRates(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("rate_thousandths")->Arg(25000)->Arg(23976)->Arg(29970);
 }
 
-BENCHMARK_CAPTURE(FrameToClockStyle, sub, "sub")->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, ssa, "ssa")->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, psb, "psb")->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, srt, "srt")->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, vsf, "vsf")->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, txt, "txt")->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, other, "jss")->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToSecondsStyle, sub, "sub")->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToSecondsStyle, mpl, "mpl")->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, sub, ClockStyle::kSub)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, ssa, ClockStyle::kSsa)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, psb, ClockStyle::kPsb)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, srt, ClockStyle::kSrt)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, vsf, ClockStyle::kVsf)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, txt, ClockStyle::kTxt)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToClockStyle, colons, ClockStyle::kColons)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToSecondsStyle, sub, SecondsStyle::kSub)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(FrameToSecondsStyle, mpl, SecondsStyle::kMpl)->Apply(AtCommonRates);
 BENCHMARK(CountMillisecondsOfFrames)->Apply(AtCommonRates);
 
 }  // namespace

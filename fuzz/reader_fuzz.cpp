@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/microdvd.h"
@@ -64,8 +65,13 @@ void CheckCueFunctions(std::string_view line) {
               lines.second_line == expected_lines.second_line,
           "SplitTextLines splits at the first bar", [&] { return Escaped(cue_text); });
 
-  for (const std::string_view tag : {"sub", "ssa", "zeg", "smi", "srt"}) {
-    const MarkedText pieces = MarkLineBreak(cue_text, tag);
+  const std::pair<LineBreakMarkup, std::string_view> markups[] = {
+      {LineBreakMarkup::kSub, "sub"},
+      {LineBreakMarkup::kSsa, "ssa"},
+      {LineBreakMarkup::kZeg, "zeg"},
+      {LineBreakMarkup::kHtml, "smi"}};
+  for (const auto& [markup, tag] : markups) {
+    const MarkedText pieces = MarkLineBreak(cue_text, markup);
     const std::string marked = std::string(pieces.before_break) + std::string(pieces.line_break) +
                                std::string(pieces.after_break);
     Require(marked == ReferenceMarkLineBreak(cue_text, tag), "MarkLineBreak marks the first bar",

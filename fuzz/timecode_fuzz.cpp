@@ -13,6 +13,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fuzz_check.h"
@@ -193,8 +194,10 @@ void CheckRefused(std::int32_t frame, double rate) {
     }
     return false;
   };
-  Require(refuses([&] { FrameToClock(frame, rate, "sub"); }), "FrameToClock refuses the rate");
-  Require(refuses([&] { FrameToSeconds(frame, rate, "sub"); }), "FrameToSeconds refuses the rate");
+  Require(refuses([&] { FrameToClock(frame, rate, ClockStyle::kSub); }),
+          "FrameToClock refuses the rate");
+  Require(refuses([&] { FrameToSeconds(frame, rate, SecondsStyle::kSub); }),
+          "FrameToSeconds refuses the rate");
   Require(refuses([&] { CountMilliseconds(frame, rate); }), "CountMilliseconds refuses the rate");
 }
 
@@ -213,17 +216,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   const double rate = ConsumeRate(data);
   const std::int32_t frame = ConsumeFrame(data, std::isfinite(rate) ? rate : 25.0);
-  const std::string other_tag = data.ConsumeRandomLengthString(8);
   if (!(rate > 0) || std::isinf(rate)) {
     CheckRefused(frame, rate);
     return 0;
   }
 
   const ExactTime time = ExactTimeOf(frame, rate);
-  const std::string_view clock_tags[] = {"sub", "ssa",   "psb", "srt", "vsf",
-                                         "txt", "Sonic", "st",  "jss", other_tag};
-  for (const std::string_view tag : clock_tags) {
-    const ShortString clock = FrameToClock(frame, rate, tag);
+  // Each style with the tag the reference knows it by.
+  const std::pair<ClockStyle, std::string_view> clock_styles[] = {
+      {ClockStyle::kSub, "sub"}, {ClockStyle::kSsa, "ssa"}, {ClockStyle::kPsb, "psb"},
+      {ClockStyle::kSrt, "srt"}, {ClockStyle::kVsf, "vsf"}, {ClockStyle::kTxt, "txt"},
+      {ClockStyle::kColons, "jss"}};
+  for (const auto& [style, tag] : clock_styles) {
+    const ShortString clock = FrameToClock(frame, rate, style);
     const std::string expected = ReferenceClock(time, tag);
     if (clock.View() != expected) {
       Fail("FrameToClock agrees with the exact reference",
@@ -232,9 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Require(HasClockShape(clock, tag), "FrameToClock text has the style's form",
             [&] { return Describe(frame, rate, tag, clock, expected); });
   }
-  const std::string_view seconds_tags[] = {"sub", "mpl", other_tag};
-  for (const std::string_view tag : seconds_tags) {
-    const ShortString seconds = FrameToSeconds(frame, rate, tag);
+  const std::pair<SecondsStyle, std::string_view> seconds_styles[] = {
+      {SecondsStyle::kSub, "sub"}, {SecondsStyle::kMpl, "mpl"}};
+  for (const auto& [style, tag] : seconds_styles) {
+    const ShortString seconds = FrameToSeconds(frame, rate, style);
     const std::string expected = ReferenceSeconds(time, tag);
     if (seconds.View() != expected) {
       Fail("FrameToSeconds agrees with the exact reference",

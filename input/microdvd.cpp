@@ -112,16 +112,10 @@ TextLines SplitTextLines(std::string_view text) {
   return {text.substr(0, bar), text.substr(bar + 1)};
 }
 
-MarkedText MarkLineBreak(std::string_view text, std::string_view style_tag) {
+MarkedText MarkLineBreak(std::string_view text, LineBreakMarkup markup) {
+  // In the order of LineBreakMarkup.
+  static constexpr std::string_view kMarkups[] = {"[br]", "/n", "\\n", "<br>"};
   const std::size_t bar = text.find('|');
   if (bar == std::string_view::npos) return {text, {}, {}};
-  std::string_view markup = "<br>";
-  if (style_tag == "sub") {
-    markup = "[br]";
-  } else if (style_tag == "ssa") {
-    markup = "/n";
-  } else if (style_tag == "zeg") {
-    markup = "\\n";
-  }
-  return {text.substr(0, bar), markup, text.substr(bar + 1)};
+  return {text.substr(0, bar), kMarkups[static_cast<std::size_t>(markup)], text.substr(bar + 1)};
 }

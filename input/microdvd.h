@@ -37,12 +37,20 @@ Cue ParseCue(std::string_view line);
 void ParseCue(std::string_view line, Cue& cue);
 // The views point into text.
 TextLines SplitTextLines(std::string_view text);
-// The text with its first "|" replaced by the style's line-break markup, as
-// three pieces to write in order, with nothing copied. A cue's text holds at
-// most 251 characters, so the marked text never passes 255.
+// How a format marks a line break inside a cue; the first three are named
+// after a format that writes them so.
+enum class LineBreakMarkup {
+  kSub,   // [br]
+  kSsa,   // /n
+  kZeg,   // \n (a backslash and an n)
+  kHtml,  // <br>
+};
+// The text with its first "|" replaced by the markup, as three pieces to write
+// in order, with nothing copied. A cue's text holds at most 251 characters, so
+// the marked text never passes 255.
 struct MarkedText {
   std::string_view before_break;
   std::string_view line_break;
   std::string_view after_break;
 };
-MarkedText MarkLineBreak(std::string_view text, std::string_view style_tag);
+MarkedText MarkLineBreak(std::string_view text, LineBreakMarkup markup);

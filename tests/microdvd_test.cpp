@@ -77,21 +77,21 @@ TEST(SplitTextLines, SplitsAtTheFirstBar) {
 TEST(MarkLineBreak, ReplacesOnlyTheFirstBar) {
   struct Case {
     const char* text;
-    const char* tag;
+    LineBreakMarkup markup;
     const char* marked;
   };
+  using enum LineBreakMarkup;
   const Case cases[] = {
-      {"Hello|World", "sub", "Hello[br]World"}, {"Hello|World", "ssa", "Hello/nWorld"},
-      {"a|b|c", "zeg", "a\\nb|c"},              {"a|b", "smi", "a<br>b"},
-      {"a|b", "srt", "a<br>b"},                 {"a|b", "SUB", "a<br>b"},
-      {"", "sub", ""},                          {"no bar", "ssa", "no bar"},
+      {"Hello|World", kSub, "Hello[br]World"}, {"Hello|World", kSsa, "Hello/nWorld"},
+      {"a|b|c", kZeg, "a\\nb|c"},              {"a|b", kHtml, "a<br>b"},
+      {"", kSub, ""},                          {"no bar", kSsa, "no bar"},
   };
   for (const Case& c : cases) {
-    const MarkedText marked = MarkLineBreak(c.text, c.tag);
+    const MarkedText marked = MarkLineBreak(c.text, c.markup);
     EXPECT_EQ(std::string(marked.before_break) + std::string(marked.line_break) +
                   std::string(marked.after_break),
               c.marked)
-        << c.text << " " << c.tag;
+        << c.text << " " << static_cast<int>(c.markup);
   }
 }
 
@@ -100,7 +100,7 @@ TEST(MarkLineBreak, ReplacesOnlyTheFirstBar) {
 TEST(MarkLineBreak, TheLongestCueTextMarkedStillFits) {
   const std::string line = "{}{}" + std::string(250, 'x') + "|";
   const Cue cue = ParseCue(line);
-  const MarkedText marked = MarkLineBreak(cue.text, "sub");
+  const MarkedText marked = MarkLineBreak(cue.text, LineBreakMarkup::kSub);
   EXPECT_EQ(marked.before_break.size() + marked.line_break.size() + marked.after_break.size(), 254u);
 }
 

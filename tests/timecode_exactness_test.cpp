@@ -258,7 +258,6 @@ TEST(TimecodeExactness, FastCountsBesideWholeUnitsMatch) {
 }
 
 TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {
-  const char* const clock_tags[] = {"sub", "ssa", "psb", "srt", "vsf", "txt", "jss"};
   std::vector<FrameAndRate> pairs = CommonPairs();
   pairs.insert(pairs.end(), NearTies().begin(), NearTies().end());
   int failures = 0;
@@ -275,12 +274,12 @@ TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {
     const double seconds = TimeInSeconds(pair.frame, pair.rate);
     if (!InReference(seconds)) continue;
     const ReferenceTime time = ReferenceOfHundredths(ExactUnitsOrZero(seconds, 2));
-    for (const char* tag : clock_tags) {
-      report(pair, tag, std::string(FrameToClock(pair.frame, pair.rate, tag).View()),
+    for (const auto [style, tag] : kClockStyleTags) {
+      report(pair, tag, std::string(FrameToClock(pair.frame, pair.rate, style).View()),
              ReferenceClock(time, tag));
     }
-    for (const char* tag : {"sub", "mpl"}) {
-      report(pair, tag, std::string(FrameToSeconds(pair.frame, pair.rate, tag).View()),
+    for (const auto [style, tag] : kSecondsStyleTags) {
+      report(pair, tag, std::string(FrameToSeconds(pair.frame, pair.rate, style).View()),
              ReferenceSeconds(time, tag));
     }
     report(pair, "milliseconds", std::to_string(CountMilliseconds(pair.frame, pair.rate)),

@@ -1,19 +1,20 @@
 #include "timecode/clock.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "common/copy_bytes.h"
 #include "timecode/decimal_time.h"
+#include "timecode/digit_pairs.h"
 
 namespace {
 
 // How a style edits the base text "HH:MM:SS" separator "FF".
-struct ClockStyle {
+struct ClockLayout {
   char separator;
   bool last_hour_digit_only;
   int tail_change;  // characters added (+) or cut (-) at the end
@@ -22,34 +23,17 @@ struct ClockStyle {
 // The nine characters after the hours: ":MM:SS", the separator, "FF".
 constexpr int kBaseTailLength = 9;
 
-ClockStyle ClockStyleOf(std::string_view style_tag) {
-  if (style_tag == "sub") return {'.', false, 0};
-  if (style_tag == "ssa") return {'.', true, 0};
-  if (style_tag == "psb") return {'.', false, -3};
-  if (style_tag == "srt" || style_tag == "vsf") return {',', false, +1};
-  if (style_tag == "txt") return {',', false, -1};
-  return {':', false, 0};
-}
-
-constexpr std::array<char, 200> MakeDigitPairs() {
-  std::array<char, 200> pairs{};
-  for (std::size_t value = 0; value < 100; ++value) {
-    pairs[2 * value] = static_cast<char>('0' + value / 10);
-    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
-  }
-  return pairs;
-}
-constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
-
-// The two digits of value, below 100, as they lie in memory in a little-endian word.
-std::uint64_t DigitPair(unsigned value) {
-  std::uint16_t pair;
-  std::memcpy(&pair, &kDigitPairs[2 * value], 2);
-  return pair;
-}
-
-// value is below 100.
-void PutTwoDigits(char* out, unsigned value) { std::memcpy(out, &kDigitPairs[2 * value], 2); }
+// In the order of ClockStyle.
+constexpr ClockLayout kLayouts[] = {
+    {'.', false, 0},   // kSub
+    {'.', true, 0},    // kSsa
+    {'.', false, -3},  // kPsb
+    {',', false, +1},  // kSrt
+    {',', false, +1},  // kVsf
+    {',', false, -1},  // kTxt
+    {':', false, 0},   // kColons
+};
+static_assert(std::size(kLayouts) == static_cast<std::size_t>(ClockStyle::kColons) + 1);
 
 // Ten characters at out: the base tail and the "0" that the millisecond styles append.
 void PutTail(char* out, unsigned minutes, unsigned seconds, unsigned hundredths, char separator) {
@@ -66,17 +50,17 @@ void PutTail(char* out, unsigned minutes, unsigned seconds, unsigned hundredths,
 // characters in all, since the hours of an absurd time can fill them on their
 // own. Returns the end of the text.
 char* PutClock(char* out, std::string_view hours, unsigned minutes, unsigned seconds,
-               unsigned hundredths, ClockStyle style) {
+               unsigned hundredths, ClockLayout layout) {
   char* const start = out;
-  if (style.last_hour_digit_only) {
+  if (layout.last_hour_digit_only) {
     *out++ = hours.back();
   } else {
     if (hours.size() < 2) *out++ = '0';
     CopyBytes(out, hours.data(), hours.size());
     out += hours.size();
   }
-  PutTail(out, minutes, seconds, hundredths, style.separator);
-  out += kBaseTailLength + style.tail_change;
+  PutTail(out, minutes, seconds, hundredths, layout.separator);
+  out += kBaseTailLength + layout.tail_change;
   return start +
          std::min<std::size_t>(static_cast<std::size_t>(out - start), ShortString::kCapacity);
 }
@@ -85,23 +69,23 @@ char* PutClock(char* out, std::string_view hours, unsigned minutes, unsigned sec
 // "HH:MM:SS", then the separator, "FF" and "0". Built in registers and stored
 // as two whole words; sixteen bytes are always stored.
 char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, unsigned seconds,
-                           unsigned hundredths, ClockStyle style) {
+                           unsigned hundredths, ClockLayout layout) {
   std::uint64_t head = DigitPair(hours) | std::uint64_t{':'} << 16 | DigitPair(minutes) << 24 |
                        std::uint64_t{':'} << 40 | DigitPair(seconds) << 48;
-  std::uint64_t tail = static_cast<unsigned char>(style.separator) | DigitPair(hundredths) << 8 |
+  std::uint64_t tail = static_cast<unsigned char>(layout.separator) | DigitPair(hundredths) << 8 |
                        std::uint64_t{'0'} << 24;
-  if (style.last_hour_digit_only) {
+  if (layout.last_hour_digit_only) {
     head = head >> 8 | tail << 56;
     tail >>= 8;
   }
   std::memcpy(out, &head, sizeof head);
   std::memcpy(out + 8, &tail, sizeof tail);
-  return out + 2 + kBaseTailLength + style.tail_change - (style.last_hour_digit_only ? 1 : 0);
+  return out + 2 + kBaseTailLength + layout.tail_change - (layout.last_hour_digit_only ? 1 : 0);
 }
 
-char* PutFrameClock(char* out, std::int32_t frame, double frame_rate, std::string_view style_tag) {
+char* PutFrameClock(char* out, std::int32_t frame, double frame_rate, ClockStyle style) {
   const double seconds = TimeInSeconds(frame, frame_rate);
-  const ClockStyle style = ClockStyleOf(style_tag);
+  const ClockLayout layout = kLayouts[static_cast<std::size_t>(style)];
   std::uint64_t hundredths = 0;
   if (CountWholeUnitsFast(seconds, 2, hundredths)) {
     // Below 10^11 hundredths, so the whole seconds fit in 32 bits.
@@ -112,30 +96,30 @@ char* PutFrameClock(char* out, std::int32_t frame, double frame_rate, std::strin
     const std::uint32_t minutes = minutes_and_seconds / 60;
     const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
     if (hours < 100 && std::endian::native == std::endian::little) {
-      return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, style);
+      return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, layout);
     }
     char hours_text[16];
     const char* const hours_end =
         std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
     return PutClock(out,
                     std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
-                    minutes, seconds_left, fraction, style);
+                    minutes, seconds_left, fraction, layout);
   }
-  DecimalDigits time = CountHundredths(seconds);
+  DecimalDigits time = CountWholeUnits(seconds, 2);
   const unsigned hundredths_left = DivideDigits(time, 100);
   const unsigned whole_seconds = DivideDigits(time, 60);
   const unsigned minutes = DivideDigits(time, 60);
-  return PutClock(out, time.View(), minutes, whole_seconds, hundredths_left, style);
+  return PutClock(out, time.View(), minutes, whole_seconds, hundredths_left, layout);
 }
 
 }  // namespace
 
 char* ClockText::PutInto(char* out) const {
-  return PutFrameClock(out, frame_, frame_rate_, style_tag_);
+  return PutFrameClock(out, frame_, frame_rate_, style_);
 }
 
-ShortString FrameToClock(std::int32_t frame, double frame_rate, std::string_view style_tag) {
+ShortString FrameToClock(std::int32_t frame, double frame_rate, ClockStyle style) {
   char text[ClockText::kMostBytes];
-  const char* const end = ClockText(frame, frame_rate, style_tag).PutInto(text);
+  const char* const end = ClockText(frame, frame_rate, style).PutInto(text);
   return ShortString(std::string_view(text, static_cast<std::size_t>(end - text)));
 }

@@ -2,23 +2,26 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 namespace {
 
-constexpr int kHundredthsDigits = 2;
+// "d.dddddddddde+x": the correctly rounded 11-digit decimal, then its exponent.
+// Returns the end of the text.
+char* PutSignificantDigits(double seconds, char (&text)[32]) {
+  return std::to_chars(text, text + sizeof text, seconds, std::chars_format::scientific,
+                       kSignificantDigits - 1)
+      .ptr;
+}
 
 }  // namespace
 
 void RefuseFrameRate() { throw std::invalid_argument("frame rate must be positive and finite"); }
 
 SignificantDigits RoundToSignificantDigits(double seconds) {
-  // "d.dddddddddde+x": the correctly rounded 11-digit decimal, then its exponent.
   char text[32];
-  const char* const text_end =
-      std::to_chars(text, text + sizeof text, seconds, std::chars_format::scientific,
-                    kSignificantDigits - 1)
-          .ptr;
+  const char* const text_end = PutSignificantDigits(seconds, text);
   SignificantDigits rounded{};
   const char* cursor = text;
   for (char& digit : rounded.mantissa) {
@@ -31,26 +34,34 @@ SignificantDigits RoundToSignificantDigits(double seconds) {
   return rounded;
 }
 
-DecimalDigits CountHundredths(double seconds) {
+double RoundToSignificantDouble(double seconds) {
+  char text[32];
+  const char* const text_end = PutSignificantDigits(seconds, text);
+  double rounded = std::numeric_limits<double>::infinity();  // left so past the largest double
+  std::from_chars(text, text_end, rounded);
+  return rounded;
+}
+
+DecimalDigits CountWholeUnits(double seconds, int decimals) {
   const SignificantDigits rounded = RoundToSignificantDigits(seconds);
 
-  // seconds = mantissa * 10^(exponent - 10), so hundredths = mantissa * 10^(exponent - 8):
+  // seconds = mantissa * 10^(exponent - 10), so units = mantissa * 10^(exponent - 10 + decimals):
   // digits are appended as zeros or cut off the end.
-  const int shift = rounded.exponent - (kSignificantDigits - 1) + kHundredthsDigits;
+  const int shift = rounded.exponent - (kSignificantDigits - 1) + decimals;
   const int kept = std::clamp(kSignificantDigits + std::min(shift, 0), 0, kSignificantDigits);
   const std::size_t zeros = static_cast<std::size_t>(std::max(shift, 0));
   std::string_view significant(rounded.mantissa, static_cast<std::size_t>(kept));
   significant.remove_prefix(std::min(significant.find_first_not_of('0'), significant.size()));
 
-  DecimalDigits hundredths;
-  char* out = std::copy(significant.begin(), significant.end(), hundredths.digits);
-  if (out == hundredths.digits) {
+  DecimalDigits units;
+  char* out = std::copy(significant.begin(), significant.end(), units.digits);
+  if (out == units.digits) {
     *out++ = '0';
   } else {
     out = std::fill_n(out, zeros, '0');
   }
-  hundredths.length = static_cast<std::size_t>(out - hundredths.digits);
-  return hundredths;
+  units.length = static_cast<std::size_t>(out - units.digits);
+  return units;
 }
 
 unsigned DivideDigits(DecimalDigits& number, unsigned divisor) {

@@ -128,20 +128,24 @@ struct SignificantDigits {
 };
 SignificantDigits RoundToSignificantDigits(double seconds);
 
+// seconds rounded to 11 significant digits, then read back as the nearest
+// double (infinity where it rounds past the largest).
+double RoundToSignificantDouble(double seconds);
+
 // A whole number as decimal digits, most significant first, without leading
 // zeros (zero is the single digit "0"). Room for the largest double counted in
-// hundredths, so even absurd times stay exact and never overflow.
+// milliseconds, so even absurd times stay exact and never overflow.
 struct DecimalDigits {
-  static constexpr std::size_t kCapacity = std::numeric_limits<double>::max_exponent10 + 3;
+  static constexpr std::size_t kCapacity = std::numeric_limits<double>::max_exponent10 + 4;
   char digits[kCapacity];
   std::size_t length;
 
   std::string_view View() const { return {digits, length}; }
 };
 
-// The whole hundredths (cut) in seconds rounded to 11 significant digits, for
-// any time that TimeInSeconds gives.
-DecimalDigits CountHundredths(double seconds);
+// The whole units of 10^-decimals seconds (cut, decimals 0 to 3) in seconds
+// rounded to 11 significant digits, for any time that TimeInSeconds gives.
+DecimalDigits CountWholeUnits(double seconds, int decimals);
 
 // Replaces number by number / divisor (cut) and returns the remainder;
 // divisor is 1 to 10000.

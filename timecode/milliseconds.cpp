@@ -17,16 +17,11 @@ std::int64_t CountMilliseconds(std::int32_t frame, double frame_rate) {
   if (CountWholeUnitsFast(seconds, kMillisecondsDigits, whole_milliseconds)) {
     return static_cast<std::int64_t>(whole_milliseconds);
   }
-  const SignificantDigits rounded = RoundToSignificantDigits(seconds);
+  const DecimalDigits digits = CountWholeUnits(seconds, kMillisecondsDigits);
   std::int64_t milliseconds = 0;
-  for (const char digit : rounded.mantissa) milliseconds = milliseconds * 10 + (digit - '0');
-
-  // seconds = mantissa * 10^(exponent - 10), so milliseconds = mantissa * 10^(exponent - 7).
-  const int shift = rounded.exponent - (kSignificantDigits - 1) + kMillisecondsDigits;
-  for (int cut = shift; cut < 0 && milliseconds > 0; ++cut) milliseconds /= 10;
-  for (int zeros = 0; zeros < shift; ++zeros) {
-    if (milliseconds > kLargestMilliseconds / 10) return kLargestMilliseconds;
-    milliseconds *= 10;
+  for (const char digit : digits.View()) {
+    if (milliseconds > (kLargestMilliseconds - (digit - '0')) / 10) return kLargestMilliseconds;
+    milliseconds = milliseconds * 10 + (digit - '0');
   }
   return milliseconds;
 }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "timecode/decimal_time.h"
+#include "timecode/digit_pairs.h"
 
 namespace {
 
@@ -27,11 +27,6 @@ ShortString WordText(std::uint64_t word, std::size_t length) {
 
 constexpr std::uint32_t kWordDigitsLimit = 100000000;
 
-// The two digits of value (below 100), the first one lowest.
-std::uint64_t TwoDigits(std::uint32_t value) {
-  return std::uint64_t{'0' + value / 10} | std::uint64_t{'0' + value % 10} << 8;
-}
-
 // The digits of value (below kWordDigitsLimit) without leading zeros, for WordText.
 std::uint64_t DigitsWord(std::uint32_t value, std::size_t& length) {
   // Two digits a step, from the last: each pair is more significant than the
@@ -39,12 +34,12 @@ std::uint64_t DigitsWord(std::uint32_t value, std::size_t& length) {
   std::uint64_t word = 0;
   length = 0;
   for (; value >= 100; value /= 100) {
-    word = word << 16 | TwoDigits(value % 100);
+    word = word << 16 | DigitPair(value % 100);
     length += 2;
   }
   if (value >= 10) {
     length += 2;
-    return word << 16 | TwoDigits(value);
+    return word << 16 | DigitPair(value);
   }
   length += 1;
   return word << 8 | std::uint64_t{'0' + value};
@@ -53,7 +48,7 @@ std::uint64_t DigitsWord(std::uint32_t value, std::size_t& length) {
 ShortString LayOutCycleSeconds(unsigned cycle_seconds, unsigned hundredths) {
   std::size_t length = 0;
   std::uint64_t word = DigitsWord(cycle_seconds, length);
-  const std::uint64_t fraction = std::uint64_t{'.'} | TwoDigits(hundredths) << 8;
+  const std::uint64_t fraction = std::uint64_t{'.'} | DigitPair(hundredths) << 8;
   word |= fraction << (8 * length);
   return WordText(word, length + 3);
 }
@@ -75,9 +70,9 @@ ShortString LayOutTenths(std::uint64_t tenths) {
 
 }  // namespace
 
-ShortString FrameToSeconds(std::int32_t frame, double frame_rate, std::string_view style_tag) {
+ShortString FrameToSeconds(std::int32_t frame, double frame_rate, SecondsStyle style) {
   const double seconds = TimeInSeconds(frame, frame_rate);
-  const bool in_cycles = style_tag == "sub";
+  const bool in_cycles = style == SecondsStyle::kSub;
   std::uint64_t hundredths = 0;
   if (CountWholeUnitsFast(seconds, 2, hundredths)) {
     if (in_cycles) {
@@ -86,7 +81,7 @@ ShortString FrameToSeconds(std::int32_t frame, double frame_rate, std::string_vi
     }
     return LayOutTenths(hundredths / 10);
   }
-  DecimalDigits time = CountHundredths(seconds);
+  DecimalDigits time = CountWholeUnits(seconds, 2);
   if (in_cycles) {
     const unsigned hundredths_left = DivideDigits(time, 100);
     return LayOutCycleSeconds(DivideDigits(time, kSubSonicCycleSeconds), hundredths_left);
@@ -106,11 +101,5 @@ double FrameToSecondsCycle(std::int32_t frame, double frame_rate) {
   }
   // The 11-digit decimal read back as a double: a multiple of 256 is exact in
   // both, and no 11-digit time lies close enough to one to round onto it.
-  char text[32];
-  const char* const text_end = std::to_chars(text, text + sizeof text, seconds,
-                                             std::chars_format::scientific, kSignificantDigits - 1)
-                                   .ptr;
-  double rounded = std::numeric_limits<double>::infinity();  // rounded past the largest double
-  std::from_chars(text, text_end, rounded);
-  return std::floor(rounded / kSubSonicCycleSeconds);
+  return std::floor(RoundToSignificantDouble(seconds) / kSubSonicCycleSeconds);
 }

@@ -82,3 +82,17 @@ std::string ReferenceSeconds(const ReferenceTime& time, const std::string& tag) 
   if (tag == "sub") return std::to_string(time.whole_seconds % 256) + "." + time.hundredths;
   return std::to_string(time.whole_seconds) + time.hundredths.substr(0, 1);
 }
+
+std::string_view TagOf(ClockStyle style) {
+  for (const ClockStyleTag& known : kClockStyleTags) {
+    if (known.style == style) return known.tag;
+  }
+  return "?";
+}
+
+std::string_view TagOf(SecondsStyle style) {
+  for (const SecondsStyleTag& known : kSecondsStyleTags) {
+    if (known.style == style) return known.tag;
+  }
+  return "?";
+}

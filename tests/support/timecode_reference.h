@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "timecode/clock.h"
+#include "timecode/seconds.h"
 
 // Slow references for the timecode renderers, written independently of them.
 
@@ -24,3 +28,24 @@ std::string ReferenceClock(const ReferenceTime& time, const std::string& tag);
 
 // The seconds text of a style tag: cycled seconds for "sub", tenths otherwise.
 std::string ReferenceSeconds(const ReferenceTime& time, const std::string& tag);
+
+// Each style with the tag the references know it by.
+struct ClockStyleTag {
+  ClockStyle style;
+  const char* tag;
+};
+inline constexpr ClockStyleTag kClockStyleTags[] = {
+    {ClockStyle::kSub, "sub"}, {ClockStyle::kSsa, "ssa"}, {ClockStyle::kPsb, "psb"},
+    {ClockStyle::kSrt, "srt"}, {ClockStyle::kVsf, "vsf"}, {ClockStyle::kTxt, "txt"},
+    {ClockStyle::kColons, "jss"},
+};
+struct SecondsStyleTag {
+  SecondsStyle style;
+  const char* tag;
+};
+inline constexpr SecondsStyleTag kSecondsStyleTags[] = {{SecondsStyle::kSub, "sub"},
+                                                        {SecondsStyle::kMpl, "mpl"}};
+
+// The tag of a style, for messages.
+std::string_view TagOf(ClockStyle style);
+std::string_view TagOf(SecondsStyle style);
