@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/copy_bytes.h"
 #include "custom/template_source.h"
 #include "timecode/clock.h"
 
@@ -61,10 +62,53 @@ void FillPlaceholder(ShortString& line, std::string_view placeholder, std::strin
 
 enum class FieldKind { kNone, kStart, kEnd, kText };
 
+// A field put in before other placeholders are sought must neither be empty,
+// which could join the pieces around it into a placeholder, nor hold any
+// character of one. Clock times never do either.
+bool IsInert(std::string_view field) {
+  static constexpr std::array<bool, 256> kInPlaceholders = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("<>ADENRSTX")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+  }();
+  return !field.empty() && std::none_of(field.begin(), field.end(), [](char c) {
+    return kInPlaceholders[static_cast<unsigned char>(c)];
+  });
+}
+
+// The first bars of text (at most bars of them) each replaced by token, which
+// holds no bar, stored at out; returns the end. This is what replacing them
+// one after the other gives while no step passes 255.
+char* PutTextWithBarsReplaced(char* out, std::string_view text, std::string_view token,
+                              std::size_t bars) {
+  for (; bars > 0; --bars) {
+    const std::size_t bar = text.find('|');
+    if (bar == std::string_view::npos) break;
+    CopyBytes(out, text.data(), bar);
+    out += bar;
+    CopyBytes(out, token.data(), token.size());
+    out += token.size();
+    text.remove_prefix(bar + 1);
+  }
+  CopyBytes(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// One cue as the template lines put it in, for a cue whose text goes in pieces.
+struct CueInTemplate {
+  const Cue& cue;
+  const TemplateFilling& filling;
+  double frame_rate;
+  // Whether the frame texts may go in before other placeholders are sought.
+  bool start_is_inert;
+  bool end_is_inert;
+};
+
 // The first "<START>", "<END>" and "<TEXT>" of a template line, found once.
-// Where the fields cannot make or hide a placeholder and the line is not cut,
-// filling the line in turn gives exactly the pieces between the placeholders
-// with the fields put between them, which go out without building the line.
+// Where the fields cannot make or hide a placeholder and no step of filling
+// the line in turn passes 255, that filling gives exactly the pieces between
+// the placeholders with the fields put between them: those are written right
+// into the output, the clock times made there too.
 class TemplateLayout {
  public:
   explicit TemplateLayout(const ShortString& template_line) : template_line_(template_line) {
@@ -80,6 +124,8 @@ class TemplateLayout {
       if (at == std::string_view::npos) continue;
       found[count++] = {at, kind};
     }
+    // The fill order, START, END, TEXT, before the slots sort them by place.
+    for (std::size_t step = 0; step < count; ++step) fill_order_[step] = found[step].kind;
     // The placeholders cannot overlap one another: none begins with what another ends in.
     for (std::size_t sorted = 1; sorted < count; ++sorted) {
       for (std::size_t at = sorted; at > 0 && found[at].at < found[at - 1].at; --at) {
@@ -91,46 +137,80 @@ class TemplateLayout {
       slots_[slot] = {from, found[slot].at - from, found[slot].kind};
       from = found[slot].at + PlaceholderOf(found[slot].kind).size();
     }
-    for (std::size_t slot = count; slot < kSlots; ++slot)
-      slots_[slot] = {from, 0, FieldKind::kNone};
     tail_start_ = from;
     placeholder_count_ = count;
   }
 
   bool Uses(FieldKind kind) const {
-    return std::any_of(std::begin(slots_), std::end(slots_),
+    return std::any_of(slots_, slots_ + placeholder_count_,
                        [kind](const Slot& slot) { return slot.field == kind; });
   }
 
-  void Write(TextBuffer& out, TemplateFields& fields, const TemplateFilling& filling) const {
-    ReplaceBar(fields, filling.new_line_token);
-    if (!FitsInPieces(fields)) {
-      out.Line(FillPlaceholders(template_line_, fields));
-      return;
+  // The line for a cue whose text goes in pieces, the first bars of its text
+  // replaced by the new-line token, as one part made right in the buffer.
+  class FilledLine {
+   public:
+    FilledLine(const TemplateLayout& layout, const CueInTemplate& cue, std::size_t bars)
+        : layout_(layout), cue_(cue), bars_(bars) {}
+
+    // The pieces of the line, then what filling it in turn may take instead.
+    std::size_t MostBytes() const {
+      return 2 * ShortString::kCapacity + 2 * std::max(ClockText::kMostBytes, ShortString::kCapacity);
     }
-    const std::string_view line = template_line_;
-    const auto literal = [line](const Slot& slot) {
-      return line.substr(slot.literal_start, slot.literal_length);
-    };
-    const auto field = [&fields](const Slot& slot) { return FieldOf(slot.field, fields); };
-    const std::string_view tail = line.substr(tail_start_);
-    // Only the pieces the line has: a template line takes the same branch for every cue.
-    switch (placeholder_count_) {
-      case 0:
-        out.Line(line);
-        break;
-      case 1:
-        out.Line(literal(slots_[0]), field(slots_[0]), tail);
-        break;
-      case 2:
-        out.Line(literal(slots_[0]), field(slots_[0]), literal(slots_[1]), field(slots_[1]), tail);
-        break;
-      default:
-        out.Line(literal(slots_[0]), field(slots_[0]), literal(slots_[1]), field(slots_[1]),
-                 literal(slots_[2]), field(slots_[2]), tail);
-        break;
+
+    char* PutInto(char* out) const {
+      const std::string_view line = layout_.template_line_;
+      std::size_t field_lengths[kFieldKinds] = {};
+      char* at = out;
+      for (std::size_t slot = 0; slot < layout_.placeholder_count_; ++slot) {
+        const Slot& piece = layout_.slots_[slot];
+        CopyBytes(at, line.data() + piece.literal_start, piece.literal_length);
+        at += piece.literal_length;
+        char* const field = at;
+        at = PutField(at, piece.field);
+        field_lengths[static_cast<std::size_t>(piece.field)] = static_cast<std::size_t>(at - field);
+      }
+      const std::string_view tail = line.substr(layout_.tail_start_);
+      CopyBytes(at, tail.data(), tail.size());
+      at += tail.size();
+      if (layout_.FitsInPieces(field_lengths, cue_)) return at;
+      const ShortString filled = FilledInTurn();
+      CopyBytes(out, filled.begin(), filled.size());
+      return out + filled.size();
     }
-  }
+
+   private:
+    char* PutField(char* out, FieldKind kind) const {
+      const Cue& cue = cue_.cue;
+      const TemplateFilling& filling = cue_.filling;
+      if (kind == FieldKind::kText) {
+        return PutTextWithBarsReplaced(out, cue.text, filling.new_line_token, bars_);
+      }
+      const bool start = kind == FieldKind::kStart;
+      if (filling.time_mode == TimeMode::kTimeBased) {
+        return ClockText(start ? cue.start_frame : cue.end_frame, cue_.frame_rate,
+                         filling.clock_style)
+            .PutInto(out);
+      }
+      const std::string_view frame_text = start ? cue.start_frame_text : cue.end_frame_text;
+      CopyBytes(out, frame_text.data(), frame_text.size());
+      return out + frame_text.size();
+    }
+
+    // The rare line whose pieces are not what filling gives: filled as the template asks.
+    ShortString FilledInTurn() const {
+      TemplateFields fields = FieldsOfCue(cue_.cue, cue_.filling, cue_.frame_rate);
+      char text[ShortString::kCapacity];
+      const char* const text_end = PutTextWithBarsReplaced(text, cue_.cue.text,
+                                                           cue_.filling.new_line_token, bars_);
+      fields.text = std::string_view(text, static_cast<std::size_t>(text_end - text));
+      return FillPlaceholders(layout_.template_line_, fields);
+    }
+
+    const TemplateLayout& layout_;
+    const CueInTemplate& cue_;
+    std::size_t bars_;
+  };
 
   // Fills the placeholders one after the other, as the user's template asks.
   static ShortString FillPlaceholders(const ShortString& template_line,
@@ -145,6 +225,7 @@ class TemplateLayout {
 
  private:
   static constexpr std::size_t kSlots = 3;
+  static constexpr std::size_t kFieldKinds = 4;
   // A piece of the template line, then the field of the placeholder after it.
   struct Slot {
     std::size_t literal_start;
@@ -158,45 +239,17 @@ class TemplateLayout {
     return kTextPlaceholder;
   }
 
-  static std::string_view FieldOf(FieldKind kind, const TemplateFields& fields) {
-    switch (kind) {
-      case FieldKind::kStart:
-        return fields.start;
-      case FieldKind::kEnd:
-        return fields.end;
-      case FieldKind::kText:
-        return fields.text;
-      case FieldKind::kNone:
-        break;
-    }
-    return {};
-  }
-
-  // A field put in before other placeholders are sought must neither be empty,
-  // which could join the pieces around it into a placeholder, nor hold any
-  // character of one.
-  static bool IsInert(std::string_view field) {
-    static constexpr std::array<bool, 256> kInPlaceholders = [] {
-      std::array<bool, 256> table{};
-      for (const char c : std::string_view("<>ADENRSTX"))
-        table[static_cast<unsigned char>(c)] = true;
-      return table;
-    }();
-    return !field.empty() && std::none_of(field.begin(), field.end(), [](char c) {
-      return kInPlaceholders[static_cast<unsigned char>(c)];
-    });
-  }
-
   // False where only filling the line in turn gives it exactly. Filling cuts
   // the line to 255 after every step, while later placeholders are still in
   // it: no step may pass 255.
-  bool FitsInPieces(const TemplateFields& fields) const {
+  bool FitsInPieces(const std::size_t (&field_lengths)[kFieldKinds],
+                    const CueInTemplate& cue) const {
     std::size_t length = template_line_.size();
-    for (const FieldKind kind : {FieldKind::kStart, FieldKind::kEnd, FieldKind::kText}) {
-      if (!Uses(kind)) continue;
-      const std::string_view field = FieldOf(kind, fields);
-      if (kind != FieldKind::kText && !IsInert(field)) return false;
-      length = length - PlaceholderOf(kind).size() + field.size();
+    for (std::size_t step = 0; step < placeholder_count_; ++step) {
+      const FieldKind kind = fill_order_[step];
+      if (kind == FieldKind::kStart && !cue.start_is_inert) return false;
+      if (kind == FieldKind::kEnd && !cue.end_is_inert) return false;
+      length = length - PlaceholderOf(kind).size() + field_lengths[static_cast<std::size_t>(kind)];
       if (length > ShortString::kCapacity) return false;
     }
     return true;
@@ -204,6 +257,7 @@ class TemplateLayout {
 
   ShortString template_line_;
   Slot slots_[kSlots] = {};
+  FieldKind fill_order_[kSlots] = {};
   std::size_t tail_start_ = 0;
   std::size_t placeholder_count_ = 0;
 };
@@ -229,11 +283,13 @@ ShortString FillTemplateLine(const ShortString& template_line, TemplateFields& f
 void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_template,
                             const TemplateFilling& filling, double frame_rate) {
   std::vector<TemplateLayout> layouts;
+  std::vector<ShortString> template_lines;
   ShortString template_line;
   for (const StringNode* node = custom_template.NextNode(custom_template.ListHead());
        node != custom_template.ListEnd(); node = custom_template.NextNode(node)) {
     custom_template.NodeText(node, template_line);
     layouts.emplace_back(template_line);
+    template_lines.push_back(template_line);
   }
   const auto any_uses = [&layouts](FieldKind kind) {
     return std::any_of(layouts.begin(), layouts.end(),
@@ -242,9 +298,29 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
   const bool start_wanted = any_uses(FieldKind::kStart);
   // The start field can make an "<END>" that the template line does not hold.
   const bool end_wanted = start_wanted || any_uses(FieldKind::kEnd);
+  const std::string_view token = filling.new_line_token;
+  const bool token_has_bar = token.find('|') != std::string_view::npos;
+  const bool frame_based = filling.time_mode == TimeMode::kFrameBased;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
-    for (const TemplateLayout& layout : layouts) layout.Write(out, fields, filling);
+    // Each template line replaces one more bar; its text goes in pieces unless
+    // a token with a bar of its own is found again, or the text is cut.
+    const std::size_t bars_replaced =
+        std::min<std::size_t>(token.size() <= 1 ? 0 : std::count(cue.text.begin(), cue.text.end(), '|'),
+                              layouts.size());
+    if (token_has_bar ||
+        cue.text.size() + bars_replaced * (token.size() - 1) > ShortString::kCapacity) {
+      TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
+      for (const ShortString& line : template_lines) out.Line(FillTemplateLine(line, fields, filling));
+      return;
+    }
+    const CueInTemplate in_template{
+        cue, filling, frame_rate,
+        !frame_based || IsInert(cue.start_frame_text),
+        !frame_based || IsInert(cue.end_frame_text)};
+    std::size_t bars = 0;
+    for (const TemplateLayout& layout : layouts) {
+      out.Line(TemplateLayout::FilledLine(layout, in_template, ++bars));
+    }
   });
 }
 

@@ -42,12 +42,6 @@ void ReplaceBar(TemplateFields& fields, std::string_view token);
 TemplateFields FieldsOfCue(const Cue& cue, const TemplateFilling& filling, double frame_rate,
                            bool start_wanted = true, bool end_wanted = true);
 
-// One template line with the first "<START>", "<END>" and "<TEXT>" filled in
-// for the cue, in that order, each in what the one before it left, cut to 255
-// characters.
-ShortString FillTemplateLine(const ShortString& template_line, TemplateFields& fields,
-                             const TemplateFilling& filling);
-
 // Writes every cue of the input through the template, one output line per
 // template line.
 void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_template,

@@ -50,20 +50,21 @@ std::string ConvertFile(std::string_view input_bytes,
   return ReadFileBytes(folder.File("output.txt"));
 }
 
-// The output lines of one cue line through the template lines, each filled in
-// turn as the template asks. Converting the line must write exactly these.
+// The output lines of one cue line converted through the template lines.
 std::vector<std::string> FillTemplate(std::string_view cue_line,
                                       std::initializer_list<std::string_view> template_lines,
                                       const TemplateFilling& filling, double frame_rate = 25.0) {
-  const Cue cue = ParseCue(cue_line);
-  TemplateFields fields = FieldsOfCue(cue, filling, frame_rate);
+  const std::string written = ConvertFile(cue_line, {}, template_lines, filling, frame_rate);
   std::vector<std::string> lines;
-  std::string written;
-  for (std::string_view template_line : template_lines) {
-    lines.push_back(FillTemplateLine(template_line, fields, filling).ToString());
-    written += lines.back() + "\r\n";
+  for (std::size_t start = 0; start < written.size();) {
+    const std::size_t end = written.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "no line end after " << written.substr(start);
+      break;
+    }
+    lines.push_back(written.substr(start, end - start));
+    start = end + 2;
   }
-  EXPECT_EQ(ConvertFile(cue_line, {}, template_lines, filling, frame_rate), written) << cue_line;
   return lines;
 }
 
