@@ -227,7 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       {ClockStyle::kSub, "sub"}, {ClockStyle::kSsa, "ssa"}, {ClockStyle::kPsb, "psb"},
       {ClockStyle::kSrt, "srt"}, {ClockStyle::kVsf, "vsf"}, {ClockStyle::kTxt, "txt"},
       {ClockStyle::kColons, "jss"}};
-  for (const auto& [style, tag] : clock_styles) {
+  for (const auto& style_and_tag : clock_styles) {
+    // Named apart: a lambda below takes the tag, which a structured binding cannot give it.
+    const ClockStyle style = style_and_tag.first;
+    const std::string_view tag = style_and_tag.second;
     const ShortString clock = FrameToClock(frame, rate, style);
     const std::string expected = ReferenceClock(time, tag);
     if (clock.View() != expected) {
@@ -239,7 +242,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   const std::pair<SecondsStyle, std::string_view> seconds_styles[] = {
       {SecondsStyle::kSub, "sub"}, {SecondsStyle::kMpl, "mpl"}};
-  for (const auto& [style, tag] : seconds_styles) {
+  for (const auto& style_and_tag : seconds_styles) {
+    const SecondsStyle style = style_and_tag.first;
+    const std::string_view tag = style_and_tag.second;
     const ShortString seconds = FrameToSeconds(frame, rate, style);
     const std::string expected = ReferenceSeconds(time, tag);
     if (seconds.View() != expected) {
