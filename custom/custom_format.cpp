@@ -141,6 +141,8 @@ class TemplateLayout {
     placeholder_count_ = count;
   }
 
+  const ShortString& Line() const { return template_line_; }
+
   bool Uses(FieldKind kind) const {
     return std::any_of(slots_, slots_ + placeholder_count_,
                        [kind](const Slot& slot) { return slot.field == kind; });
@@ -155,7 +157,8 @@ class TemplateLayout {
 
     // The pieces of the line, then what filling it in turn may take instead.
     std::size_t MostBytes() const {
-      return 2 * ShortString::kCapacity + 2 * std::max(ClockText::kMostBytes, ShortString::kCapacity);
+      return 2 * ShortString::kCapacity +
+             2 * std::max(ClockText::kMostBytes, ShortString::kCapacity);
     }
 
     char* PutInto(char* out) const {
@@ -274,22 +277,14 @@ TemplateFields FieldsOfCue(const Cue& cue, const TemplateFilling& filling, doubl
   return fields;
 }
 
-ShortString FillTemplateLine(const ShortString& template_line, TemplateFields& fields,
-                             const TemplateFilling& filling) {
-  ReplaceBar(fields, filling.new_line_token);
-  return TemplateLayout::FillPlaceholders(template_line, fields);
-}
-
 void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_template,
                             const TemplateFilling& filling, double frame_rate) {
   std::vector<TemplateLayout> layouts;
-  std::vector<ShortString> template_lines;
   ShortString template_line;
   for (const StringNode* node = custom_template.NextNode(custom_template.ListHead());
        node != custom_template.ListEnd(); node = custom_template.NextNode(node)) {
     custom_template.NodeText(node, template_line);
     layouts.emplace_back(template_line);
-    template_lines.push_back(template_line);
   }
   const auto any_uses = [&layouts](FieldKind kind) {
     return std::any_of(layouts.begin(), layouts.end(),
@@ -300,17 +295,23 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
   const bool end_wanted = start_wanted || any_uses(FieldKind::kEnd);
   const std::string_view token = filling.new_line_token;
   const bool token_has_bar = token.find('|') != std::string_view::npos;
+  // Each template line replaces one more bar of the text. The text goes in
+  // pieces unless a token's own bar is found again or a replacement cuts it.
+  const auto text_goes_in_pieces = [&](std::string_view text) {
+    if (token_has_bar) return false;
+    if (token.size() <= 1) return true;  // the text never grows
+    const auto bars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '|'));
+    const std::size_t replaced = std::min(bars, layouts.size());
+    return text.size() + replaced * (token.size() - 1) <= ShortString::kCapacity;
+  };
   const bool frame_based = filling.time_mode == TimeMode::kFrameBased;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    // Each template line replaces one more bar; its text goes in pieces unless
-    // a token with a bar of its own is found again, or the text is cut.
-    const std::size_t bars_replaced =
-        std::min<std::size_t>(token.size() <= 1 ? 0 : std::count(cue.text.begin(), cue.text.end(), '|'),
-                              layouts.size());
-    if (token_has_bar ||
-        cue.text.size() + bars_replaced * (token.size() - 1) > ShortString::kCapacity) {
+    if (!text_goes_in_pieces(cue.text)) {
       TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
-      for (const ShortString& line : template_lines) out.Line(FillTemplateLine(line, fields, filling));
+      for (const TemplateLayout& layout : layouts) {
+        ReplaceBar(fields, token);
+        out.Line(TemplateLayout::FillPlaceholders(layout.Line(), fields));
+      }
       return;
     }
     const CueInTemplate in_template{
