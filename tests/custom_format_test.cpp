@@ -178,6 +178,18 @@ TEST(CustomFormatConversion, AGrowingLineIsCutTo255) {
   EXPECT_EQ(joined, Lines{std::string(100, 'a') + token + std::string(55, 'b')});
 }
 
+// A clock time is made right in the output, its length known only then: a line
+// that it pushes past 255 is still cut as filling in turn cuts it.
+TEST(CustomFormatConversion, AClockThatPushesTheLinePast255IsCut) {
+  const Lines cut_early = FillTemplate("{1234}{2}text", {std::string(240, 'L') + "<START><TEXT>"},
+                                       TimeBased("hh:mm:ss,mss"));
+  EXPECT_EQ(cut_early, Lines{std::string(240, 'L') + "00:00:49,360<TE"});
+
+  // At a tiny rate the hours fill the whole field.
+  const Lines huge = FillTemplate("{1}{2}text", {"<START>-<TEXT>"}, TimeBased("hh:mm:ss"), 1e-300);
+  EXPECT_EQ(huge, Lines{"2" + std::string(254, '7')});
+}
+
 TEST(CustomFormatConversion, EveryCueStartsFromItsOwnText) {
   EXPECT_EQ(ConvertFile("{1}{2}a|b\r\n{3}{4}c|d", {}, {"<TEXT>"}, FrameBased("+")),
             "a+b\r\nc+d\r\n");
