@@ -159,7 +159,6 @@ void ConvertOne(const std::string& input, const BatchSettings& settings,
   const ShortString input_file_name = WholeFileName(input);
   RefuseUnusableInput(input, input_file_name);
   const InputFile input_file(input_file_name.View());
-  if (!IsMicroDvdFile(input_file)) throw Refusal(input + ": not a MicroDVD file");
   const std::string base = OutputBaseNameFor(input, settings.command_line);
   const std::string output_file_name = base + std::string(format.extension);
   if (output_file_name.size() > ShortString::kCapacity) {
@@ -176,7 +175,10 @@ void ConvertOne(const std::string& input, const BatchSettings& settings,
   }
   const ShortString output_base_name(base);
   try {
-    ConvertTo(format, input_file, output_base_name, settings.writer);
+    // The lines are tested as they are converted: the input is read once.
+    ConvertTo(format, input_file, output_base_name, settings.writer, InputShape::kUntested);
+  } catch (const NotMicroDvdRefusal&) {
+    throw Refusal(input + ": not a MicroDVD file");
   } catch (const OutputIsInputRefusal&) {
     // The output name came to be the input after the check above.
     throw Refusal(input + ": output would overwrite the input " + input);

@@ -1,8 +1,9 @@
 #include "formats/output_format.h"
 
 ShortString ConvertTo(const OutputFormat& format, const InputFile& input,
-                      const ShortString& output_base_name, const WriterSettings& settings) {
-  Conversion conversion(input, output_base_name, format.extension);
+                      const ShortString& output_base_name, const WriterSettings& settings,
+                      InputShape shape) {
+  Conversion conversion(input, output_base_name, format.extension, shape);
   format.write(conversion, settings);
   conversion.Finish();
   return OutputFileName(output_base_name, format.extension);

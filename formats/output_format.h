@@ -43,6 +43,8 @@ std::span<const OutputFormat> OutputFormats();
 
 // The one conversion loop: creates the output base name + the format's
 // extension from the open input, runs the format's writer and finishes both.
-// Returns the name of the file written.
+// Returns the name of the file written. An untested input with a line that is
+// no cue line is refused (NotMicroDvdRefusal), its output left as it was.
 ShortString ConvertTo(const OutputFormat& format, const InputFile& input,
-                      const ShortString& output_base_name, const WriterSettings& settings);
+                      const ShortString& output_base_name, const WriterSettings& settings,
+                      InputShape shape = InputShape::kTested);

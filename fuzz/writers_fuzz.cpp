@@ -22,7 +22,7 @@
 #include "timecode/clock.h"
 #include "timecode/milliseconds.h"
 #include "timecode/seconds.h"
-#include "writers/cue_chunks.h"
+#include "writers/conversion.h"
 
 namespace {
 
@@ -463,10 +463,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Shared out among threads in small chunks, the input gives the same bytes.
   const std::string alone = ReadScratchFile(output_path);
   {
-    const ScopedCueChunking chunked({.chunk_bytes = 1 + data[0] % 29u,
-                                     .block_bytes = 64u << (data[0] % 5),
-                                     .workers = 1 + data[0] % 3u});
-    ConvertTo(*writer.format, InputFile(input_path), ShortString(output_base), {rate});
+    const InputFile input(input_path);
+    Conversion conversion(input, ShortString(output_base), writer.format->extension,
+                          InputShape::kTested,
+                          {.chunk_bytes = 1 + data[0] % 29u,
+                           .result_bytes = 64u << (data[0] % 5),
+                           .workers = 1 + data[0] % 3u});
+    writer.format->write(conversion, {rate});
+    conversion.Finish();
   }
   Require(ReadScratchFile(output_path) == alone, "chunks side by side give the same bytes");
   return 0;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kBufferSize = TextFileReader::kBufferBytes;
 // Past the read limit only the end of a line is still wanted.
 constexpr std::size_t kReadPastLimit = 1024;
 
@@ -54,8 +54,11 @@ const char* FindLineStop(const char* from, const char* to) {
 
 }  // namespace
 
-TextFileReader::TextFileReader(const InputFile& file)
-    : file_(&file), buffer_(new char[kBufferSize]), file_size_(file.Size()) {
+TextFileReader::TextFileReader(const InputFile& file, std::size_t buffer_bytes)
+    : file_(&file),
+      buffer_(new char[std::max(buffer_bytes, kBufferSize)]),
+      capacity_(std::max(buffer_bytes, kBufferSize)),
+      file_size_(file.Size()) {
   TakeByteOrderMark();
 }
 
@@ -63,6 +66,7 @@ TextFileReader::TextFileReader(std::string_view file_name)
     : own_file_(std::make_unique<InputFile>(file_name)),
       file_(own_file_.get()),
       buffer_(new char[kBufferSize]),
+      capacity_(kBufferSize),
       file_size_(file_->Size()) {
   TakeByteOrderMark();
 }
@@ -82,16 +86,21 @@ void TextFileReader::Close() {
 }
 
 void TextFileReader::Restart(std::uint64_t offset, std::uint64_t read_limit) {
-  block_offset_ = offset;
-  position_ = 0;
-  length_ = 0;
-  file_exhausted_ = false;
+  if (offset >= block_offset_ && offset - block_offset_ < length_) {
+    // Still in the buffer, as is all that was read after it.
+    position_ = static_cast<std::size_t>(offset - block_offset_);
+  } else {
+    block_offset_ = offset;
+    position_ = 0;
+    length_ = 0;
+    file_exhausted_ = false;
+  }
   stopped_by_end_mark_ = false;
   read_limit_ = read_limit;
   past_limit_read_size_ = kReadPastLimit;
 }
 
-bool TextFileReader::RestartAtLineFrom(std::uint64_t offset, std::uint64_t read_limit) {
+bool TextFileReader::RestartAtRecordFrom(std::uint64_t offset, std::uint64_t read_limit) {
   // From the byte before, the rest of the line that runs up to offset is
   // skipped (nothing, when a line ends right before it). A line that runs on
   // past read_limit leaves no line to begin before it, so the skip ends there:
@@ -121,12 +130,21 @@ bool TextFileReader::Refill() {
   } else if (to_limit < kBufferSize) {
     size = std::min(kBufferSize, static_cast<std::size_t>(to_limit) + kReadPastLimit);
   }
-  const std::size_t count = file_->ReadAt(buffer_.get(), size, next_offset);
-  block_offset_ = next_offset;
-  position_ = 0;
-  length_ = count;
-  if (count == 0) file_exhausted_ = true;
-  return count > 0;
+  // Kept after what the buffer holds while there is room, so that a restart
+  // there reads nothing again.
+  const bool appended = size <= capacity_ - length_;
+  const std::size_t count = file_->ReadAt(buffer_.get() + (appended ? length_ : 0), size, next_offset);
+  if (count == 0) {
+    file_exhausted_ = true;
+    return false;
+  }
+  if (!appended) {
+    block_offset_ = next_offset;
+    position_ = 0;
+    length_ = 0;
+  }
+  length_ += count;
+  return true;
 }
 
 void TextFileReader::ReadLine(ShortString& line) { line.Assign(ReadLineView(line)); }

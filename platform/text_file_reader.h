@@ -6,19 +6,24 @@
 #include <string_view>
 
 #include "common/short_string.h"
+#include "platform/input_chunks.h"
 #include "platform/input_file.h"
 
 // Reads a text file line by line through a large buffer. A line ends at CR, LF
 // or CR LF; a Ctrl-Z ends the input; a line longer than 255 characters keeps its
 // first 255 and the rest of it is skipped. A UTF-8 byte order mark at the very
-// start is not part of the first line. Failures throw RuntimeError.
-class TextFileReader {
+// start is not part of the first line. Failures throw RuntimeError. Its
+// records, for the chunks of a large input, are its lines.
+class TextFileReader final : public RecordReader {
  public:
   static constexpr char kEndOfFileMark = 26;  // Ctrl-Z
+  static constexpr std::size_t kBufferBytes = 1 << 16;
 
   // Reads the open file, which must outlive the reader; readers of one file,
-  // on threads of their own, do not disturb one another.
-  explicit TextFileReader(const InputFile& file);
+  // on threads of their own, do not disturb one another. The reader keeps up
+  // to buffer_bytes of what it read, so that a restart among them reads
+  // nothing again.
+  explicit TextFileReader(const InputFile& file, std::size_t buffer_bytes = kBufferBytes);
   // Opens the named file for this reader alone.
   explicit TextFileReader(std::string_view file_name);
   ~TextFileReader();
@@ -27,10 +32,10 @@ class TextFileReader {
 
   // Reads on from offset, where a line begins, as a fresh reader would. Reads
   // grow small from read_limit on, where the caller means to stop.
-  void Restart(std::uint64_t offset, std::uint64_t read_limit);
+  void Restart(std::uint64_t offset, std::uint64_t read_limit) override;
   // Reads on from the first line that begins at offset or after it, which must
   // lie past the first byte of the lines; false when the input ends before.
-  bool RestartAtLineFrom(std::uint64_t offset, std::uint64_t read_limit);
+  bool RestartAtRecordFrom(std::uint64_t offset, std::uint64_t read_limit) override;
 
   void ReadLine(ShortString& line);
   // The next line, as ReadLine gives it, without copying it where possible: a
@@ -59,7 +64,7 @@ class TextFileReader {
   }
   bool StartsWithByteOrderMark() const { return starts_with_byte_order_mark_; }
   // Where in the file the next line begins.
-  std::uint64_t Offset() const { return block_offset_ + position_; }
+  std::uint64_t Offset() const override { return block_offset_ + position_; }
   // The file read; not after Close.
   const InputFile& File() const { return *file_; }
   // The size of the file when it was opened.
@@ -69,7 +74,8 @@ class TextFileReader {
 
  private:
   void TakeByteOrderMark();
-  // True when a byte is ready at position_; reads the next block when the buffer is used up.
+  // True when a byte is ready at position_; reads the next block when the
+  // buffer is used up, after what it holds while there is room.
   bool Fill() { return position_ < length_ || Refill(); }
   bool Refill();
   // Steps past the line stop at position_: a CR LF is one stop, a Ctrl-Z ends the input.
@@ -80,6 +86,7 @@ class TextFileReader {
   std::unique_ptr<InputFile> own_file_;
   const InputFile* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
   // Where in the file the buffer's block begins.
   std::uint64_t block_offset_ = 0;
   std::uint64_t file_size_ = 0;

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/input_chunks.h"
 #include "platform/runtime_error.h"
 #include "platform/temporary_files.h"
 #include "platform/write_all.h"
@@ -85,7 +86,8 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-TextFileWriter::TextFileWriter(std::string_view file_name)
+TextFileWriter::TextFileWriter(std::string_view file_name,
+                               const std::function<void()>& before_writing_in_place)
     : TextBuffer(kBufferSize), file_name_(file_name) {
   const OutputTarget target = FollowSymbolicLinks(file_name_);
   if (target.error == ELOOP) ThrowFileError(FailingOperation::kCreateOutput, file_name_, ELOOP);
@@ -100,7 +102,7 @@ TextFileWriter::TextFileWriter(std::string_view file_name)
     ::close(probe);
   }
   if (replaceable && CreateTemporaryFile(target.name, exists ? &target.info : nullptr)) return;
-  OpenInPlace();
+  OpenInPlace(before_writing_in_place);
 }
 
 bool TextFileWriter::CreateTemporaryFile(const std::string& final_name,
@@ -137,13 +139,30 @@ bool TextFileWriter::CreateTemporaryFile(const std::string& final_name,
   return false;
 }
 
-void TextFileWriter::OpenInPlace() {
+void TextFileWriter::OpenInPlace(const std::function<void()>& before_writing) {
   // Opening a FIFO waits for its reader, and a signal may cut that wait short.
+  // Opened without truncation, which waits until before_writing has passed.
   do {
-    descriptor_ =
-        open(file_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    descriptor_ = open(file_name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   } while (descriptor_ < 0 && errno == EINTR);
   if (descriptor_ < 0) ThrowFileError(FailingOperation::kCreateOutput, file_name_, errno);
+  const auto give_up = [this] {
+    ::close(descriptor_);
+    descriptor_ = -1;
+  };
+  try {
+    if (before_writing) before_writing();
+  } catch (...) {
+    give_up();
+    throw;
+  }
+  // Only a regular file has a length to cut; a FIFO or a device has none.
+  struct stat info {};
+  if (fstat(descriptor_, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(descriptor_, 0) != 0) {
+    const int error_code = errno;
+    give_up();
+    ThrowFileError(FailingOperation::kCreateOutput, file_name_, error_code);
+  }
 }
 
 void TextFileWriter::RemoveTemporaryFile() {
@@ -185,7 +204,8 @@ void TextFileWriter::WriteBlock(std::string_view text) {
 bool TextFileWriter::MakeRoom() {
   // A file of more than one buffer: the system copies each full buffer on
   // another thread while the next one fills.
-  if (!background_ && !spare_buffer_) {
+  // On one processor the copy would only take turns with the filling.
+  if (!background_ && !spare_buffer_ && UsableProcessorCount() > 1) {
     spare_buffer_.reset(new char[kBufferSize]);
     try {
       background_ = std::make_unique<BackgroundWriter>(descriptor_);

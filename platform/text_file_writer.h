@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,8 +24,11 @@
 // written before a failure stays in it as far as it got.
 class TextFileWriter final : public TextBuffer {
  public:
-  // Creates the file or replaces an existing one.
-  explicit TextFileWriter(std::string_view file_name);
+  // Creates the file or replaces an existing one. Where it is written in
+  // place, before_writing_in_place runs first: what it throws leaves an
+  // earlier file as it was, not truncated.
+  explicit TextFileWriter(std::string_view file_name,
+                          const std::function<void()>& before_writing_in_place = {});
   // Without Close: a temporary file is removed, a file written in place keeps
   // what was written.
   ~TextFileWriter();
@@ -41,7 +45,7 @@ class TextFileWriter final : public TextBuffer {
   // Hands the full buffer to the background writer.
   bool MakeRoom() override;
   void WriteDirectly(std::string_view text);
-  void OpenInPlace();
+  void OpenInPlace(const std::function<void()>& before_writing);
   // False when no temporary file could be made beside final_name.
   bool CreateTemporaryFile(const std::string& final_name, const struct stat* replaced_file);
   void RemoveTemporaryFile();

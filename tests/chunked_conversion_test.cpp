@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
-#include "writers/cue_chunks.h"
+#include "writers/conversion.h"
 
 namespace {
 
@@ -61,11 +62,24 @@ std::vector<Input> Inputs() {
 }
 
 // Chunks down to one byte, blocks too small for one cue, one to four workers.
-const CueChunking kChunkings[] = {
+const ChunkSettings kChunkings[] = {
     {1, 1 << 16, 2}, {3, 64, 3}, {17, 300, 1}, {64, 1 << 12, 4}, {500, 100, 2},
 };
+const ChunkSettings kNoThreads{.workers = 0};
 
-std::string ThroughTemplate(const std::string& input_bytes) {
+// The format's writer on input_bytes, the input shared out as chunking says.
+std::string Converted(const OutputFormat& format, const std::string& input_bytes,
+                      const ChunkSettings& chunking, InputShape shape) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("input.sub"), input_bytes);
+  const InputFile input(folder.File("input.sub"));
+  Conversion conversion(input, folder.File("output"), format.extension, shape, chunking);
+  format.write(conversion, {23.976});
+  conversion.Finish();
+  return ReadFileBytes(folder.File("output") + std::string(format.extension));
+}
+
+std::string ThroughTemplate(const std::string& input_bytes, const ChunkSettings& chunking) {
   TempFolder folder;
   WriteFileBytes(folder.File("input.sub"), input_bytes);
   StringList custom_template = StringList::CreateList();
@@ -79,7 +93,7 @@ std::string ThroughTemplate(const std::string& input_bytes) {
   filling.clock_style = ClockStyle::kSrt;
   filling.new_line_token = "//";
   const InputFile input(folder.File("input.sub"));
-  Conversion conversion(input, folder.File("output"), ".txt");
+  Conversion conversion(input, folder.File("output"), ".txt", InputShape::kUntested, chunking);
   ConvertThroughTemplate(conversion, custom_template, filling, 23.976);
   conversion.Finish();
   return ReadFileBytes(folder.File("output.txt"));
@@ -89,32 +103,68 @@ std::string ThroughTemplate(const std::string& input_bytes) {
 
 // A large input is shared out among threads chunk by chunk. Wherever the chunk
 // bounds fall, and however often a block runs out of room, every writer writes
-// the very bytes that it writes alone.
+// the very bytes that it writes alone, its lines tested as they are converted
+// (as batch mode does) or not.
 TEST(ChunkedConversion, EveryWriterWritesWhatItWritesAlone) {
   for (const Input& input : Inputs()) {
     for (const OutputFormat& format : OutputFormats()) {
       if (format.needs_template) continue;  // the template is below
-      std::string alone;
-      {
-        const ScopedCueChunking no_threads({.workers = 0});
-        alone = ConvertWith(format.label, input.bytes, 23.976);
-      }
-      for (const CueChunking& chunking : kChunkings) {
-        const ScopedCueChunking chunked(chunking);
-        EXPECT_EQ(ConvertWith(format.label, input.bytes, 23.976), alone)
-            << format.label << ", " << input.name << ", chunks of " << chunking.chunk_bytes
-            << ", blocks of " << chunking.block_bytes << ", " << chunking.workers << " workers";
+      const std::string alone = Converted(format, input.bytes, kNoThreads, InputShape::kTested);
+      for (const ChunkSettings& chunking : kChunkings) {
+        for (const InputShape shape : {InputShape::kTested, InputShape::kUntested}) {
+          EXPECT_EQ(Converted(format, input.bytes, chunking, shape), alone)
+              << format.label << ", " << input.name << ", chunks of " << chunking.chunk_bytes
+              << ", blocks of " << chunking.result_bytes << ", " << chunking.workers
+              << " workers, " << (shape == InputShape::kTested ? "tested" : "untested");
+        }
       }
     }
-    std::string alone;
-    {
-      const ScopedCueChunking no_threads({.workers = 0});
-      alone = ThroughTemplate(input.bytes);
-    }
-    for (const CueChunking& chunking : kChunkings) {
-      const ScopedCueChunking chunked(chunking);
-      EXPECT_EQ(ThroughTemplate(input.bytes), alone)
+    const std::string alone = ThroughTemplate(input.bytes, kNoThreads);
+    for (const ChunkSettings& chunking : kChunkings) {
+      EXPECT_EQ(ThroughTemplate(input.bytes, chunking), alone)
           << "custom, " << input.name << ", chunks of " << chunking.chunk_bytes;
+    }
+  }
+}
+
+// Tested as it is converted, an input with a line that is no cue line, but
+// the last, is refused wherever that line lies and however the input is
+// shared out, and no file is left of its output.
+TEST(ChunkedConversion, ALineThatIsNoCueLineAnywhereRefusesTheInput) {
+  const std::string cues = MixedCues(48);
+  // Where the line after the one holding offset begins.
+  const auto next_line = [&cues](std::size_t offset) {
+    return cues.find_first_not_of("\r\n", cues.find_first_of("\r\n", offset));
+  };
+  const std::size_t middle = next_line(cues.size() / 2);
+  // The input ends in a CR.
+  const std::size_t before_last = cues.find_last_of("\r\n", cues.size() - 2) + 1;
+  const std::string inputs[] = {
+      "bad\r\n" + cues,
+      cues.substr(0, middle) + "bad\r\n" + cues.substr(middle),
+      cues.substr(0, before_last) + "{1}x{2}\r\n" + cues.substr(before_last),
+      "\xEF\xBB\xBF" + cues + "bad\r\n{1}{2}end",
+  };
+  const OutputFormat& subrip = OutputFormats()[7];
+  ASSERT_EQ(subrip.name, "srt");
+  for (const OutputFormat* format : {&subrip, &OutputFormats()[0]}) {
+    for (const std::string& input : inputs) {
+      for (const ChunkSettings& chunking : {kNoThreads, kChunkings[0], kChunkings[1],
+                                            kChunkings[3], kChunkings[4]}) {
+        TempFolder folder;
+        WriteFileBytes(folder.File("input.sub"), input);
+        const InputFile input_file(folder.File("input.sub"));
+        EXPECT_THROW(
+            {
+              Conversion conversion(input_file, folder.File("output"), format->extension,
+                                    InputShape::kUntested, chunking);
+              format->write(conversion, {23.976});
+              conversion.Finish();
+            },
+            NotMicroDvdRefusal)
+            << format->name << ", chunks of " << chunking.chunk_bytes << " of " << input;
+        EXPECT_EQ(FileNames(folder.Path()), std::set<std::string>{"input.sub"});
+      }
     }
   }
 }

@@ -125,10 +125,10 @@ TEST_F(IsMicroDvdFileTest, ExaminesEveryLineButTheLast) {
   EXPECT_TRUE(Check("\xEF\xBB\xBF{1}{2}a\r\n{3}{4}b\r\n"));
 }
 
-// Split into stretches, the file gives the same answer wherever the stretch
+// Shared out in chunks, the file gives the same answer wherever the chunk
 // bounds fall: inside a CR LF, on a Ctrl-Z, inside a long line, in a byte order
 // mark, on the first byte of the last line.
-TEST_F(IsMicroDvdFileTest, StretchesSideBySideGiveTheSameAnswer) {
+TEST_F(IsMicroDvdFileTest, ChunksSideBySideGiveTheSameAnswer) {
   const std::string long_text(300, 'x');
   struct Case {
     std::string bytes;
@@ -157,10 +157,10 @@ TEST_F(IsMicroDvdFileTest, StretchesSideBySideGiveTheSameAnswer) {
   };
   for (const Case& c : cases) {
     WriteFileBytes(folder_.File("in.sub"), c.bytes);
-    for (unsigned stretches = 1; stretches <= 40; ++stretches) {
-      EXPECT_EQ(IsMicroDvdFileInStretches(InputFile(folder_.File("in.sub")), stretches),
-                c.expected)
-          << stretches << " stretches of \"" << c.bytes << '"';
+    for (std::size_t chunk_bytes = 1; chunk_bytes <= 40; ++chunk_bytes) {
+      const ChunkSettings chunking{.chunk_bytes = chunk_bytes, .workers = 1 + static_cast<unsigned>(chunk_bytes % 3)};
+      EXPECT_EQ(IsMicroDvdFile(InputFile(folder_.File("in.sub")), chunking), c.expected)
+          << "chunks of " << chunk_bytes << " of \"" << c.bytes << '"';
     }
   }
 }

@@ -22,21 +22,34 @@ ShortString RefuseToReplaceInput(const InputFile& input, const ShortString& outp
 }  // namespace
 
 Conversion::Conversion(const InputFile& input, const ShortString& output_base_name,
-                       std::string_view extension)
-    : input_(input),
-      output_(RefuseToReplaceInput(input, OutputFileName(output_base_name, extension))) {
+                       std::string_view extension, InputShape shape,
+                       const ChunkSettings& chunking)
+    : chunking_(chunking),
+      line_test_(shape == InputShape::kUntested ? LineTest::kCueLines : LineTest::kNone),
+      input_(input),
+      output_(RefuseToReplaceInput(input, OutputFileName(output_base_name, extension)),
+              [this] { TestShapeBeforeWritingInPlace(); }) {
   // The output keeps the input's encoding.
   if (input_.StartsWithByteOrderMark()) output_.Write("\xEF\xBB\xBF");
 }
 
+void Conversion::TestShapeBeforeWritingInPlace() {
+  if (line_test_ == LineTest::kNone) return;
+  if (!IsMicroDvdFile(input_.File(), chunking_)) {
+    throw NotMicroDvdRefusal(input_.File().Name() + ": not a MicroDVD file");
+  }
+  line_test_ = LineTest::kNone;
+}
+
 void Conversion::FormatCues(CueFormatter format, bool numbered) {
   // Small inputs are not worth the threads.
-  const std::uint64_t data_start = input_.Offset();
-  if (chunking_.workers == 0 || input_.FileSize() < data_start + 2 * chunking_.chunk_bytes) {
-    FormatLines(input_, UINT64_MAX, 1, output_, format);
-    return;
+  const LinesDone done =
+      chunking_.WorthSharing(input_.Offset(), input_.FileSize())
+          ? FormatInChunks(input_, numbered, line_test_, chunking_, format, output_)
+          : FormatLines(input_, UINT64_MAX, 1, line_test_, output_, format);
+  if (done.met_non_cue_line) {
+    throw NotMicroDvdRefusal(input_.File().Name() + ": not a MicroDVD file");
   }
-  FormatInChunks(input_, numbered, chunking_, format, output_);
 }
 
 void Conversion::Finish() {

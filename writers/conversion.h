@@ -20,6 +20,23 @@ class OutputIsInputRefusal : public Refusal {
   using Refusal::Refusal;
 };
 
+// Thrown for an input with a line that is no cue line, but the last, when the
+// conversion tests its lines; nothing is left of its output.
+class NotMicroDvdRefusal : public Refusal {
+ public:
+  using Refusal::Refusal;
+};
+
+// What a conversion may take for granted about its input.
+enum class InputShape {
+  // Tested already (the dialogue tests it before it asks the frame rate).
+  kTested,
+  // To be tested by the conversion: as it converts, where the output is a
+  // file made under a temporary name, so that the input is read once; before
+  // anything is written, where the output is written in place.
+  kUntested,
+};
+
 // The output base name as typed with the writer's extension appended, cut to 255.
 ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension);
 
@@ -27,11 +44,13 @@ ShortString OutputFileName(const ShortString& output_base_name, std::string_view
 // must outlive the conversion and is read only through itself, then creates the
 // output (refusing with an OutputIsInputRefusal when the output name is the
 // input file itself); the writer then writes its header to Output(), hands each
-// cue to ForEachCue, writes its footer and calls Finish.
+// cue to ForEachCue, writes its footer and calls Finish. A large input is
+// shared out among threads as chunking says.
 class Conversion {
  public:
   Conversion(const InputFile& input, const ShortString& output_base_name,
-             std::string_view extension);
+             std::string_view extension, InputShape shape = InputShape::kTested,
+             const ChunkSettings& chunking = ChunkSettings::ForThisProcess());
 
   TextFileWriter& Output() { return output_; }
 
@@ -57,8 +76,12 @@ class Conversion {
 
  private:
   void FormatCues(CueFormatter format, bool numbered);
+  // Where the output is written in place, its lines are tested before it is
+  // truncated; else as they are converted.
+  void TestShapeBeforeWritingInPlace();
 
+  const ChunkSettings chunking_;
+  LineTest line_test_;
   TextFileReader input_;
   TextFileWriter output_;
-  CueChunking chunking_ = CueChunking::InForce();
 };

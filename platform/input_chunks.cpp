@@ -1,0 +1,255 @@
+#include "platform/input_chunks.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+unsigned UsableProcessorCount() {
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  if (sched_getaffinity(0, sizeof processors, &processors) != 0) return 1;
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&processors)));
+}
+
+ChunkSettings ChunkSettings::ForThisProcess() {
+  ChunkSettings settings;
+  // The calling thread writes the results out; a few workers keep it busy.
+  const unsigned processors = UsableProcessorCount();
+  settings.workers = processors > 1 ? std::min(processors - 1, 4u) : 0;
+  return settings;
+}
+
+bool ChunkSettings::WorthSharing(std::uint64_t data_start, std::uint64_t file_size) const {
+  return workers > 0 && file_size >= data_start + 2 * chunk_bytes;
+}
+
+namespace {
+
+constexpr std::uint64_t kNoChunk = UINT64_MAX;
+constexpr std::uint64_t kNoEnd = UINT64_MAX;
+constexpr int kSpinsBeforeSleeping = 200;
+
+// Chunk k holds the records that begin in [Begin(k), End(k)); the last one
+// runs to the end of the input.
+class ChunkPlan {
+ public:
+  ChunkPlan(std::uint64_t data_start, std::uint64_t file_size, std::size_t chunk_bytes)
+      : data_start_(data_start),
+        chunk_bytes_(chunk_bytes),
+        count_(std::max<std::uint64_t>(
+            1, ((file_size > data_start ? file_size - data_start : 0) + chunk_bytes - 1) /
+                   chunk_bytes)) {}
+
+  std::uint64_t Count() const { return count_; }
+  std::uint64_t Begin(std::uint64_t chunk) const { return data_start_ + chunk * chunk_bytes_; }
+  std::uint64_t End(std::uint64_t chunk) const {
+    return chunk + 1 == count_ ? kNoEnd : Begin(chunk + 1);
+  }
+
+  // Puts the reader where the chunk's first record begins; false when none does.
+  bool PlaceReader(RecordReader& reader, std::uint64_t chunk) const {
+    if (chunk == 0) {
+      reader.Restart(data_start_, End(chunk));
+      return true;
+    }
+    return reader.RestartAtRecordFrom(Begin(chunk), End(chunk));
+  }
+
+ private:
+  std::uint64_t data_start_;
+  std::uint64_t chunk_bytes_;
+  std::uint64_t count_;
+};
+
+// Workers take the chunks in input order, each into a slot; the calling
+// thread takes the slots in the same order. Where the job counts first, a
+// worker publishes its chunk's count as soon as it has it and works on once
+// the counts of all chunks before are known.
+class ChunkRun {
+ public:
+  ChunkRun(ChunkJob& job, const ChunkPlan& plan, const ChunkSettings& settings)
+      : job_(job), plan_(plan), counts_first_(job.CountsFirst()), slots_(settings.SlotCount()) {
+    // Reserved first: a vector that grew by throwing would leave running threads unjoined.
+    threads_.reserve(settings.workers);
+    for (unsigned worker = 0; worker < settings.workers; ++worker) {
+      try {
+        threads_.emplace_back([this, worker] { DoChunks(worker); });
+      } catch (const std::system_error&) {
+        break;  // as many workers as there are threads to be had
+      }
+    }
+  }
+
+  ~ChunkRun() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_changed_.notify_all();
+    counts_known_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  ChunkRun(const ChunkRun&) = delete;
+  ChunkRun& operator=(const ChunkRun&) = delete;
+
+  void Run() {
+    for (std::uint64_t chunk = 0; chunk < plan_.Count(); ++chunk) {
+      // No thread to be had: this one does each chunk before it takes it.
+      if (threads_.empty()) DoChunk(0, chunk);
+      Slot& slot = WaitForChunk(chunk);
+      bool go_on = true;
+      if (slot.worked) go_on = job_.Take(chunk % slots_.size(), plan_.End(chunk), slot.counted_before);
+      if (slot.failure) std::rethrow_exception(slot.failure);
+      bool worker_waits;
+      {
+        std::lock_guard lock(mutex_);
+        slots_taken_ = chunk + 1;
+        worker_waits = idle_workers_ > 0;
+      }
+      // One slot more is free: one worker can take it.
+      if (worker_waits) work_changed_.notify_one();
+      if (!go_on) return;
+    }
+  }
+
+ private:
+  struct Slot {
+    bool worked = false;
+    std::int64_t counted = 0;
+    std::int64_t counted_before = 0;
+    std::exception_ptr failure;
+    // Read by the calling thread without the lock while it waits a moment.
+    std::atomic<std::uint64_t> finished_chunk{kNoChunk};
+    std::uint64_t counted_chunk = kNoChunk;
+  };
+
+  Slot& WaitForChunk(std::uint64_t chunk) {
+    Slot& slot = slots_[chunk % slots_.size()];
+    // A chunk is mostly ready or nearly so: a short spin saves waking up, which
+    // takes longer than the work on a chunk on some machines.
+    for (int spin = 0; spin < kSpinsBeforeSleeping && slot.finished_chunk.load() != chunk; ++spin) {
+      std::this_thread::yield();
+    }
+    if (slot.finished_chunk.load() != chunk) {
+      std::unique_lock lock(mutex_);
+      ++sleepers_;
+      chunk_done_.wait(lock, [&] { return slot.finished_chunk.load() == chunk; });
+      --sleepers_;
+    }
+    return slot;
+  }
+
+  void DoChunks(unsigned worker) {
+    for (;;) {
+      std::uint64_t chunk;
+      {
+        std::unique_lock lock(mutex_);
+        ++idle_workers_;
+        work_changed_.wait(lock, [&] {
+          return stopping_ ||
+                 (next_chunk_ < plan_.Count() && next_chunk_ < slots_taken_ + slots_.size());
+        });
+        --idle_workers_;
+        if (stopping_) return;
+        chunk = next_chunk_++;
+      }
+      if (!DoChunk(worker, chunk)) return;
+      bool wake;
+      {
+        std::lock_guard lock(mutex_);
+        wake = sleepers_ > 0;
+      }
+      if (wake) chunk_done_.notify_all();
+    }
+  }
+
+  // Counts and works on the chunk into its slot; false when the run stops meanwhile.
+  bool DoChunk(unsigned worker, std::uint64_t chunk) {
+    Slot& slot = slots_[chunk % slots_.size()];
+    slot.worked = false;
+    slot.counted = 0;
+    slot.counted_before = 0;
+    slot.failure = nullptr;
+    RecordReader& reader = job_.ReaderOf(worker);
+    bool placed = false;
+    std::uint64_t first_record = 0;
+    try {
+      placed = plan_.PlaceReader(reader, chunk);
+      first_record = reader.Offset();
+      if (placed && counts_first_) slot.counted = job_.Count(worker, plan_.End(chunk));
+    } catch (...) {
+      slot.failure = std::current_exception();
+      placed = false;
+    }
+    if (counts_first_ && !PublishCount(slot, chunk)) return false;
+    if (placed) {
+      try {
+        // The reader still holds the chunk's bytes: they are not read again.
+        if (counts_first_) reader.Restart(first_record, plan_.End(chunk));
+        slot.worked = true;
+        job_.Work(worker, chunk % slots_.size(), plan_.End(chunk), slot.counted_before);
+      } catch (...) {
+        slot.failure = std::current_exception();
+      }
+    }
+    std::lock_guard lock(mutex_);
+    slot.finished_chunk.store(chunk);
+    return true;
+  }
+
+  // Makes the chunk's count known, then waits for the counts before it and
+  // sums them into the slot; false when the run stops meanwhile.
+  bool PublishCount(Slot& slot, std::uint64_t chunk) {
+    std::unique_lock lock(mutex_);
+    slot.counted_chunk = chunk;
+    bool advanced = false;
+    for (;;) {
+      Slot& next = slots_[counted_through_ % slots_.size()];
+      if (next.counted_chunk != counted_through_) break;
+      next.counted_before = counted_so_far_;
+      counted_so_far_ += next.counted;
+      ++counted_through_;
+      advanced = true;
+    }
+    if (advanced) counts_known_.notify_all();
+    counts_known_.wait(lock, [&] { return stopping_ || counted_through_ > chunk; });
+    return !stopping_;
+  }
+
+  ChunkJob& job_;
+  const ChunkPlan& plan_;
+  const bool counts_first_;
+  std::vector<Slot> slots_;
+
+  std::mutex mutex_;
+  std::condition_variable work_changed_;
+  std::condition_variable chunk_done_;
+  std::condition_variable counts_known_;
+  std::uint64_t next_chunk_ = 0;
+  std::uint64_t slots_taken_ = 0;
+  // The chunks before this one have their counts summed.
+  std::uint64_t counted_through_ = 0;
+  std::int64_t counted_so_far_ = 0;
+  // Threads asleep on the condition variables, so that nobody wakes an empty room.
+  unsigned idle_workers_ = 0;
+  unsigned sleepers_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void RunInChunks(ChunkJob& job, std::uint64_t data_start, std::uint64_t file_size,
+                 const ChunkSettings& settings) {
+  const ChunkPlan plan(data_start, file_size, settings.chunk_bytes);
+  ChunkRun run(job, plan, settings);
+  run.Run();
+}
