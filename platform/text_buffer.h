@@ -4,12 +4,14 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "common/copy_bytes.h"
+#include "common/digit_pairs.h"
 
 // A part that makes its own text right in the buffer.
 template <typename Part>
@@ -129,6 +131,11 @@ class TextBuffer {
   template <std::integral Number>
     requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
   static char* PutPart(char* out, Number number) {
+    // Cue numbers and times in milliseconds nearly always fit 32 bits; a
+    // negative number converts to a value past them.
+    if (static_cast<std::uint64_t>(number) <= UINT32_MAX) {
+      return PutDecimal(out, static_cast<std::uint32_t>(number));
+    }
     return std::to_chars(out, out + kMostIntegerBytes, number).ptr;
   }
   template <MadeInPlace Part>

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/input_file.h"
 #include "platform/runtime_error.h"
+#include "platform/text_buffer.h"
 #include "platform/text_file_reader.h"
 #include "platform/text_file_writer.h"
 #include "support/temp_folder.h"
@@ -218,6 +220,25 @@ TEST(TextFileWriter, WritesCrLfLinesAndNumbers) {
     writer.Close();
   }
   EXPECT_EQ(ReadFileBytes(path), "abc42-7\r\n\r\ntail");
+}
+
+// Numbers within 32 bits are written two digits a step, the others by the
+// library: both give the plain decimal, at every change of digit count too.
+TEST(TextBuffer, NumbersAreWrittenInDecimal) {
+  std::vector<std::uint64_t> values = {0, UINT32_MAX, std::uint64_t{UINT32_MAX} + 1, UINT64_MAX};
+  for (std::uint64_t power = 1; power <= UINT64_MAX / 10; power *= 10) {
+    values.insert(values.end(), {power - 1, power, power * 10 - 1});
+  }
+  TextBlock block(1 << 16);
+  std::string expected;
+  for (const std::uint64_t value : values) {
+    block.Line(value, ' ', static_cast<std::int64_t>(value));
+    expected += std::to_string(value) + ' ' + std::to_string(static_cast<std::int64_t>(value)) +
+                "\r\n";
+  }
+  block.Line(std::int32_t{-1}, ' ', INT64_MIN, ' ', 7u);
+  expected += "-1 " + std::to_string(INT64_MIN) + " 7\r\n";
+  EXPECT_EQ(block.Text(), expected);
 }
 
 TEST(TextFileWriter, TextLargerThanTheBufferArrivesWhole) {

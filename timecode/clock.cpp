@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "common/copy_bytes.h"
+#include "common/digit_pairs.h"
 #include "timecode/decimal_time.h"
-#include "timecode/digit_pairs.h"
 
 namespace {
 

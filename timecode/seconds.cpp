@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/digit_pairs.h"
 #include "timecode/decimal_time.h"
-#include "timecode/digit_pairs.h"
 
 namespace {
 

@@ -29,3 +29,26 @@ inline std::uint64_t DigitPair(unsigned value) {
 inline void PutTwoDigits(char* out, unsigned value) {
   std::memcpy(out, &kDigitPairs[2 * value], 2);
 }
+
+// The decimal digits of value without leading zeros ("0" for zero), stored at
+// out, which has room for ten; returns their end. Two digits a step, from the
+// last, where a general formatter divides by ten and counts the digits first.
+inline char* PutDecimal(char* out, std::uint32_t value) {
+  static constexpr std::uint32_t kUint32PowersOfTen[] = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  // The count is floor(bit width * log10(2)) or one more; 1233 / 4096 is
+  // log10(2) closely enough for 32 bits. Zero counts as one, written "0".
+  const auto at_least = static_cast<std::size_t>(std::bit_width(value | 1) * 1233 >> 12);
+  char* const end = out + at_least + ((value | 1) >= kUint32PowersOfTen[at_least] ? 1 : 0);
+  char* at = end;
+  for (; value >= 100; value /= 100) {
+    at -= 2;
+    PutTwoDigits(at, value % 100);
+  }
+  if (value >= 10) {
+    PutTwoDigits(at - 2, value);
+  } else {
+    at[-1] = static_cast<char>('0' + value);
+  }
+  return end;
+}
