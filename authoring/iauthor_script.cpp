@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 namespace {
 
@@ -22,15 +24,15 @@ constexpr std::int64_t kCharacterWidth = 15;
 // Centred on the screen, 15 units per character. An odd half character goes
 // left of the centre for two lines and right of it for one. Not clamped: long
 // texts give a negative left.
-ScriptRegion RegionOf(std::string_view cue_text) {
-  if (cue_text.find('|') != std::string_view::npos) {
-    const TextLines lines = SplitTextLines(cue_text);
-    const auto length =
-        static_cast<std::int64_t>(std::max(lines.first_line.size(), lines.second_line.size()));
+ScriptRegion RegionOf(std::span<const std::string_view> lines) {
+  // The longest line sets the width; the 64-bit sums hold lines of any length.
+  std::size_t longest = 0;
+  for (const std::string_view line : lines) longest = std::max(longest, line.size());
+  const auto length = static_cast<std::int64_t>(longest);
+  if (lines.size() > 1) {
     const std::int64_t left = kCentre - (length - length / 2) * kCharacterWidth;
     return {left, 160, left + length * kCharacterWidth, 200};
   }
-  const auto length = static_cast<std::int64_t>(cue_text.size());
   const std::int64_t left = kCentre - length / 2 * kCharacterWidth;
   return {left, 170, left + length * kCharacterWidth, 190};
 }
@@ -45,12 +47,11 @@ void WriteIAuthorScript(Conversion& conversion, const WriterSettings& settings) 
       out.Line(parts...);
       out.Line();
     };
-    const ShortString start = FrameToSeconds(cue.start_frame, frame_rate, SecondsStyle::kSub);
-    const ShortString end = FrameToSeconds(cue.end_frame, frame_rate, SecondsStyle::kSub);
+    const ShortString start = TimeToSeconds(cue.start, frame_rate, SecondsStyle::kSub);
+    const ShortString end = TimeToSeconds(cue.end, frame_rate, SecondsStyle::kSub);
     // The picture is named after the text with its two lines run together.
-    const TextLines lines = SplitTextLines(cue.text);
-    const ScriptRegion region = RegionOf(cue.text);
-    block_line("BMPFILE: ", lines.first_line, lines.second_line);
+    const ScriptRegion region = RegionOf(cue.lines);
+    block_line("BMPFILE: ", JoinedLines(cue, LineBreakMarkup::kNone));
     block_line("STARTTIME: ", start);
     block_line("TIME: ", start, " SETCOLOR Primary 0, 16, 128, 128");
     block_line("TIME: ", start, " SETCOLOR Primary 1, 234, 128, 128");

@@ -37,11 +37,10 @@ void ReadLineViewsOfSampleFile(benchmark::State& state) {
   const std::string path = folder.File("sample.sub");
   WriteSampleCueFile(path, kSampleCues);
   const auto file_size = static_cast<std::int64_t>(std::filesystem::file_size(path));
-  ShortString spill;
   for (auto _ : state) {
     TextFileReader reader(path);
-    std::string_view line = reader.ReadLineView(spill);
-    while (!reader.AtEnd()) line = reader.ReadLineView(spill);
+    std::string_view line = reader.ReadLineView();
+    while (!reader.AtEnd()) line = reader.ReadLineView();
     benchmark::DoNotOptimize(line);
   }
   state.SetBytesProcessed(state.iterations() * file_size);

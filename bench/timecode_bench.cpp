@@ -26,23 +26,23 @@ const std::vector<std::int32_t>& SampleFrames() {
 // The rate comes in as thousandths of a frame per second, so 23976 is 23.976.
 double RateOf(const benchmark::State& state) { return static_cast<double>(state.range(0)) / 1000; }
 
-void FrameToClockStyle(benchmark::State& state, ClockStyle style) {
+void TimeToClockStyle(benchmark::State& state, ClockStyle style) {
   const double rate = RateOf(state);
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FrameToClock(frames[next], rate, style));
+    benchmark::DoNotOptimize(TimeToClock(CueTime::Frame(frames[next]), rate, style));
     next = (next + 1) % frames.size();
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void FrameToSecondsStyle(benchmark::State& state, SecondsStyle style) {
+void TimeToSecondsStyle(benchmark::State& state, SecondsStyle style) {
   const double rate = RateOf(state);
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FrameToSeconds(frames[next], rate, style));
+    benchmark::DoNotOptimize(TimeToSeconds(CueTime::Frame(frames[next]), rate, style));
     next = (next + 1) % frames.size();
   }
   state.SetItemsProcessed(state.iterations());
@@ -53,7 +53,7 @@ void CountMillisecondsOfFrames(benchmark::State& state) {
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CountMilliseconds(frames[next], rate));
+    benchmark::DoNotOptimize(CountMilliseconds(CueTime::Frame(frames[next]), rate));
     next = (next + 1) % frames.size();
   }
   state.SetItemsProcessed(state.iterations());
@@ -63,15 +63,15 @@ void AtCommonRates(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("rate_thousandths")->Arg(25000)->Arg(23976)->Arg(29970);
 }
 
-BENCHMARK_CAPTURE(FrameToClockStyle, sub, ClockStyle::kSub)->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, ssa, ClockStyle::kSsa)->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, psb, ClockStyle::kPsb)->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, srt, ClockStyle::kSrt)->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, vsf, ClockStyle::kVsf)->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, txt, ClockStyle::kTxt)->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToClockStyle, colons, ClockStyle::kColons)->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToSecondsStyle, sub, SecondsStyle::kSub)->Apply(AtCommonRates);
-BENCHMARK_CAPTURE(FrameToSecondsStyle, mpl, SecondsStyle::kMpl)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToClockStyle, sub, ClockStyle::kSub)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToClockStyle, ssa, ClockStyle::kSsa)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToClockStyle, psb, ClockStyle::kPsb)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToClockStyle, srt, ClockStyle::kSrt)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToClockStyle, vsf, ClockStyle::kVsf)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToClockStyle, txt, ClockStyle::kTxt)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToClockStyle, colons, ClockStyle::kColons)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToSecondsStyle, sub, SecondsStyle::kSub)->Apply(AtCommonRates);
+BENCHMARK_CAPTURE(TimeToSecondsStyle, mpl, SecondsStyle::kMpl)->Apply(AtCommonRates);
 BENCHMARK(CountMillisecondsOfFrames)->Apply(AtCommonRates);
 
 }  // namespace

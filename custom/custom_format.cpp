@@ -46,10 +46,10 @@ void ReplaceBar(TemplateFields& fields, std::string_view token) {
 namespace {
 
 // The frame as the input wrote it (leading zeros kept), or its clock time.
-ShortString FrameField(std::string_view frame_text, std::int32_t frame,
-                       const TemplateFilling& filling, double frame_rate) {
+ShortString FrameField(std::string_view frame_text, CueTime time, const TemplateFilling& filling,
+                       double frame_rate) {
   if (filling.time_mode == TimeMode::kFrameBased) return frame_text;
-  return FrameToClock(frame, frame_rate, filling.clock_style);
+  return TimeToClock(time, frame_rate, filling.clock_style);
 }
 
 constexpr std::string_view kStartPlaceholder = "<START>";
@@ -76,11 +76,38 @@ bool IsInert(std::string_view field) {
   });
 }
 
+// The template's text of a cue is its display lines joined by "|", the cue
+// text as MicroDVD writes it: its bars are the breaks between the lines and
+// those inside them.
+struct TemplateTextSize {
+  std::size_t bytes = 0;
+  std::size_t bars = 0;
+};
+
+TemplateTextSize SizeOfTemplateText(const Cue& cue) {
+  TemplateTextSize size{cue.lines.size() - 1, cue.lines.size() - 1};
+  for (const std::string_view line : cue.lines) {
+    size.bytes += line.size();
+    size.bars += static_cast<std::size_t>(std::count(line.begin(), line.end(), '|'));
+  }
+  return size;
+}
+
+// The template's text, cut to 255 characters as the template's fields are.
+ShortString TemplateTextOf(const Cue& cue) {
+  ShortString text(cue.lines.front());
+  for (const std::string_view line : cue.lines.subspan(1)) {
+    text.Append('|');
+    text.Append(line);
+  }
+  return text;
+}
+
 // The first bars of text (at most bars of them) each replaced by token, which
 // holds no bar, stored at out; returns the end. This is what replacing them
 // one after the other gives while no step passes 255.
 char* PutTextWithBarsReplaced(char* out, std::string_view text, std::string_view token,
-                              std::size_t bars) {
+                              std::size_t& bars) {
   for (; bars > 0; --bars) {
     const std::size_t bar = text.find('|');
     if (bar == std::string_view::npos) break;
@@ -92,6 +119,23 @@ char* PutTextWithBarsReplaced(char* out, std::string_view text, std::string_view
   }
   CopyBytes(out, text.data(), text.size());
   return out + text.size();
+}
+
+// The same over the template's text of the cue, line by line.
+char* PutTextWithBarsReplaced(char* out, const Cue& cue, std::string_view token,
+                              std::size_t bars) {
+  out = PutTextWithBarsReplaced(out, cue.lines.front(), token, bars);
+  for (const std::string_view line : cue.lines.subspan(1)) {
+    if (bars > 0) {
+      CopyBytes(out, token.data(), token.size());
+      out += token.size();
+      --bars;
+    } else {
+      *out++ = '|';
+    }
+    out = PutTextWithBarsReplaced(out, line, token, bars);
+  }
+  return out;
 }
 
 // One cue as the template lines put it in, for a cue whose text goes in pieces.
@@ -187,11 +231,11 @@ class TemplateLayout {
       const Cue& cue = cue_.cue;
       const TemplateFilling& filling = cue_.filling;
       if (kind == FieldKind::kText) {
-        return PutTextWithBarsReplaced(out, cue.text, filling.new_line_token, bars_);
+        return PutTextWithBarsReplaced(out, cue, filling.new_line_token, bars_);
       }
       const bool start = kind == FieldKind::kStart;
       if (filling.time_mode == TimeMode::kTimeBased) {
-        return ClockText(start ? cue.start_frame : cue.end_frame, cue_.frame_rate,
+        return ClockText(start ? cue.start : cue.end, cue_.frame_rate,
                          filling.clock_style)
             .PutInto(out);
       }
@@ -204,8 +248,8 @@ class TemplateLayout {
     ShortString FilledInTurn() const {
       TemplateFields fields = FieldsOfCue(cue_.cue, cue_.filling, cue_.frame_rate);
       char text[ShortString::kCapacity];
-      const char* const text_end = PutTextWithBarsReplaced(text, cue_.cue.text,
-                                                           cue_.filling.new_line_token, bars_);
+      const char* const text_end =
+          PutTextWithBarsReplaced(text, cue_.cue, cue_.filling.new_line_token, bars_);
       fields.text = std::string_view(text, static_cast<std::size_t>(text_end - text));
       return FillPlaceholders(layout_.template_line_, fields);
     }
@@ -271,9 +315,9 @@ TemplateFields FieldsOfCue(const Cue& cue, const TemplateFilling& filling, doubl
                            bool start_wanted, bool end_wanted) {
   TemplateFields fields;
   if (start_wanted)
-    fields.start = FrameField(cue.start_frame_text, cue.start_frame, filling, frame_rate);
-  if (end_wanted) fields.end = FrameField(cue.end_frame_text, cue.end_frame, filling, frame_rate);
-  fields.text = cue.text;
+    fields.start = FrameField(cue.start_frame_text, cue.start, filling, frame_rate);
+  if (end_wanted) fields.end = FrameField(cue.end_frame_text, cue.end, filling, frame_rate);
+  fields.text = TemplateTextOf(cue);
   return fields;
 }
 
@@ -296,17 +340,18 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
   const std::string_view token = filling.new_line_token;
   const bool token_has_bar = token.find('|') != std::string_view::npos;
   // Each template line replaces one more bar of the text. The text goes in
-  // pieces unless a token's own bar is found again or a replacement cuts it.
-  const auto text_goes_in_pieces = [&](std::string_view text) {
+  // pieces unless a token's own bar is found again or the text, as the
+  // template's fields hold it, is cut.
+  const auto text_goes_in_pieces = [&](const Cue& cue) {
     if (token_has_bar) return false;
-    if (token.size() <= 1) return true;  // the text never grows
-    const auto bars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '|'));
-    const std::size_t replaced = std::min(bars, layouts.size());
-    return text.size() + replaced * (token.size() - 1) <= ShortString::kCapacity;
+    const TemplateTextSize text = SizeOfTemplateText(cue);
+    if (token.size() <= 1) return text.bytes <= ShortString::kCapacity;  // it never grows
+    const std::size_t replaced = std::min(text.bars, layouts.size());
+    return text.bytes + replaced * (token.size() - 1) <= ShortString::kCapacity;
   };
   const bool frame_based = filling.time_mode == TimeMode::kFrameBased;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    if (!text_goes_in_pieces(cue.text)) {
+    if (!text_goes_in_pieces(cue)) {
       TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
       for (const TemplateLayout& layout : layouts) {
         ReplaceBar(fields, token);

@@ -1,4 +1,4 @@
-// FrameToClock, FrameToSeconds and CountMilliseconds on any frame and rate: a
+// TimeToClock, TimeToSeconds and CountMilliseconds on any frame and rate: a
 // positive finite rate gives texts of the style's exact form that agree with a
 // slow reference working on the exact decimal value of the time; any other rate
 // is refused with std::invalid_argument.
@@ -194,11 +194,11 @@ void CheckRefused(std::int32_t frame, double rate) {
     }
     return false;
   };
-  Require(refuses([&] { FrameToClock(frame, rate, ClockStyle::kSub); }),
-          "FrameToClock refuses the rate");
-  Require(refuses([&] { FrameToSeconds(frame, rate, SecondsStyle::kSub); }),
-          "FrameToSeconds refuses the rate");
-  Require(refuses([&] { CountMilliseconds(frame, rate); }), "CountMilliseconds refuses the rate");
+  Require(refuses([&] { TimeToClock(CueTime::Frame(frame), rate, ClockStyle::kSub); }),
+          "TimeToClock refuses the rate");
+  Require(refuses([&] { TimeToSeconds(CueTime::Frame(frame), rate, SecondsStyle::kSub); }),
+          "TimeToSeconds refuses the rate");
+  Require(refuses([&] { CountMilliseconds(CueTime::Frame(frame), rate); }), "CountMilliseconds refuses the rate");
 }
 
 std::string Describe(std::int32_t frame, double rate, std::string_view tag, std::string_view got,
@@ -231,13 +231,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Named apart: a lambda below takes the tag, which a structured binding cannot give it.
     const ClockStyle style = style_and_tag.first;
     const std::string_view tag = style_and_tag.second;
-    const ShortString clock = FrameToClock(frame, rate, style);
+    const ShortString clock = TimeToClock(CueTime::Frame(frame), rate, style);
     const std::string expected = ReferenceClock(time, tag);
     if (clock.View() != expected) {
-      Fail("FrameToClock agrees with the exact reference",
+      Fail("TimeToClock agrees with the exact reference",
            Describe(frame, rate, tag, clock, expected));
     }
-    Require(HasClockShape(clock, tag), "FrameToClock text has the style's form",
+    Require(HasClockShape(clock, tag), "TimeToClock text has the style's form",
             [&] { return Describe(frame, rate, tag, clock, expected); });
   }
   const std::pair<SecondsStyle, std::string_view> seconds_styles[] = {
@@ -245,16 +245,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (const auto& style_and_tag : seconds_styles) {
     const SecondsStyle style = style_and_tag.first;
     const std::string_view tag = style_and_tag.second;
-    const ShortString seconds = FrameToSeconds(frame, rate, style);
+    const ShortString seconds = TimeToSeconds(CueTime::Frame(frame), rate, style);
     const std::string expected = ReferenceSeconds(time, tag);
     if (seconds.View() != expected) {
-      Fail("FrameToSeconds agrees with the exact reference",
+      Fail("TimeToSeconds agrees with the exact reference",
            Describe(frame, rate, tag, seconds, expected));
     }
-    Require(HasSecondsShape(seconds, tag), "FrameToSeconds text has the tag's form",
+    Require(HasSecondsShape(seconds, tag), "TimeToSeconds text has the tag's form",
             [&] { return Describe(frame, rate, tag, seconds, expected); });
   }
-  const std::int64_t milliseconds = CountMilliseconds(frame, rate);
+  const std::int64_t milliseconds = CountMilliseconds(CueTime::Frame(frame), rate);
   const std::int64_t expected_milliseconds = ReferenceMilliseconds(time);
   if (milliseconds != expected_milliseconds) {
     Fail("CountMilliseconds agrees with the exact reference",

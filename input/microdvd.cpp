@@ -32,24 +32,35 @@ const char* TakeFrameField(const char* at, const char* end, std::string_view& fi
 
 }  // namespace
 
-Cue ParseCue(std::string_view line) {
-  Cue cue;
-  ParseCue(line, cue);
-  return cue;
+MicroDvdCue ParseCue(std::string_view line) {
+  MicroDvdCue parsed;
+  ParseCue(line, parsed);
+  return parsed;
 }
 
-void ParseCue(std::string_view line, Cue& cue) {
-  // The line as a ShortString holds it.
-  line = line.substr(0, ShortString::kCapacity);
+void ParseCue(std::string_view line, MicroDvdCue& parsed) {
+  Cue& cue = parsed.cue;
   // Plain pointers that stay in registers: this runs once per input line.
   const char* at = line.data();
   const char* const end = at + line.size();
+  std::int32_t frame = 0;
   at = SkipUpTo(at, end, 1);
-  at = TakeFrameField(at, end, cue.start_frame_text, cue.start_frame);
+  at = TakeFrameField(at, end, cue.start_frame_text, frame);
+  cue.start = CueTime::Frame(frame);
   at = SkipUpTo(at, end, 2);
-  at = TakeFrameField(at, end, cue.end_frame_text, cue.end_frame);
+  at = TakeFrameField(at, end, cue.end_frame_text, frame);
+  cue.end = CueTime::Frame(frame);
   at = SkipUpTo(at, end, 1);
-  cue.text = std::string_view(at, static_cast<std::size_t>(end - at));
+  const std::string_view text(at, static_cast<std::size_t>(end - at));
+  const std::size_t bar = text.find('|');
+  if (bar == std::string_view::npos) {
+    parsed.line_room[0] = text;
+    cue.lines = {parsed.line_room, 1};
+    return;
+  }
+  parsed.line_room[0] = text.substr(0, bar);
+  parsed.line_room[1] = text.substr(bar + 1);
+  cue.lines = {parsed.line_room, 2};
 }
 
 bool IsCueLine(std::string_view line) {
@@ -104,18 +115,4 @@ std::int32_t ParseFrameNumber(std::string_view frame_text) {
   }
   if (!negative && magnitude == kLimit) return 0;
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
-
-TextLines SplitTextLines(std::string_view text) {
-  const std::size_t bar = text.find('|');
-  if (bar == std::string_view::npos) return {text, {}};
-  return {text.substr(0, bar), text.substr(bar + 1)};
-}
-
-MarkedText MarkLineBreak(std::string_view text, LineBreakMarkup markup) {
-  // In the order of LineBreakMarkup.
-  static constexpr std::string_view kMarkups[] = {"[br]", "/n", "\\n", "<br>"};
-  const std::size_t bar = text.find('|');
-  if (bar == std::string_view::npos) return {text, {}, {}};
-  return {text.substr(0, bar), kMarkups[static_cast<std::size_t>(markup)], text.substr(bar + 1)};
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,6 +19,13 @@ template <typename Part>
 concept MadeInPlace = requires(const Part& part, char* out) {
   { part.MostBytes() } -> std::convertible_to<std::size_t>;
   { part.PutInto(out) } -> std::same_as<char*>;
+};
+
+// Texts written one after the other with a separator between each two, as
+// one part of any length: a cue's display lines joined by a format's markup.
+struct JoinedTexts {
+  std::span<const std::string_view> texts;
+  std::string_view separator;
 };
 
 // Text put together in one large buffer, lines ending in CR LF. What happens
@@ -75,7 +83,8 @@ class TextBuffer {
   }
   template <typename Part>
   static auto PieceOf(const Part& part) {
-    if constexpr (std::is_integral_v<Part> || MadeInPlace<Part>) {
+    if constexpr (std::is_integral_v<Part> || MadeInPlace<Part> ||
+                  std::is_same_v<Part, JoinedTexts>) {
       return part;
     } else {
       return std::string_view(part);
@@ -109,6 +118,11 @@ class TextBuffer {
   }
 
   static std::size_t MostBytesOf(std::string_view text) { return text.size(); }
+  static std::size_t MostBytesOf(const JoinedTexts& joined) {
+    std::size_t bytes = 0;
+    for (const std::string_view text : joined.texts) bytes += text.size() + joined.separator.size();
+    return bytes;
+  }
   static std::size_t MostBytesOf(char) { return 1; }
   template <std::integral Number>
     requires(!std::same_as<Number, char> && !std::same_as<Number, bool>)
@@ -123,6 +137,14 @@ class TextBuffer {
   static char* PutPart(char* out, std::string_view text) {
     CopyBytes(out, text.data(), text.size());
     return out + text.size();
+  }
+  static char* PutPart(char* out, const JoinedTexts& joined) {
+    if (joined.texts.empty()) return out;
+    out = PutPart(out, joined.texts.front());
+    for (const std::string_view text : joined.texts.subspan(1)) {
+      out = PutPart(PutPart(out, joined.separator), text);
+    }
+    return out;
   }
   static char* PutPart(char* out, char c) {
     *out = c;
@@ -147,7 +169,14 @@ class TextBuffer {
   // one; a text larger than the buffer goes through it in buffer-sized parts.
   template <typename Piece>
   void WriteOversized(const Piece& piece) {
-    if constexpr (std::is_same_v<Piece, std::string_view>) {
+    if constexpr (std::is_same_v<Piece, JoinedTexts>) {
+      if (piece.texts.empty()) return;
+      WriteOversized(piece.texts.front());
+      for (const std::string_view text : piece.texts.subspan(1)) {
+        WriteOversized(piece.separator);
+        WriteOversized(text);
+      }
+    } else if constexpr (std::is_same_v<Piece, std::string_view>) {
       std::string_view rest = piece;
       while (rest.size() > capacity_ - used_ && !overflowed_) {
         const std::size_t part = capacity_ - used_;

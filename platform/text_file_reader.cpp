@@ -54,10 +54,12 @@ const char* FindLineStop(const char* from, const char* to) {
 
 }  // namespace
 
-TextFileReader::TextFileReader(const InputFile& file, std::size_t buffer_bytes)
+TextFileReader::TextFileReader(const InputFile& file, std::size_t buffer_bytes,
+                               std::size_t longest_line)
     : file_(&file),
       buffer_(new char[std::max(buffer_bytes, kBufferSize)]),
       capacity_(std::max(buffer_bytes, kBufferSize)),
+      longest_line_(longest_line),
       file_size_(file.Size()) {
   TakeByteOrderMark();
 }
@@ -147,9 +149,9 @@ bool TextFileReader::Refill() {
   return true;
 }
 
-void TextFileReader::ReadLine(ShortString& line) { line.Assign(ReadLineView(line)); }
+void TextFileReader::ReadLine(ShortString& line) { line.Assign(ReadLineView()); }
 
-std::string_view TextFileReader::ReadLineView(ShortString& spill) {
+std::string_view TextFileReader::ReadLineView() {
   // Nearly every line lies whole in the buffer, and the byte after its end is
   // there too: AtEnd() then looks at that byte without refilling under the view.
   const char* const start = buffer_.get() + position_;
@@ -160,21 +162,22 @@ std::string_view TextFileReader::ReadLineView(ShortString& spill) {
       const bool crlf = cursor[0] == '\r' && cursor[1] == '\n';
       position_ = static_cast<std::size_t>(cursor - buffer_.get()) + (crlf ? 2 : 1);
       const auto length = static_cast<std::size_t>(cursor - start);
-      return {start, std::min(length, ShortString::kCapacity)};
+      return {start, std::min(length, longest_line_)};
     }
   }
-  ReadLineAcrossBlocks(spill);
-  return spill.View();
+  ReadLineAcrossBlocks();
+  return spill_;
 }
 
-void TextFileReader::ReadLineAcrossBlocks(ShortString& line) {
-  line.Clear();
+void TextFileReader::ReadLineAcrossBlocks() {
+  spill_.clear();
   while (!stopped_by_end_mark_ && Fill()) {
     const char* const start = buffer_.get() + position_;
     const char* const stop = buffer_.get() + length_;
     const char* const cursor = FindLineStop(start, stop);
-    // Past 255 characters Append keeps nothing, which skips the rest of a long line.
-    line.Append(std::string_view(start, static_cast<std::size_t>(cursor - start)));
+    // Past the longest line nothing is kept, which skips the rest of a long line.
+    const std::size_t room = longest_line_ - std::min(spill_.size(), longest_line_);
+    spill_.append(start, std::min(static_cast<std::size_t>(cursor - start), room));
     position_ = static_cast<std::size_t>(cursor - buffer_.get());
     if (cursor == stop) continue;
     PassLineStop();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "common/short_string.h"
@@ -10,20 +11,24 @@
 #include "platform/input_file.h"
 
 // Reads a text file line by line through a large buffer. A line ends at CR, LF
-// or CR LF; a Ctrl-Z ends the input; a line longer than 255 characters keeps its
-// first 255 and the rest of it is skipped. A UTF-8 byte order mark at the very
-// start is not part of the first line. Failures throw RuntimeError. Its
-// records, for the chunks of a large input, are its lines.
+// or CR LF; a Ctrl-Z ends the input; a line longer than the reader's longest
+// line keeps that many bytes and the rest of it is skipped. A UTF-8 byte order
+// mark at the very start is not part of the first line. Failures throw
+// RuntimeError. Its records, for the chunks of a large input, are its lines.
 class TextFileReader final : public RecordReader {
  public:
   static constexpr char kEndOfFileMark = 26;  // Ctrl-Z
   static constexpr std::size_t kBufferBytes = 1 << 16;
+  // The longest line that the dialogue holds (a ShortString), and that batch
+  // mode keeps too.
+  static constexpr std::size_t kDialogueLineBytes = ShortString::kCapacity;
 
   // Reads the open file, which must outlive the reader; readers of one file,
   // on threads of their own, do not disturb one another. The reader keeps up
   // to buffer_bytes of what it read, so that a restart among them reads
-  // nothing again.
-  explicit TextFileReader(const InputFile& file, std::size_t buffer_bytes = kBufferBytes);
+  // nothing again. Lines are kept up to longest_line bytes.
+  explicit TextFileReader(const InputFile& file, std::size_t buffer_bytes = kBufferBytes,
+                          std::size_t longest_line = kDialogueLineBytes);
   // Opens the named file for this reader alone.
   explicit TextFileReader(std::string_view file_name);
   ~TextFileReader();
@@ -37,21 +42,20 @@ class TextFileReader final : public RecordReader {
   // lie past the first byte of the lines; false when the input ends before.
   bool RestartAtRecordFrom(std::uint64_t offset, std::uint64_t read_limit) override;
 
+  // The next line, cut to 255 characters when the longest line is longer.
   void ReadLine(ShortString& line);
-  // The next line, as ReadLine gives it, without copying it where possible: a
-  // view into the buffer when the line lies whole in it, else a view of spill,
-  // which then holds the line. The view stays valid until the next read;
-  // AtEnd() leaves it intact.
-  std::string_view ReadLineView(ShortString& spill);
+  // The next line without copying it where possible: a view into the buffer
+  // when the line lies whole in it, else a view of the reader's own copy. The
+  // view stays valid until the next read; AtEnd() leaves it intact.
+  std::string_view ReadLineView();
   // Calls visit(line, line_start, is_last) for each line that begins before
   // end, from where the reader stands, until visit returns false or the input
   // ends; line is a view that lasts for the call.
   template <typename Visit>
   void ForEachLineBefore(std::uint64_t end, Visit&& visit) {
-    ShortString spill;
     while (Offset() < end) {
       const std::uint64_t line_start = Offset();
-      const std::string_view line = ReadLineView(spill);
+      const std::string_view line = ReadLineView();
       const bool is_last = AtEnd();
       if (!visit(line, line_start, is_last) || is_last) return;
     }
@@ -67,6 +71,7 @@ class TextFileReader final : public RecordReader {
   std::uint64_t Offset() const override { return block_offset_ + position_; }
   // The file read; not after Close.
   const InputFile& File() const { return *file_; }
+  std::size_t LongestLine() const { return longest_line_; }
   // The size of the file when it was opened.
   std::uint64_t FileSize() const { return file_size_; }
   // Reads nothing more; a file of its own is closed.
@@ -81,12 +86,15 @@ class TextFileReader final : public RecordReader {
   // Steps past the line stop at position_: a CR LF is one stop, a Ctrl-Z ends the input.
   void PassLineStop();
   // The general case: the line, or its end, runs past the bytes in the buffer.
-  void ReadLineAcrossBlocks(ShortString& line);
+  void ReadLineAcrossBlocks();
 
   std::unique_ptr<InputFile> own_file_;
   const InputFile* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
+  std::size_t longest_line_ = kDialogueLineBytes;
+  // A line that does not lie whole in the buffer.
+  std::string spill_;
   // Where in the file the buffer's block begins.
   std::uint64_t block_offset_ = 0;
   std::uint64_t file_size_ = 0;

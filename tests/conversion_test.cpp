@@ -8,6 +8,7 @@
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ std::string CopyCues(const std::string& input_path, const std::string& base) {
   Conversion conversion{input, ShortString(base), ".out"};
   conversion.Output().Line("header");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(cue.start_frame, "|", cue.end_frame, "|", cue.text, cue.is_last ? " (last)" : "");
+    out.Line(cue.start.FrameNumber(), "|", cue.end.FrameNumber(), "|",
+             JoinedLines(cue, LineBreakMarkup::kBar), cue.is_last ? " (last)" : "");
   });
   conversion.Output().Line("footer");
   conversion.Finish();

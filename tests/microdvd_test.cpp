@@ -1,10 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "input/microdvd.h"
 #include "platform/runtime_error.h"
 #include "support/temp_folder.h"
+#include "writers/cue_text.h"
+
+namespace {
+
+// The cue's lines joined by the markup, as a writer puts them out.
+std::string Joined(const Cue& cue, LineBreakMarkup markup) {
+  TextBlock block(1 << 12);
+  block.Write(JoinedLines(cue, markup));
+  return std::string(block.Text());
+}
+
+}  // namespace
 
 TEST(IsCueLine, AcceptsAndRejectsShapes) {
   for (const char* line : {"{100}{200}Hello", "{0}{0}", "{}{}", "{100}{200", "{1}{2}}{x"}) {
@@ -35,10 +49,10 @@ TEST(ParseCue, TakesTheFieldsApart) {
       {"{12}x", "12", "", ""},
   };
   for (const Case& c : cases) {
-    const Cue cue = ParseCue(c.line);
-    EXPECT_EQ(cue.start_frame_text, c.start) << c.line;
-    EXPECT_EQ(cue.end_frame_text, c.end) << c.line;
-    EXPECT_EQ(cue.text, c.text) << c.line;
+    const MicroDvdCue parsed = ParseCue(c.line);
+    EXPECT_EQ(parsed.cue.start_frame_text, c.start) << c.line;
+    EXPECT_EQ(parsed.cue.end_frame_text, c.end) << c.line;
+    EXPECT_EQ(Joined(parsed.cue, LineBreakMarkup::kBar), c.text) << c.line;
   }
 }
 
@@ -57,24 +71,39 @@ TEST(ParseFrameNumber, ReadsWholeNumbersOrGivesZero) {
   for (const Case& c : cases) EXPECT_EQ(ParseFrameNumber(c.text), c.frame) << c.text;
 }
 
-TEST(SplitTextLines, SplitsAtTheFirstBar) {
+TEST(ParseCue, SplitsTheTextAtTheFirstBar) {
   struct Case {
     const char* text;
-    const char* first;
-    const char* second;
+    std::vector<std::string_view> lines;
   };
   const Case cases[] = {
-      {"Hello|World", "Hello", "World"}, {"a|b|c", "a", "b|c"}, {"a|", "a", ""},
-      {"", "", ""},                      {"|x", "", "x"},       {"plain", "plain", ""},
+      {"Hello|World", {"Hello", "World"}}, {"a|b|c", {"a", "b|c"}}, {"a|", {"a", ""}},
+      {"", {""}},                          {"|x", {"", "x"}},       {"plain", {"plain"}},
   };
   for (const Case& c : cases) {
-    const TextLines lines = SplitTextLines(c.text);
-    EXPECT_EQ(lines.first_line, c.first) << c.text;
-    EXPECT_EQ(lines.second_line, c.second) << c.text;
+    const std::string line = std::string("{1}{2}") + c.text;
+    const MicroDvdCue parsed = ParseCue(line);
+    EXPECT_EQ(std::vector<std::string_view>(parsed.cue.lines.begin(), parsed.cue.lines.end()),
+              c.lines)
+        << c.text;
+    EXPECT_TRUE(parsed.cue.styles.empty()) << c.text;
   }
 }
 
-TEST(MarkLineBreak, ReplacesOnlyTheFirstBar) {
+// A copy's lines are its own: they outlive the cue copied.
+TEST(ParseCue, ACopyKeepsItsLines) {
+  MicroDvdCue copy;
+  {
+    const MicroDvdCue parsed = ParseCue("{1}{2}a|b");
+    copy = parsed;
+  }
+  MicroDvdCue other = ParseCue("{3}{4}c");
+  EXPECT_EQ(Joined(copy.cue, LineBreakMarkup::kSub), "a[br]b");
+  EXPECT_EQ(copy.cue.start.FrameNumber(), 1);
+  EXPECT_EQ(Joined(other.cue, LineBreakMarkup::kSub), "c");
+}
+
+TEST(JoinedLines, MarksOnlyTheFirstBar) {
   struct Case {
     const char* text;
     LineBreakMarkup markup;
@@ -87,21 +116,18 @@ TEST(MarkLineBreak, ReplacesOnlyTheFirstBar) {
       {"", kSub, ""},                          {"no bar", kSsa, "no bar"},
   };
   for (const Case& c : cases) {
-    const MarkedText marked = MarkLineBreak(c.text, c.markup);
-    EXPECT_EQ(std::string(marked.before_break) + std::string(marked.line_break) +
-                  std::string(marked.after_break),
-              c.marked)
+    const std::string line = std::string("{1}{2}") + c.text;
+    const MicroDvdCue parsed = ParseCue(line);
+    EXPECT_EQ(Joined(parsed.cue, c.markup), c.marked)
         << c.text << " " << static_cast<int>(c.markup);
   }
 }
 
-// The writers put the pieces out as they are: the longest text a cue line can
-// hold still fits in 255 characters once its bar is marked.
-TEST(MarkLineBreak, TheLongestCueTextMarkedStillFits) {
+// The longest text a dialogue line can hold still fits in 255 characters once
+// its bar is marked.
+TEST(JoinedLines, TheLongestCueTextMarkedStillFits) {
   const std::string line = "{}{}" + std::string(250, 'x') + "|";
-  const Cue cue = ParseCue(line);
-  const MarkedText marked = MarkLineBreak(cue.text, LineBreakMarkup::kSub);
-  EXPECT_EQ(marked.before_break.size() + marked.line_break.size() + marked.after_break.size(), 254u);
+  EXPECT_EQ(Joined(ParseCue(line).cue, LineBreakMarkup::kSub).size(), 254u);
 }
 
 class IsMicroDvdFileTest : public ::testing::Test {

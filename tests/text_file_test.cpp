@@ -33,11 +33,10 @@ std::vector<std::string> ReadAllLines(std::string_view bytes) {
   std::vector<std::string> viewed_lines;
   {
     TextFileReader reader(folder.File("in.txt"));
-    ShortString spill;
-    std::string_view line = reader.ReadLineView(spill);
+    std::string_view line = reader.ReadLineView();
     while (!reader.AtEnd()) {
       viewed_lines.emplace_back(line);
-      line = reader.ReadLineView(spill);
+      line = reader.ReadLineView();
     }
     viewed_lines.emplace_back(line);
   }
@@ -149,19 +148,18 @@ TEST(TextFileReader, RestartAtRecordFromFindsTheFirstLineOfAStretch) {
   const std::string head = "{1}{2}a\r\n";
   WriteFileBytes(folder.File("in.sub"), head + long_line + "\r\nnext\r\n\x1alost");
   TextFileReader reader(folder.File("in.sub"));
-  ShortString spill;
 
   const std::uint64_t inside = head.size() + 1000;
   EXPECT_FALSE(reader.RestartAtRecordFrom(inside, inside + 100));
   EXPECT_LT(reader.Offset(), inside + 100 + (1 << 16));
 
   ASSERT_TRUE(reader.RestartAtRecordFrom(inside, UINT64_MAX));
-  EXPECT_EQ(reader.ReadLineView(spill), "next");
+  EXPECT_EQ(reader.ReadLineView(), "next");
   EXPECT_TRUE(reader.AtEnd());
 
   // Where a line ends right before the offset, the stretch starts with the next one.
   ASSERT_TRUE(reader.RestartAtRecordFrom(head.size(), head.size() + 10));
-  EXPECT_EQ(reader.ReadLineView(spill), std::string_view(long_line).substr(0, 255));
+  EXPECT_EQ(reader.ReadLineView(), std::string_view(long_line).substr(0, 255));
   // The end mark ends the input before any later stretch.
   EXPECT_FALSE(reader.RestartAtRecordFrom(head.size() + long_line.size() + 8, UINT64_MAX));
 }

@@ -275,14 +275,14 @@ TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {
     if (!InReference(seconds)) continue;
     const ReferenceTime time = ReferenceOfHundredths(ExactUnitsOrZero(seconds, 2));
     for (const auto [style, tag] : kClockStyleTags) {
-      report(pair, tag, std::string(FrameToClock(pair.frame, pair.rate, style).View()),
+      report(pair, tag, std::string(TimeToClock(CueTime::Frame(pair.frame), pair.rate, style).View()),
              ReferenceClock(time, tag));
     }
     for (const auto [style, tag] : kSecondsStyleTags) {
-      report(pair, tag, std::string(FrameToSeconds(pair.frame, pair.rate, style).View()),
+      report(pair, tag, std::string(TimeToSeconds(CueTime::Frame(pair.frame), pair.rate, style).View()),
              ReferenceSeconds(time, tag));
     }
-    report(pair, "milliseconds", std::to_string(CountMilliseconds(pair.frame, pair.rate)),
+    report(pair, "milliseconds", std::to_string(CountMilliseconds(CueTime::Frame(pair.frame), pair.rate)),
            std::to_string(ExactUnitsOrZero(seconds, 3)));
   }
   EXPECT_EQ(failures, 0);

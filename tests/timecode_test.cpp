@@ -29,7 +29,7 @@ struct SecondsCase {
   const char* expected;
 };
 
-TEST(FrameToClock, RendersEachStyle) {
+TEST(TimeToClock, RendersEachStyle) {
   using enum ClockStyle;
   const ClockCase cases[] = {
       {1234, 25, kSub, "00:00:49.36"},
@@ -116,12 +116,12 @@ TEST(FrameToClock, RendersEachStyle) {
       {kMaxFrame, 1e300, kSub, "00:00:00.00"},
   };
   for (const ClockCase& c : cases) {
-    EXPECT_EQ(FrameToClock(c.frame, c.rate, c.style).View(), c.expected)
+    EXPECT_EQ(TimeToClock(CueTime::Frame(c.frame), c.rate, c.style).View(), c.expected)
         << c.frame << " at " << c.rate << " fps, style " << TagOf(c.style);
   }
 }
 
-TEST(FrameToSeconds, RendersCycledSecondsAndTenths) {
+TEST(TimeToSeconds, RendersCycledSecondsAndTenths) {
   using enum SecondsStyle;
   const SecondsCase cases[] = {
       {0, 25, kSub, "0.00"},       {0, 25, kMpl, "00"},
@@ -159,72 +159,72 @@ TEST(FrameToSeconds, RendersCycledSecondsAndTenths) {
       {1, 3e-12, kMpl, "3333333333300"},
   };
   for (const SecondsCase& c : cases) {
-    EXPECT_EQ(FrameToSeconds(c.frame, c.rate, c.style).View(), c.expected)
+    EXPECT_EQ(TimeToSeconds(CueTime::Frame(c.frame), c.rate, c.style).View(), c.expected)
         << c.frame << " at " << c.rate << " fps, style " << TagOf(c.style);
   }
 }
 
-TEST(FrameToClock, HugeTimesFillTheTextWithHourDigits) {
+TEST(TimeToClock, HugeTimesFillTheTextWithHourDigits) {
   // 1e300 s is 2777...7 hours (297 digits), 46 minutes and 40 seconds.
   const std::string sevens = "2" + std::string(254, '7');
-  EXPECT_EQ(FrameToClock(1, 1e-300, ClockStyle::kSub).View(), sevens);
-  EXPECT_EQ(FrameToClock(1, 1e-300, ClockStyle::kPsb).View(), sevens);
-  EXPECT_EQ(FrameToClock(1, 1e-300, ClockStyle::kSsa).View(), "7:46:40.00");
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1), 1e-300, ClockStyle::kSub).View(), sevens);
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1), 1e-300, ClockStyle::kPsb).View(), sevens);
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1), 1e-300, ClockStyle::kSsa).View(), "7:46:40.00");
 
   // A subnormal rate makes the time infinite; it counts as the largest double.
   for (const double rate : {std::numeric_limits<double>::denorm_min(), 1e-310}) {
     for (const ClockStyleTag& style : kClockStyleTags) {
       if (style.style == ClockStyle::kSsa) continue;
-      const ShortString clock = FrameToClock(kMaxFrame, rate, style.style);
+      const ShortString clock = TimeToClock(CueTime::Frame(kMaxFrame), rate, style.style);
       ASSERT_EQ(clock.size(), ShortString::kCapacity) << style.tag;
       for (const char c : clock) ASSERT_TRUE(c >= '0' && c <= '9') << style.tag;
     }
-    const std::string ssa(FrameToClock(kMaxFrame, rate, ClockStyle::kSsa).View());
+    const std::string ssa(TimeToClock(CueTime::Frame(kMaxFrame), rate, ClockStyle::kSsa).View());
     ASSERT_EQ(ssa.size(), 10U);
     EXPECT_EQ(ssa.substr(1, 1) + ssa.substr(4, 1) + ssa.substr(7, 1), "::.");
   }
 }
 
-TEST(FrameToSeconds, HugeTimesStayExact) {
-  EXPECT_EQ(FrameToSeconds(1, 1e-300, SecondsStyle::kMpl).View(), "1" + std::string(254, '0'));
-  EXPECT_EQ(FrameToSeconds(1, 1e-300, SecondsStyle::kSub).View(), "0.00");
+TEST(TimeToSeconds, HugeTimesStayExact) {
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), 1e-300, SecondsStyle::kMpl).View(), "1" + std::string(254, '0'));
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), 1e-300, SecondsStyle::kSub).View(), "0.00");
   // The largest double rounded to 11 digits is 17976931349e298, a multiple of 256.
   const double denorm = std::numeric_limits<double>::denorm_min();
-  EXPECT_EQ(FrameToSeconds(1, denorm, SecondsStyle::kMpl).View(),
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), denorm, SecondsStyle::kMpl).View(),
             "17976931349" + std::string(244, '0'));
-  EXPECT_EQ(FrameToSeconds(1, denorm, SecondsStyle::kSub).View(), "0.00");
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), denorm, SecondsStyle::kSub).View(), "0.00");
   // 1/7e-15 s keeps 11 significant digits: 142857142860000 s.
-  EXPECT_EQ(FrameToSeconds(1, 7e-15, SecondsStyle::kSub).View(), "224.00");
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), 7e-15, SecondsStyle::kSub).View(), "224.00");
 }
 
-TEST(FrameToClock, RefusesARateThatIsNotPositiveAndFinite) {
+TEST(TimeToClock, RefusesARateThatIsNotPositiveAndFinite) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   for (const double rate : {0.0, -0.0, -25.0, nan, inf, -inf}) {
-    EXPECT_THROW(FrameToClock(100, rate, ClockStyle::kSub), std::invalid_argument) << rate;
-    EXPECT_THROW(FrameToClock(0, rate, ClockStyle::kSrt), std::invalid_argument) << rate;
-    EXPECT_THROW(FrameToSeconds(100, rate, SecondsStyle::kSub), std::invalid_argument) << rate;
-    EXPECT_THROW(FrameToSeconds(0, rate, SecondsStyle::kMpl), std::invalid_argument) << rate;
+    EXPECT_THROW(TimeToClock(CueTime::Frame(100), rate, ClockStyle::kSub), std::invalid_argument) << rate;
+    EXPECT_THROW(TimeToClock(CueTime::Frame(0), rate, ClockStyle::kSrt), std::invalid_argument) << rate;
+    EXPECT_THROW(TimeToSeconds(CueTime::Frame(100), rate, SecondsStyle::kSub), std::invalid_argument) << rate;
+    EXPECT_THROW(TimeToSeconds(CueTime::Frame(0), rate, SecondsStyle::kMpl), std::invalid_argument) << rate;
   }
 }
 
-TEST(FrameToClock, AgreesWithExactReferenceOverManyFrames) {
+TEST(TimeToClock, AgreesWithExactReferenceOverManyFrames) {
   for (const double rate : {23.976, 29.97, 25.0}) {
     int failures = 0;
     auto check = [&](std::int32_t frame) {
       const ReferenceTime time = ReferenceOf(frame, rate);
       for (const auto [style, tag] : kClockStyleTags) {
         const std::string expected = ReferenceClock(time, tag);
-        if (FrameToClock(frame, rate, style).View() != expected && failures++ < 5) {
+        if (TimeToClock(CueTime::Frame(frame), rate, style).View() != expected && failures++ < 5) {
           ADD_FAILURE() << frame << " at " << rate << " tag " << tag << ": expected " << expected
-                        << ", got " << FrameToClock(frame, rate, style).View();
+                        << ", got " << TimeToClock(CueTime::Frame(frame), rate, style).View();
         }
       }
       for (const auto [style, tag] : kSecondsStyleTags) {
         const std::string expected = ReferenceSeconds(time, tag);
-        if (FrameToSeconds(frame, rate, style).View() != expected && failures++ < 5) {
+        if (TimeToSeconds(CueTime::Frame(frame), rate, style).View() != expected && failures++ < 5) {
           ADD_FAILURE() << frame << " at " << rate << " tag " << tag << ": expected " << expected
-                        << ", got " << FrameToSeconds(frame, rate, style).View();
+                        << ", got " << TimeToSeconds(CueTime::Frame(frame), rate, style).View();
         }
       }
     };

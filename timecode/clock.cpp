@@ -83,12 +83,14 @@ char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, unsigned
   return out + 2 + kBaseTailLength + layout.tail_change - (layout.last_hour_digit_only ? 1 : 0);
 }
 
-char* PutFrameClock(char* out, std::int32_t frame, double frame_rate, ClockStyle style) {
-  const double seconds = TimeInSeconds(frame, frame_rate);
+// Below it, the whole seconds fit in 32 bits.
+constexpr std::uint64_t kFastHundredthsLimit = 100000000000;
+
+char* PutTimeClock(char* out, CueTime time, double frame_rate, ClockStyle style) {
   const ClockLayout layout = kLayouts[static_cast<std::size_t>(style)];
   std::uint64_t hundredths = 0;
-  if (CountWholeUnitsFast(seconds, 2, hundredths)) {
-    // Below 10^11 hundredths, so the whole seconds fit in 32 bits.
+  // The fast count of a frame time always stays below the limit.
+  if (CountWholeUnitsFast(time, frame_rate, 2, hundredths) && hundredths < kFastHundredthsLimit) {
     const auto whole_seconds = static_cast<std::uint32_t>(hundredths / 100);
     const auto fraction = static_cast<unsigned>(hundredths - std::uint64_t{whole_seconds} * 100);
     const std::uint32_t hours = whole_seconds / 3600;
@@ -105,21 +107,21 @@ char* PutFrameClock(char* out, std::int32_t frame, double frame_rate, ClockStyle
                     std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
                     minutes, seconds_left, fraction, layout);
   }
-  DecimalDigits time = CountWholeUnits(seconds, 2);
-  const unsigned hundredths_left = DivideDigits(time, 100);
-  const unsigned whole_seconds = DivideDigits(time, 60);
-  const unsigned minutes = DivideDigits(time, 60);
-  return PutClock(out, time.View(), minutes, whole_seconds, hundredths_left, layout);
+  DecimalDigits units = CountWholeUnits(time, frame_rate, 2);
+  const unsigned hundredths_left = DivideDigits(units, 100);
+  const unsigned whole_seconds = DivideDigits(units, 60);
+  const unsigned minutes = DivideDigits(units, 60);
+  return PutClock(out, units.View(), minutes, whole_seconds, hundredths_left, layout);
 }
 
 }  // namespace
 
 char* ClockText::PutInto(char* out) const {
-  return PutFrameClock(out, frame_, frame_rate_, style_);
+  return PutTimeClock(out, time_, frame_rate_, style_);
 }
 
-ShortString FrameToClock(std::int32_t frame, double frame_rate, ClockStyle style) {
+ShortString TimeToClock(CueTime time, double frame_rate, ClockStyle style) {
   char text[ClockText::kMostBytes];
-  const char* const end = ClockText(frame, frame_rate, style).PutInto(text);
+  const char* const end = ClockText(time, frame_rate, style).PutInto(text);
   return ShortString(std::string_view(text, static_cast<std::size_t>(end - text)));
 }

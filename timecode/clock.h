@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/cue.h"
 #include "common/short_string.h"
 #include "timecode/decimal_time.h"
 
@@ -18,26 +19,27 @@ enum class ClockStyle {
   kColons,  // HH:MM:SS:FF
 };
 
-// The clock text of frame / frame_rate seconds in the style. Digits are cut,
-// never rounded up; hours past 99 take as many digits as they need. Throws
-// std::invalid_argument unless frame_rate is positive and finite.
-ShortString FrameToClock(std::int32_t frame, double frame_rate, ClockStyle style);
+// The clock text of the time in the style, a frame time at frame_rate. Digits
+// are cut, never rounded up; hours past 99 take as many digits as they need.
+// For a frame time, throws std::invalid_argument unless frame_rate is
+// positive and finite.
+ShortString TimeToClock(CueTime time, double frame_rate, ClockStyle style);
 
-// FrameToClock as a part for TextFileWriter: the text is made right in the
+// TimeToClock as a part for TextFileWriter: the text is made right in the
 // writer's buffer, with no copy between.
 class ClockText {
  public:
   // Room for the hours of the largest time before the cut, and the fixed part.
   static constexpr std::size_t kMostBytes = DecimalDigits::kCapacity + 16;
 
-  ClockText(std::int32_t frame, double frame_rate, ClockStyle style)
-      : frame_(frame), frame_rate_(frame_rate), style_(style) {}
+  ClockText(CueTime time, double frame_rate, ClockStyle style)
+      : time_(time), frame_rate_(frame_rate), style_(style) {}
   std::size_t MostBytes() const { return kMostBytes; }
   // Stores the text at out, which has MostBytes() of room; returns its end.
   char* PutInto(char* out) const;
 
  private:
-  std::int32_t frame_;
+  CueTime time_;
   double frame_rate_;
   ClockStyle style_;
 };

@@ -64,6 +64,17 @@ DecimalDigits CountWholeUnits(double seconds, int decimals) {
   return units;
 }
 
+DecimalDigits CountWholeUnits(CueTime time, double frame_rate, int decimals) {
+  if (time.IsFrame()) return CountWholeUnits(TimeInSeconds(time.FrameNumber(), frame_rate), decimals);
+  std::uint64_t units = 0;
+  CountWholeUnitsFast(time, frame_rate, decimals, units);
+  DecimalDigits digits;
+  digits.length = static_cast<std::size_t>(
+      std::to_chars(digits.digits, digits.digits + DecimalDigits::kCapacity, units).ptr -
+      digits.digits);
+  return digits;
+}
+
 unsigned DivideDigits(DecimalDigits& number, unsigned divisor) {
   unsigned remainder = 0;
   std::size_t length = 0;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string_view>
 
+#include "common/cue.h"
+
 inline constexpr int kSignificantDigits = 11;
 
 // Whether times can be rendered at this rate: positive and finite.
@@ -146,6 +148,27 @@ struct DecimalDigits {
 // The whole units of 10^-decimals seconds (cut, decimals 0 to 3) in seconds
 // rounded to 11 significant digits, for any time that TimeInSeconds gives.
 DecimalDigits CountWholeUnits(double seconds, int decimals);
+
+// The same for a cue time: a frame time as above, a millisecond time exactly
+// (it needs no rounding, nor a frame rate). Negative times count as zero.
+DecimalDigits CountWholeUnits(CueTime time, double frame_rate, int decimals);
+
+// The whole units of 10^-decimals seconds (cut, decimals 0 to 3) of a cue
+// time, as CountWholeUnits gives them; false where only CountWholeUnits can
+// give them. A frame time takes CountWholeUnitsFast, a millisecond time is
+// whole already.
+inline bool CountWholeUnitsFast(CueTime time, double frame_rate, int decimals,
+                                std::uint64_t& units) {
+  if (time.IsFrame()) {
+    return CountWholeUnitsFast(TimeInSeconds(time.FrameNumber(), frame_rate), decimals, units);
+  }
+  const std::int64_t milliseconds = time.MillisecondCount();
+  units = milliseconds > 0 ? static_cast<std::uint64_t>(milliseconds) /
+                                 static_cast<std::uint64_t>(
+                                     kWholePowersOfTen[static_cast<std::size_t>(3 - decimals)])
+                           : 0;
+  return true;
+}
 
 // Replaces number by number / divisor (cut) and returns the remainder;
 // divisor is 1 to 10000.

@@ -11,13 +11,12 @@ constexpr std::int64_t kLargestMilliseconds = std::numeric_limits<std::int64_t>:
 
 }  // namespace
 
-std::int64_t CountMilliseconds(std::int32_t frame, double frame_rate) {
-  const double seconds = TimeInSeconds(frame, frame_rate);
+std::int64_t CountMilliseconds(CueTime time, double frame_rate) {
   std::uint64_t whole_milliseconds = 0;
-  if (CountWholeUnitsFast(seconds, kMillisecondsDigits, whole_milliseconds)) {
+  if (CountWholeUnitsFast(time, frame_rate, kMillisecondsDigits, whole_milliseconds)) {
     return static_cast<std::int64_t>(whole_milliseconds);
   }
-  const DecimalDigits digits = CountWholeUnits(seconds, kMillisecondsDigits);
+  const DecimalDigits digits = CountWholeUnits(time, frame_rate, kMillisecondsDigits);
   std::int64_t milliseconds = 0;
   for (const char digit : digits.View()) {
     if (milliseconds > (kLargestMilliseconds - (digit - '0')) / 10) return kLargestMilliseconds;

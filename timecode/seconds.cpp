@@ -70,35 +70,35 @@ ShortString LayOutTenths(std::uint64_t tenths) {
 
 }  // namespace
 
-ShortString FrameToSeconds(std::int32_t frame, double frame_rate, SecondsStyle style) {
-  const double seconds = TimeInSeconds(frame, frame_rate);
+ShortString TimeToSeconds(CueTime time, double frame_rate, SecondsStyle style) {
   const bool in_cycles = style == SecondsStyle::kSub;
   std::uint64_t hundredths = 0;
-  if (CountWholeUnitsFast(seconds, 2, hundredths)) {
+  if (CountWholeUnitsFast(time, frame_rate, 2, hundredths)) {
     if (in_cycles) {
       return LayOutCycleSeconds(static_cast<unsigned>(hundredths / 100 % kSubSonicCycleSeconds),
                                 static_cast<unsigned>(hundredths % 100));
     }
     return LayOutTenths(hundredths / 10);
   }
-  DecimalDigits time = CountWholeUnits(seconds, 2);
+  DecimalDigits units = CountWholeUnits(time, frame_rate, 2);
   if (in_cycles) {
-    const unsigned hundredths_left = DivideDigits(time, 100);
-    return LayOutCycleSeconds(DivideDigits(time, kSubSonicCycleSeconds), hundredths_left);
+    const unsigned hundredths_left = DivideDigits(units, 100);
+    return LayOutCycleSeconds(DivideDigits(units, kSubSonicCycleSeconds), hundredths_left);
   }
-  DivideDigits(time, 10);  // the hundredths digit is cut
+  DivideDigits(units, 10);  // the hundredths digit is cut
   ShortString text;
-  if (time.length < 2) text.Append('0');
-  text.Append(time.View());
+  if (units.length < 2) text.Append('0');
+  text.Append(units.View());
   return text;
 }
 
-double FrameToSecondsCycle(std::int32_t frame, double frame_rate) {
-  const double seconds = TimeInSeconds(frame, frame_rate);
+double TimeToSecondsCycle(CueTime time, double frame_rate) {
   std::uint64_t hundredths = 0;
-  if (CountWholeUnitsFast(seconds, 2, hundredths)) {
+  if (CountWholeUnitsFast(time, frame_rate, 2, hundredths)) {
     return static_cast<double>(hundredths / (100 * kSubSonicCycleSeconds));
   }
+  // Only a frame time comes here.
+  const double seconds = TimeInSeconds(time.FrameNumber(), frame_rate);
   // The 11-digit decimal read back as a double: a multiple of 256 is exact in
   // both, and no 11-digit time lies close enough to one to round onto it.
   return std::floor(RoundToSignificantDouble(seconds) / kSubSonicCycleSeconds);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/cue.h"
 #include "common/short_string.h"
 
 // How a time is written as a count, named after the format that writes it so.
@@ -10,12 +11,13 @@ enum class SecondsStyle {
   kMpl,  // the whole tenths of a second, at least two digits ("3004", "04")
 };
 
-// frame / frame_rate as seconds text in the style, cut, never rounded up.
-// Throws std::invalid_argument unless frame_rate is positive and finite.
-ShortString FrameToSeconds(std::int32_t frame, double frame_rate, SecondsStyle style);
+// The time as seconds text in the style, cut, never rounded up. For a frame
+// time at frame_rate, throws std::invalid_argument unless frame_rate is
+// positive and finite.
+ShortString TimeToSeconds(CueTime time, double frame_rate, SecondsStyle style);
 
-// The 256-second cycle of the kSub text that the frame's time falls in (0 for
+// The 256-second cycle of the kSub text that the time falls in (0 for
 // the first 256 seconds), taken from the same rounded time as the text, so a
 // time shown as "0.00" always opens a new cycle. A double: tiny rates give
 // cycles far beyond any integer's range.
-double FrameToSecondsCycle(std::int32_t frame, double frame_rate);
+double TimeToSecondsCycle(CueTime time, double frame_rate);

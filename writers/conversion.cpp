@@ -23,10 +23,10 @@ ShortString RefuseToReplaceInput(const InputFile& input, const ShortString& outp
 
 Conversion::Conversion(const InputFile& input, const ShortString& output_base_name,
                        std::string_view extension, InputShape shape,
-                       const ChunkSettings& chunking)
+                       const ChunkSettings& chunking, std::size_t longest_line)
     : chunking_(chunking),
       line_test_(shape == InputShape::kUntested ? LineTest::kCueLines : LineTest::kNone),
-      input_(input),
+      input_(input, TextFileReader::kBufferBytes, longest_line),
       output_(RefuseToReplaceInput(input, OutputFileName(output_base_name, extension)),
               [this] { TestShapeBeforeWritingInPlace(); }) {
   // The output keeps the input's encoding.

@@ -45,12 +45,14 @@ ShortString OutputFileName(const ShortString& output_base_name, std::string_view
 // output (refusing with an OutputIsInputRefusal when the output name is the
 // input file itself); the writer then writes its header to Output(), hands each
 // cue to ForEachCue, writes its footer and calls Finish. A large input is
-// shared out among threads as chunking says.
+// shared out among threads as chunking says; input lines are kept up to
+// longest_line bytes.
 class Conversion {
  public:
   Conversion(const InputFile& input, const ShortString& output_base_name,
              std::string_view extension, InputShape shape = InputShape::kTested,
-             const ChunkSettings& chunking = ChunkSettings::ForThisProcess());
+             const ChunkSettings& chunking = ChunkSettings::ForThisProcess(),
+             std::size_t longest_line = TextFileReader::kDialogueLineBytes);
 
   TextFileWriter& Output() { return output_; }
 

@@ -56,7 +56,7 @@ class ConversionJob final : public ChunkJob {
     // Room for the chunk and the end of its last line, kept from count to format.
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
       readers_.push_back(std::make_unique<TextFileReader>(
-          input.File(), chunking.chunk_bytes + TextFileReader::kBufferBytes));
+          input.File(), chunking.chunk_bytes + TextFileReader::kBufferBytes, input.LongestLine()));
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -20,12 +21,10 @@ void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
   file.Line("LICENSE=....");
   file.Line("}");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("{T ", ClockText(cue.start_frame, frame_rate, ClockStyle::kColons));
-    const TextLines lines = SplitTextLines(cue.text);
-    out.Line(lines.first_line);
-    if (!lines.second_line.empty()) out.Line(lines.second_line);
+    out.Line("{T ", ClockText(cue.start, frame_rate, ClockStyle::kColons));
+    WriteDisplayLines(out, cue);
     out.Line("}");
-    out.Line("{T ", ClockText(cue.end_frame, frame_rate, ClockStyle::kColons));
+    out.Line("{T ", ClockText(cue.end, frame_rate, ClockStyle::kColons));
     out.Line();
     out.Line("}");
   });

@@ -2,6 +2,7 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -13,9 +14,7 @@ void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
   for (int directive = 1; directive <= 29; ++directive) file.Line("#D", directive);
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kSsa);
-    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kSsa), ' ',
-             ClockText(cue.end_frame, frame_rate, ClockStyle::kSsa), " {NTP} ", text.before_break,
-             text.line_break, text.after_break);
+    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSsa), ' ',
+             ClockText(cue.end, frame_rate, ClockStyle::kSsa), " {NTP} ", JoinedLines(cue, LineBreakMarkup::kSsa));
   });
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ std::string_view PjsPadding(std::string_view frame_text) {
 void WriteMacSub(Conversion& conversion, const WriterSettings& /*settings*/) {
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('/', cue.start_frame_text);
-    const TextLines lines = SplitTextLines(cue.text);
-    out.Line(lines.first_line);
-    if (!lines.second_line.empty()) out.Line(lines.second_line);
+    WriteDisplayLines(out, cue);
     out.Line('/', cue.end_frame_text);
   });
 }
@@ -28,6 +27,6 @@ void WriteMacSub(Conversion& conversion, const WriterSettings& /*settings*/) {
 void WritePjs(Conversion& conversion, const WriterSettings& /*settings*/) {
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(PjsPadding(cue.start_frame_text), cue.start_frame_text, ',',
-             PjsPadding(cue.end_frame_text), cue.end_frame_text, ", \"", cue.text, '"');
+             PjsPadding(cue.end_frame_text), cue.end_frame_text, ", \"", JoinedLines(cue, LineBreakMarkup::kBar), '"');
   });
 }

@@ -2,6 +2,7 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -15,9 +16,8 @@ void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
   file.Line();
   // The window is left open: no closing element follows the last cue.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kHtml);
-    out.Line("<Time begin=\"", ClockText(cue.start_frame, frame_rate, ClockStyle::kSsa),
-             "\" end=\"", ClockText(cue.end_frame, frame_rate, ClockStyle::kSsa), "\" /><clear/> ",
-             text.before_break, text.line_break, text.after_break);
+    out.Line("<Time begin=\"", ClockText(cue.start, frame_rate, ClockStyle::kSsa),
+             "\" end=\"", ClockText(cue.end, frame_rate, ClockStyle::kSsa), "\" /><clear/> ",
+             JoinedLines(cue, LineBreakMarkup::kHtml));
   });
 }

@@ -2,6 +2,7 @@
 
 #include "timecode/milliseconds.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -20,10 +21,9 @@ void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   file.Line("<BODY>");
   // Each cue shows its text at its start and a blank at its end.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kHtml);
-    out.Line("   <SYNC START=", CountMilliseconds(cue.start_frame, frame_rate), '>');
-    out.Line("      <P>", text.before_break, text.line_break, text.after_break);
-    out.Line("   <SYNC START=", CountMilliseconds(cue.end_frame, frame_rate), '>');
+    out.Line("   <SYNC START=", CountMilliseconds(cue.start, frame_rate), '>');
+    out.Line("      <P>", JoinedLines(cue, LineBreakMarkup::kHtml));
+    out.Line("   <SYNC START=", CountMilliseconds(cue.end, frame_rate), '>');
     out.Line("      <P>&nbsp;");
   });
   file.Line("</BODY>");

@@ -5,6 +5,7 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 namespace {
 
@@ -21,11 +22,12 @@ std::string_view LeadingZerosOf(std::int64_t cue_number) {
 void WriteSonicDvd(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
-    const TextLines lines = SplitTextLines(cue.text);
     out.Line(LeadingZerosOf(number), number, "  ",
-             ClockText(cue.start_frame, frame_rate, ClockStyle::kColons), "  ",
-             ClockText(cue.end_frame, frame_rate, ClockStyle::kColons), "  ", lines.first_line);
-    if (!lines.second_line.empty()) out.Line(lines.second_line);
+             ClockText(cue.start, frame_rate, ClockStyle::kColons), "  ",
+             ClockText(cue.end, frame_rate, ClockStyle::kColons), "  ", cue.lines.front());
+    for (const std::string_view line : cue.lines.subspan(1)) {
+      if (!line.empty()) out.Line(line);
+    }
     if (!cue.is_last) out.Line();
   });
 }

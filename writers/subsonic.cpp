@@ -2,19 +2,19 @@
 
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteSubSonic(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     // The two display lines run together.
-    const TextLines lines = SplitTextLines(cue.text);
-    out.Line("1 ", FrameToSeconds(cue.start_frame, frame_rate, SecondsStyle::kSub), " \\ ~:\\",
-             lines.first_line, lines.second_line);
+    out.Line("1 ", TimeToSeconds(cue.start, frame_rate, SecondsStyle::kSub), " \\ ~:\\",
+             JoinedLines(cue, LineBreakMarkup::kNone));
     // Times restart in every 256-second span: an end in a later span would read
     // as an earlier time.
-    if (FrameToSecondsCycle(cue.end_frame, frame_rate) ==
-        FrameToSecondsCycle(cue.start_frame, frame_rate)) {
-      out.Line("1 ", FrameToSeconds(cue.end_frame, frame_rate, SecondsStyle::kSub));
+    if (TimeToSecondsCycle(cue.end, frame_rate) ==
+        TimeToSecondsCycle(cue.start, frame_rate)) {
+      out.Line("1 ", TimeToSeconds(cue.end, frame_rate, SecondsStyle::kSub));
     }
   });
 }

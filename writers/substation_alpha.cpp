@@ -2,6 +2,7 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -11,11 +12,9 @@ void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings
   file.Line("Timer: 100.0000");
   file.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kSsa);
-    out.Line("Dialogue: Marked=0,", ClockText(cue.start_frame, frame_rate, ClockStyle::kSsa), ',',
-             ClockText(cue.end_frame, frame_rate, ClockStyle::kSsa),
-             ",Default,NTP,0000,0000,0000,!Effect,", text.before_break, text.line_break,
-             text.after_break);
+    out.Line("Dialogue: Marked=0,", ClockText(cue.start, frame_rate, ClockStyle::kSsa), ',',
+             ClockText(cue.end, frame_rate, ClockStyle::kSsa),
+             ",Default,NTP,0000,0000,0000,!Effect,", JoinedLines(cue, LineBreakMarkup::kSsa));
   });
 }
 
@@ -25,9 +24,8 @@ void WriteZeRog(Conversion& conversion, const WriterSettings& settings) {
   file.Line("% Zero G 1.0");
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kZeg);
-    out.Line("E 1 ", ClockText(cue.start_frame, frame_rate, ClockStyle::kSsa), ' ',
-             ClockText(cue.end_frame, frame_rate, ClockStyle::kSsa), " Default NTP ",
-             text.before_break, text.line_break, text.after_break);
+    out.Line("E 1 ", ClockText(cue.start, frame_rate, ClockStyle::kSsa), ' ',
+             ClockText(cue.end, frame_rate, ClockStyle::kSsa), " Default NTP ",
+             JoinedLines(cue, LineBreakMarkup::kZeg));
   });
 }

@@ -2,6 +2,7 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -23,9 +24,9 @@ void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
   file.Line("[BEGIN]");
   file.Line("******** START SCRIPT ********");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('[', ClockText(cue.start_frame, frame_rate, ClockStyle::kPsb), ']');
-    out.Line(cue.text);
-    out.Line('[', ClockText(cue.end_frame, frame_rate, ClockStyle::kPsb), ']');
+    out.Line('[', ClockText(cue.start, frame_rate, ClockStyle::kPsb), ']');
+    out.Line(JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line('[', ClockText(cue.end, frame_rate, ClockStyle::kPsb), ']');
     out.Line();
   });
   file.Line("[end]");

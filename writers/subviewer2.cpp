@@ -2,6 +2,7 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteSubViewer2(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -19,10 +20,9 @@ void WriteSubViewer2(Conversion& conversion, const WriterSettings& settings) {
   file.Line("[SUBTITLE]");
   file.Line("[COLF]&HFFFFFF,[STYLE]no,[SIZE]18,[FONT]Arial");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kSub), ',',
-             ClockText(cue.end_frame, frame_rate, ClockStyle::kSub));
-    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kSub);
-    out.Line(text.before_break, text.line_break, text.after_break);
+    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSub), ',',
+             ClockText(cue.end, frame_rate, ClockStyle::kSub));
+    out.Line(JoinedLines(cue, LineBreakMarkup::kSub));
     // Entries are separated, not terminated: the file ends with the last text line.
     if (!cue.is_last) out.Line();
   });

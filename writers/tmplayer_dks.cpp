@@ -2,21 +2,20 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteTmPlayer(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kTxt), '=', cue.text);
-    out.Line(ClockText(cue.end_frame, frame_rate, ClockStyle::kTxt), '=');
+    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kTxt), '=', JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line(ClockText(cue.end, frame_rate, ClockStyle::kTxt), '=');
   });
 }
 
 void WriteDks(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const MarkedText text = MarkLineBreak(cue.text, LineBreakMarkup::kSub);
-    out.Line('[', ClockText(cue.start_frame, frame_rate, ClockStyle::kPsb), ']', text.before_break,
-             text.line_break, text.after_break);
-    out.Line('[', ClockText(cue.end_frame, frame_rate, ClockStyle::kPsb), ']');
+    out.Line('[', ClockText(cue.start, frame_rate, ClockStyle::kPsb), ']', JoinedLines(cue, LineBreakMarkup::kSub));
+    out.Line('[', ClockText(cue.end, frame_rate, ClockStyle::kPsb), ']');
   });
 }

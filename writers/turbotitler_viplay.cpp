@@ -2,12 +2,13 @@
 
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/cue_text.h"
 
 void WriteTurboTitler(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kSsa), ',',
-             ClockText(cue.end_frame, frame_rate, ClockStyle::kSsa), ",NTP ", cue.text);
+    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSsa), ',',
+             ClockText(cue.end, frame_rate, ClockStyle::kSsa), ",NTP ", JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }
 
@@ -16,7 +17,7 @@ void WriteViplay(Conversion& conversion, const WriterSettings& settings) {
   TextFileWriter& file = conversion.Output();
   file.Line("{* VIPLAY SUBTITLE FILE *}");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start_frame, frame_rate, ClockStyle::kVsf), '-',
-             ClockText(cue.end_frame, frame_rate, ClockStyle::kVsf), '=', cue.text);
+    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kVsf), '-',
+             ClockText(cue.end, frame_rate, ClockStyle::kVsf), '=', JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// When a cue starts or ends: a frame number, timed by the frame rate the
+// conversion is given (MicroDVD), or an exact count of milliseconds (formats
+// that write clock times).
+class CueTime {
+ public:
+  static constexpr CueTime Frame(std::int32_t frame) { return CueTime(frame, true); }
+  static constexpr CueTime Milliseconds(std::int64_t milliseconds) {
+    return CueTime(milliseconds, false);
+  }
+
+  constexpr bool IsFrame() const { return is_frame_; }
+  // Only for a frame time.
+  constexpr std::int32_t FrameNumber() const { return static_cast<std::int32_t>(count_); }
+  // Only for a millisecond time.
+  constexpr std::int64_t MillisecondCount() const { return count_; }
+
+ private:
+  constexpr CueTime(std::int64_t count, bool is_frame) : count_(count), is_frame_(is_frame) {}
+
+  std::int64_t count_ = 0;
+  bool is_frame_ = true;
+};
+
+// A styled stretch of one display line, as bytes [begin, end) of it.
+struct StyleSpan {
+  enum class Kind : std::uint8_t { kItalic, kBold, kUnderline };
+  Kind kind;
+  std::uint32_t begin;
+  std::uint32_t end;
+};
+
+// One cue as every reader gives it to every writer. The views point into
+// what the reader holds, which outlives the cue while writers see it.
+struct Cue {
+  CueTime start = CueTime::Frame(0);
+  CueTime end = CueTime::Frame(0);
+  // The display lines, each of any length; a cue has at least one.
+  std::span<const std::string_view> lines;
+  // The style spans of each line, in the order of lines; empty where the
+  // reader gives none.
+  std::span<const std::span<const StyleSpan>> styles;
+  // The frame numbers as the input wrote them (leading zeros kept), for the
+  // formats that copy them; empty unless the times are frames.
+  std::string_view start_frame_text;
+  std::string_view end_frame_text;
+  // Whether this is the last line of the input; the conversion loop sets it.
+  bool is_last = false;
+};

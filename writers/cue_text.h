@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "common/cue.h"
+#include "platform/text_buffer.h"
+
+// How a format marks the break between two display lines of a cue; the
+// markups are named after a format that writes them so.
+enum class LineBreakMarkup {
+  kBar,   // | (the text as MicroDVD writes it)
+  kNone,  // the lines run together
+  kSub,   // [br]
+  kSsa,   // /n
+  kZeg,   // \n (a backslash and an n)
+  kHtml,  // <br>
+};
+
+// The cue's display lines joined by the markup, as one part for TextBuffer:
+// nothing is copied before it is written, and a line may be of any length.
+inline JoinedTexts JoinedLines(const Cue& cue, LineBreakMarkup markup) {
+  // In the order of LineBreakMarkup.
+  static constexpr std::string_view kMarkups[] = {"|", "", "[br]", "/n", "\\n", "<br>"};
+  return {cue.lines, kMarkups[static_cast<std::size_t>(markup)]};
+}
+
+// Writes the cue's display lines, one output line each; lines after the first
+// are left out where empty, as a cue text ending in "|" asks.
+inline void WriteDisplayLines(TextBuffer& out, const Cue& cue) {
+  out.Line(cue.lines.front());
+  for (const std::string_view line : cue.lines.subspan(1)) {
+    if (!line.empty()) out.Line(line);
+  }
+}
