@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cstring>
 #include <exception>
 #include <span>
@@ -73,6 +74,9 @@ int main(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     return RunBatchProgram(arguments);
   }
+  // The character set of the terminal, for the console alone: numbers are
+  // still read and written with a point whatever the locale says.
+  std::setlocale(LC_CTYPE, "");
   Console& console = TheConsole();
   // After the console, whose handlers then run once the files are removed.
   RemoveTemporaryFilesOnEndingSignals();

@@ -48,7 +48,7 @@ std::string_view NumberText(std::string_view line) {
 std::optional<double> ParseRealNumber(std::string_view text) {
   if (!IsDecimalNumber(text)) return std::nullopt;
   // The syntax is checked above, so strtod sees nothing it would read
-  // differently; the program never sets a locale, so the point is ".".
+  // differently; the program sets LC_CTYPE alone, never LC_NUMERIC, so the point is ".".
   const std::string terminated(text);
   return std::strtod(terminated.c_str(), nullptr);
 }

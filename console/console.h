@@ -23,6 +23,12 @@
 // Refusal (exit code 1) with a one-line message.
 //
 // Output is gathered and sent before every wait for a key, by Flush and by Restore.
+//
+// A terminal's window must hold the 80x25 screen. Before a key is taken, on
+// start and after every change of size, a window that is smaller shows one
+// line that says so instead, while the keys typed go on being gathered; once
+// it is large enough, the whole screen is drawn again and the key is taken.
+// Any other change of size draws the whole screen again too.
 class Console {
  public:
   Console(int input_descriptor, int output_descriptor);
@@ -66,14 +72,23 @@ class Console {
   int OutputError() const { return output_error_; }
 
  private:
-  // Hands the decoder one more byte, or tells it that none follows at once.
-  // False when standard input has ended and the decoder holds nothing more.
+  enum class Arrival { kInput, kWindowEvent, kNothing };
+
+  // Hands the decoder one more byte, or tells it that none follows at once,
+  // or returns after a change of the window. False when standard input has
+  // ended and the decoder holds nothing more.
   bool FeedDecoder();
-  // Reads what standard input has, waiting for it; false at its end.
-  bool ReadInput();
-  bool InputArrivesSoon();
+  // Waits for input or a change of the window; -1 waits without end.
+  Arrival AwaitInput(int timeout_milliseconds);
+  // Appends what standard input has to the bytes gathered; false at its end.
+  bool ReadAvailableInput();
+  // Answers a resize or a resumption: draws the screen again, and first waits
+  // while the window is too small.
+  void KeepWindowLargeEnough();
+  void WaitForLargeWindow();
   // Shows what was written and tells the signal handlers how to leave the screen.
   void PrepareToWait();
+  void Send(std::string_view bytes);
 
   int input_;
   int output_;
@@ -81,10 +96,12 @@ class Console {
   TerminalMode terminal_mode_;
   KeyDecoder decoder_;
   std::string previous_answer_;
-  char input_bytes_[256] = {};
+  // Bytes read and not yet decoded.
+  std::string input_bytes_;
   std::size_t input_position_ = 0;
-  std::size_t input_length_ = 0;
   bool input_ended_ = false;
+  // The window's size is read before the first key.
+  bool window_measured_ = false;
   bool restored_ = false;
   int output_error_ = 0;
 };

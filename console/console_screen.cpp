@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cwchar>
 #include <utility>
 
 #include "console/line_editor.h"
@@ -37,6 +38,36 @@ std::string_view CodePage437Glyph(unsigned char character) {
   return std::string_view(&kPrintableAscii[character - 32], 1);
 }
 
+// The box of the menu and the parking block where the terminal has no such characters.
+char AsciiGlyph(unsigned char character) {
+  switch (character) {
+    case 186:
+      return '|';
+    case 205:
+      return '=';
+    case 187:
+    case 188:
+    case 200:
+    case 201:
+      return '+';
+    case 219:
+      return ' ';
+    default:
+      return character >= 32 && character < 127 ? static_cast<char>(character) : '?';
+  }
+}
+
+// The columns of one UTF-8 character in the locale (which is UTF-8); 1 for
+// what the locale cannot measure, so that the terminal shows it as it can.
+int Utf8Columns(std::string_view character) {
+  if (character.size() == 1) return 1;
+  std::mbstate_t state{};
+  wchar_t wide = 0;
+  if (std::mbrtowc(&wide, character.data(), character.size(), &state) != character.size()) return 1;
+  const int columns = wcwidth(wide);
+  return columns < 0 ? 1 : columns;
+}
+
 // Palette numbers of the PC to the ANSI colour order (red and blue swapped).
 constexpr std::array<int, 8> kAnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -69,7 +100,8 @@ bool IsControl(unsigned char byte) { return byte < 32 || byte == 127; }
 
 }  // namespace
 
-ConsoleScreen::ConsoleScreen(ConsoleEnd end) : end_(end) {}
+ConsoleScreen::ConsoleScreen(ConsoleEnd end, TerminalCharset charset)
+    : end_(end), charset_(end == ConsoleEnd::kTerminal ? charset : TerminalCharset::kUtf8) {}
 
 ConsoleScreen::Cell* ConsoleScreen::CellAt(int column, int row) {
   if (column < 1 || column > kColumns || row < 1 || row > kRows) return nullptr;
@@ -103,7 +135,7 @@ void ConsoleScreen::Clear() {
   } else {
     ShowColours(text_colour_, background_colour_);
     output_ += "\x1b[H\x1b[2J";
-    for (auto& row : cells_) row.fill(Cell{{' '}, 1, text_colour_, background_colour_});
+    for (auto& row : cells_) row.fill(Cell{" ", text_colour_, background_colour_, false});
     lowest_row_drawn_ = 0;
   }
   column_ = 1;
@@ -133,16 +165,19 @@ void ConsoleScreen::Write(std::string_view text) {
     unfinished_character_.clear();
     text = joined;
   }
+  const bool in_columns = end_ == ConsoleEnd::kTerminal && charset_ == TerminalCharset::kUtf8;
   while (!text.empty()) {
-    if (utf8::IsUnfinishedCharacter(text)) {
+    if (charset_ == TerminalCharset::kUtf8 && utf8::IsUnfinishedCharacter(text)) {
       unfinished_character_ = text;
       return;
     }
-    const std::size_t length = utf8::FirstCharacterLength(text);
+    const std::size_t length =
+        charset_ == TerminalCharset::kUtf8 ? utf8::FirstCharacterLength(text) : 1;
+    const std::string_view character = text.substr(0, length);
     if (length == 1 && IsControl(static_cast<unsigned char>(text[0]))) {
       WriteCharacter("?");
     } else {
-      WriteCharacter(text.substr(0, length));
+      WriteCharacter(character, in_columns ? Utf8Columns(character) : 1);
     }
     text.remove_prefix(length);
   }
@@ -156,16 +191,33 @@ void ConsoleScreen::ReleaseUnfinishedCharacter() {
 
 void ConsoleScreen::WriteCodePage437(unsigned char character) {
   ReleaseUnfinishedCharacter();
-  WriteCharacter(CodePage437Glyph(character));
+  if (charset_ == TerminalCharset::kUtf8) {
+    WriteCharacter(CodePage437Glyph(character));
+  } else {
+    const char glyph = AsciiGlyph(character);
+    WriteCharacter(std::string_view(&glyph, 1));
+  }
 }
 
-void ConsoleScreen::WriteCharacter(std::string_view character) {
+void ConsoleScreen::WriteCharacter(std::string_view character, int columns) {
   if (end_ == ConsoleEnd::kTranscript) {
     ++column_;
     if (text_colour_ == background_colour_) return;
     output_ += character;
     line_has_text_ = true;
     return;
+  }
+  if (columns == 0) {
+    // A combining mark joins the character before it, in its cell.
+    output_ += character;
+    Cell* previous = CellAt(column_ - 1, row_);
+    if (previous != nullptr && previous->bytes.empty()) previous = CellAt(column_ - 2, row_);
+    if (previous != nullptr) previous->bytes += character;
+    return;
+  }
+  if (columns == 2 && column_ == kColumns) {
+    WriteCharacter(" ");
+    if (Cell* gap = CellAt(kColumns, row_)) gap->is_gap = true;
   }
   if (column_ > kColumns) {
     ShowColours(text_colour_, background_colour_);
@@ -176,13 +228,25 @@ void ConsoleScreen::WriteCharacter(std::string_view character) {
   ShowColours(text_colour_, background_colour_);
   output_ += character;
   if (Cell* cell = CellAt(column_, row_)) {
-    std::copy(character.begin(), character.end(), cell->bytes.begin());
-    cell->length = static_cast<unsigned char>(character.size());
-    cell->text = text_colour_;
-    cell->background = background_colour_;
+    BreakWideCharactersUnder(column_, columns);
+    *cell = Cell{std::string(character), text_colour_, background_colour_, false};
+    if (columns == 2) {
+      if (Cell* right_half = CellAt(column_ + 1, row_)) {
+        *right_half = Cell{"", text_colour_, background_colour_, false};
+      }
+    }
   }
   lowest_row_drawn_ = std::max(lowest_row_drawn_, row_);
-  ++column_;
+  column_ += columns;
+}
+
+void ConsoleScreen::BreakWideCharactersUnder(int column, int columns) {
+  // The terminal blanks the other half of a wide character written over.
+  Cell* first = CellAt(column, row_);
+  Cell* left = CellAt(column - 1, row_);
+  if (first != nullptr && first->bytes.empty() && left != nullptr) left->bytes = " ";
+  Cell* after = CellAt(column + columns, row_);
+  if (after != nullptr && after->bytes.empty()) after->bytes = " ";
 }
 
 void ConsoleScreen::EndLine() {
@@ -214,17 +278,33 @@ void ConsoleScreen::EraseCharacterBeforeCursor() {
     column = kColumns;
     --row;
   }
+  const Cell* cell = CellAt(column, row);
+  if (cell != nullptr && cell->is_gap && column > 1) cell = CellAt(--column, row);
+  int columns = 1;
+  if (cell != nullptr && cell->bytes.empty() && column > 1) {
+    cell = CellAt(--column, row);
+    columns = 2;
+  }
+  // Of a character with combining marks the last mark goes.
+  std::string kept;
+  if (cell != nullptr && utf8::CharacterCount(cell->bytes) > 1) {
+    kept = cell->bytes.substr(0, cell->bytes.size() - utf8::LastCharacterLength(cell->bytes));
+  }
   // Absolute moves: a terminal that has just filled its last column holds its
   // cursor there, where a backspace would land one column too far left.
   MoveTerminalCursor(column, row);
-  WriteCharacter(" ");
+  for (int i = 0; i < columns; ++i) WriteCharacter(" ");
   MoveTerminalCursor(column, row);
+  Write(kept);
 }
 
 void ConsoleScreen::EchoLineEdit(const LineEdit& edit) {
   if (end_ == ConsoleEnd::kTranscript) return;
-  if (edit.erased_characters > 0) ReleaseUnfinishedCharacter();
-  for (std::size_t i = 0; i < edit.erased_characters; ++i) EraseCharacterBeforeCursor();
+  if (!edit.erased.empty()) ReleaseUnfinishedCharacter();
+  const std::size_t erased_characters = charset_ == TerminalCharset::kUtf8
+                                            ? utf8::CharacterCount(edit.erased)
+                                            : edit.erased.size();
+  for (std::size_t i = 0; i < erased_characters; ++i) EraseCharacterBeforeCursor();
   Write(edit.typed);
 }
 
@@ -270,8 +350,9 @@ void ConsoleScreen::Redraw() {
   for (int row = 1; row <= kRows; ++row) {
     output_ += CursorTo(1, row);
     for (const Cell& cell : cells_[static_cast<std::size_t>(row - 1)]) {
+      if (cell.bytes.empty()) continue;
       ShowColours(cell.text, cell.background);
-      output_.append(cell.bytes.data(), cell.length);
+      output_ += cell.bytes;
     }
   }
   output_ += CursorTo(std::min(column_, kColumns), std::min(row_, kRows));

@@ -31,13 +31,20 @@ enum class Colour : unsigned char {
 // (a pipe, a file) gets a plain transcript with no escape sequences at all.
 enum class ConsoleEnd { kTerminal, kTranscript };
 
+// The character set of the terminal's locale. A UTF-8 terminal gets the box
+// lines of code page 437 as they are and text in display columns (wide
+// characters take two); any other gets the box in ASCII and one column a byte.
+enum class TerminalCharset { kUtf8, kSingleByte };
+
 // Turns the screen operations of the 80x25 console into the bytes for one end.
 // Columns and rows count from 1; moves outside the screen are ignored.
 //
 // Terminal: the screen is drawn from the top left of the terminal, colours by
-// SGR, code page 437 characters as UTF-8. Text wraps at column 80 as on the PC
-// screen, whatever the terminal's width. A copy of the screen is kept so that
-// it can be drawn again (after the program was suspended).
+// SGR, code page 437 characters in the terminal's character set. Text wraps at
+// column 80 as on the PC screen, whatever the terminal's width; a wide
+// character that does not fit in the row's last column goes to the next row.
+// A copy of the screen is kept so that it can be drawn again (after the
+// program was suspended, or the window was resized).
 //
 // Transcript: text comes out in order; a move to another row ends the line
 // (when something stands on it), a move along the row leaves one space,
@@ -51,7 +58,7 @@ class ConsoleScreen {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
-  explicit ConsoleScreen(ConsoleEnd end);
+  explicit ConsoleScreen(ConsoleEnd end, TerminalCharset charset = TerminalCharset::kUtf8);
 
   void Clear();
   void GoTo(int column, int row);
@@ -82,13 +89,19 @@ class ConsoleScreen {
 
  private:
   struct Cell {
-    std::array<char, 4> bytes{' '};
-    unsigned char length = 1;
+    // A character and the combining marks after it; empty for the right half
+    // of a wide character.
+    std::string bytes = " ";
     Colour text = Colour::kLightGrey;
     Colour background = Colour::kBlack;
+    // Left blank because a wide character did not fit at the end of the row.
+    bool is_gap = false;
   };
 
-  void WriteCharacter(std::string_view character);
+  // A character in columns: 0 for a combining mark, 2 for a wide character.
+  void WriteCharacter(std::string_view character, int columns = 1);
+  // Keeps the cells from holding half of a wide character that is overwritten.
+  void BreakWideCharactersUnder(int column, int columns);
   // Writes the bytes held of an unfinished character, one character each.
   void ReleaseUnfinishedCharacter();
   void ShowColours(Colour text, Colour background);
@@ -98,6 +111,7 @@ class ConsoleScreen {
   Cell* CellAt(int column, int row);
 
   ConsoleEnd end_;
+  TerminalCharset charset_;
   std::string output_;
   std::string unfinished_character_;
   int column_ = 1;

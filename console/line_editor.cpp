@@ -67,15 +67,15 @@ LineEdit LineEditor::Type(unsigned char byte) {
 
 LineEdit LineEditor::RemoveLastCharacter() {
   if (line_.empty()) return {};
-  const std::size_t shown_before = utf8::CharacterCount(line_);
-  line_.resize(line_.size() - utf8::LastCharacterLength(line_));
-  return {shown_before - utf8::CharacterCount(line_), {}};
+  erased_ = line_.substr(line_.size() - utf8::LastCharacterLength(line_));
+  line_.resize(line_.size() - erased_.size());
+  return {erased_, {}};
 }
 
 LineEdit LineEditor::Clear() {
-  const std::size_t shown = utf8::CharacterCount(line_);
+  erased_ = line_;
   line_.clear();
-  return {shown, {}};
+  return {erased_, {}};
 }
 
 LineEdit LineEditor::BringBack(std::size_t characters) {
@@ -93,5 +93,5 @@ LineEdit LineEditor::BringBack(std::size_t characters) {
 LineEdit LineEditor::Append(std::string_view bytes) {
   if (bytes.empty()) return {};
   line_.append(bytes);
-  return {0, std::string_view(line_).substr(line_.size() - bytes.size())};
+  return {{}, std::string_view(line_).substr(line_.size() - bytes.size())};
 }

@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
-// What one key changed in the line, for the echo: first remove so many
-// characters from the end of what is shown, then show the typed bytes.
+// What one key changed in the line, for the echo: first remove the erased
+// bytes from the end of what is shown, then show the typed bytes. Both are
+// valid until the next key.
 struct LineEdit {
-  std::size_t erased_characters = 0;
-  std::string_view typed;  // valid until the next key
+  std::string_view erased;
+  std::string_view typed;
 };
 
 // One answer typed at the console, key by key (keys as KeyDecoder gives them).
@@ -44,6 +45,7 @@ class LineEditor {
 
   std::string previous_answer_;
   std::string line_;
+  std::string erased_;
   bool finished_ = false;
   bool after_zero_ = false;
   // Continuation bytes still to drop of a character that did not fit.

@@ -1,5 +1,6 @@
 #include "console/terminal_mode.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,10 @@ struct SignalReachableState {
   char leave_bytes[64] = {};
   volatile std::sig_atomic_t leave_length = 0;
   volatile std::sig_atomic_t resumed = 0;
+  volatile std::sig_atomic_t resized = 0;
+  // A self-pipe: the handlers write a byte that wakes the console's wait.
+  int wake_read = -1;
+  int wake_write = -1;
 };
 
 SignalReachableState state;
@@ -49,6 +54,13 @@ void PutTerminalBack() {
   if (state.has_saved_settings) tcsetattr(state.input, TCSADRAIN, &state.saved_settings);
 }
 
+void Wake() {
+  if (state.wake_write < 0) return;
+  const char byte = 0;
+  // A full pipe already wakes the wait.
+  [[maybe_unused]] const ssize_t written = write(state.wake_write, &byte, 1);
+}
+
 void EnterRawMode() {
   if (tcgetattr(state.input, &state.saved_settings) != 0) return;
   state.has_saved_settings = true;
@@ -56,13 +68,11 @@ void EnterRawMode() {
   tcsetattr(state.input, TCSADRAIN, &raw);
 }
 
-void SetHandler(int signal_number, void (*handler)(int)) {
+void SetHandler(int signal_number, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a read cut short by a resumption comes back so that the
-  // screen can be drawn again.
-  action.sa_flags = 0;
+  action.sa_flags = flags;
   sigaction(signal_number, &action, nullptr);
 }
 
@@ -93,8 +103,23 @@ void SuspendBySignal(int signal_number) {
   if (was_active) {
     if (state.has_saved_settings) EnterRawMode();
     state.resumed = 1;
+    Wake();
   }
   errno = saved_errno;
+}
+
+void NoteResize(int) {
+  const int saved_errno = errno;
+  state.resized = 1;
+  Wake();
+  errno = saved_errno;
+}
+
+void OpenWakePipe() {
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  state.wake_read = ends[0];
+  state.wake_write = ends[1];
 }
 
 }  // namespace
@@ -108,6 +133,10 @@ TerminalMode::TerminalMode(int input_descriptor, int output_descriptor) {
   state.active = 1;
   for (const int signal_number : kEndingSignals) SetHandler(signal_number, EndBySignal);
   SetHandler(SIGTSTP, SuspendBySignal);
+  if (isatty(output_descriptor) == 0) return;
+  OpenWakePipe();
+  // SA_RESTART: the signal may reach a thread that writes the output file.
+  SetHandler(SIGWINCH, NoteResize, SA_RESTART);
 }
 
 TerminalMode::~TerminalMode() { Restore(); }
@@ -125,6 +154,20 @@ bool TerminalMode::TakeResumed() {
   if (state.resumed == 0) return false;
   state.resumed = 0;
   return true;
+}
+
+bool TerminalMode::TakeResized() {
+  if (state.resized == 0) return false;
+  state.resized = 0;
+  return true;
+}
+
+int TerminalMode::WakeDescriptor() const { return state.wake_read; }
+
+void TerminalMode::DrainWake() {
+  char bytes[64];
+  while (state.wake_read >= 0 && read(state.wake_read, bytes, sizeof bytes) > 0) {
+  }
 }
 
 void TerminalMode::Restore() {

@@ -11,6 +11,10 @@
 // signal then ends the program as it would have). On Ctrl+Z the terminal is
 // put back before the program stops, and raw mode returns when it resumes.
 //
+// When standard output is a terminal, a change of its window size (SIGWINCH)
+// and a resumption are told through WakeDescriptor, so that a wait for input
+// can wait for them too, whichever thread the signal reached.
+//
 // Signal handlers reach only static storage, so at most one TerminalMode may
 // exist at a time: the console's.
 class TerminalMode {
@@ -26,6 +30,12 @@ class TerminalMode {
   void SetLeaveSequence(std::string_view bytes);
   // True once after a suspension by Ctrl+Z has ended.
   bool TakeResumed();
+  // True once after the window size changed.
+  bool TakeResized();
+  // Readable after a resize or a resumption; -1 when those are not watched.
+  int WakeDescriptor() const;
+  // Empties WakeDescriptor until the next resize or resumption.
+  void DrainWake();
   // Puts the terminal settings back; the handlers stay but do nothing more.
   void Restore();
 };

@@ -102,10 +102,10 @@ TEST(ConsoleLineEditor, ReportsWhatTheEchoMustChange) {
   editor.Apply(0xc3);
   EXPECT_EQ(editor.Apply(0xa9).typed, "\xa9");
   const LineEdit removed = editor.Apply(8);
-  EXPECT_EQ(removed.erased_characters, 1u);
+  EXPECT_EQ(removed.erased, "\xc3\xa9");
   EXPECT_TRUE(removed.typed.empty());
   EXPECT_EQ(editor.Apply(6).typed, "revious");
-  EXPECT_EQ(editor.Apply(27).erased_characters, 8u);
+  EXPECT_EQ(editor.Apply(27).erased, "arevious");
   EXPECT_FALSE(editor.Finished());
   editor.Apply(13);
   EXPECT_TRUE(editor.Finished());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 #include "console/line_editor.h"
@@ -46,7 +47,7 @@ TEST(ConsoleScreenTerminal, WrapsAtColumn80AndErasesBackAcrossTheWrap) {
   screen.Write("c");
   EXPECT_EQ(screen.TakeOutput(), "\r\nc");
   LineEdit two_back;
-  two_back.erased_characters = 2;
+  two_back.erased = "bc";
   screen.EchoLineEdit(two_back);
   EXPECT_EQ(screen.TakeOutput(), "\x1b[5;1H \x1b[5;1H\x1b[4;80H \x1b[4;80H");
 }
@@ -87,6 +88,73 @@ TEST(ConsoleScreenTerminal, FinalMessageOfAParkedMenuGoesBelowTheScreen) {
   screen.PrepareFinalMessage();
   screen.Write("Oops");
   EXPECT_EQ(screen.TakeOutput(), "\x1b[25;1H\x1b[97;40m\r\nOops");
+}
+
+TEST(ConsoleScreenTerminal, DrawsTheBoxInAsciiAndTypedBytesAtOnceWhereTheLocaleIsNotUtf8) {
+  ConsoleScreen screen(ConsoleEnd::kTerminal, TerminalCharset::kSingleByte);
+  screen.SetTextColour(Colour::kWhite);
+  screen.GoTo(38, 2);
+  for (const unsigned char c : {201, 205, 187, 186, 200, 188, 219}) screen.WriteCodePage437(c);
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[2;38H\x1b[97;40m+=+|++ ");
+  // A Latin-1 "é" is one character of its own, not the start of a longer one.
+  screen.Write("\xe9");
+  EXPECT_EQ(screen.TakeOutput(), "\xe9");
+  LineEdit two_back;
+  two_back.erased = "\xc3\xa9";
+  screen.EchoLineEdit(two_back);
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[2;45H \x1b[2;45H\x1b[2;44H \x1b[2;44H");
+}
+
+// The console's locale is set by the program; here the test sets one for wcwidth.
+class ConsoleScreenInUtf8Locale : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
+      if (std::setlocale(LC_CTYPE, name) != nullptr) return;
+    }
+    GTEST_SKIP() << "no UTF-8 locale to measure wide characters in";
+  }
+  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
+
+  std::string saved_;
+};
+
+TEST_F(ConsoleScreenInUtf8Locale, WideCharacterWrapsWholeAndIsErasedInBothColumns) {
+  ConsoleScreen screen(ConsoleEnd::kTerminal);
+  screen.SetTextColour(Colour::kWhite);
+  screen.GoTo(78, 4);
+  screen.Write("字");
+  screen.TakeOutput();
+  // Column 80 is left blank: the character does not fit there.
+  screen.Write("幕");
+  EXPECT_EQ(screen.TakeOutput(), " \r\n幕");
+  screen.Write("a");
+  LineEdit three_back;
+  three_back.erased = "幕a";
+  screen.EchoLineEdit(three_back);
+  EXPECT_EQ(screen.TakeOutput(), "a\x1b[5;3H \x1b[5;3H\x1b[5;1H  \x1b[5;1H");
+  three_back.erased = "字";
+  screen.EchoLineEdit(three_back);
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[4;78H  \x1b[4;78H");
+}
+
+TEST_F(ConsoleScreenInUtf8Locale, RedrawsWideCharactersOnceAndACombiningMarkWithItsLetter) {
+  ConsoleScreen screen(ConsoleEnd::kTerminal);
+  screen.SetTextColour(Colour::kWhite);
+  screen.Clear();
+  screen.Write("字e\u0301x");
+  LineEdit one_back;
+  one_back.erased = "x";
+  screen.EchoLineEdit(one_back);
+  screen.TakeOutput();
+  screen.Redraw();
+  const std::string redrawn = screen.TakeOutput();
+  EXPECT_NE(redrawn.find("\x1b[1;1H\x1b[97;40m字e\u0301 "), std::string::npos) << redrawn;
+  // Backspace takes the mark off its letter.
+  one_back.erased = "\u0301";
+  screen.EchoLineEdit(one_back);
+  EXPECT_EQ(screen.TakeOutput(), "\x1b[1;3H \x1b[1;3He");
 }
 
 TEST(ConsoleScreenTranscript, WritesTextInOrderWithoutEscapeSequences) {
