@@ -79,18 +79,18 @@ bool IsInert(std::string_view field) {
 // The template's text of a cue is its display lines joined by "|", the cue
 // text as MicroDVD writes it: its bars are the breaks between the lines and
 // those inside them.
-struct TemplateTextSize {
-  std::size_t bytes = 0;
-  std::size_t bars = 0;
-};
+std::size_t TemplateTextBytes(const Cue& cue) {
+  std::size_t bytes = cue.lines.size() - 1;
+  for (const std::string_view line : cue.lines) bytes += line.size();
+  return bytes;
+}
 
-TemplateTextSize SizeOfTemplateText(const Cue& cue) {
-  TemplateTextSize size{cue.lines.size() - 1, cue.lines.size() - 1};
+std::size_t TemplateTextBars(const Cue& cue) {
+  std::size_t bars = cue.lines.size() - 1;
   for (const std::string_view line : cue.lines) {
-    size.bytes += line.size();
-    size.bars += static_cast<std::size_t>(std::count(line.begin(), line.end(), '|'));
+    bars += static_cast<std::size_t>(std::count(line.begin(), line.end(), '|'));
   }
-  return size;
+  return bars;
 }
 
 // The template's text, cut to 255 characters as the template's fields are.
@@ -344,10 +344,11 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
   // template's fields hold it, is cut.
   const auto text_goes_in_pieces = [&](const Cue& cue) {
     if (token_has_bar) return false;
-    const TemplateTextSize text = SizeOfTemplateText(cue);
-    if (token.size() <= 1) return text.bytes <= ShortString::kCapacity;  // it never grows
-    const std::size_t replaced = std::min(text.bars, layouts.size());
-    return text.bytes + replaced * (token.size() - 1) <= ShortString::kCapacity;
+    const std::size_t bytes = TemplateTextBytes(cue);
+    // The bars are counted only where a longer token makes the text grow.
+    if (token.size() <= 1) return bytes <= ShortString::kCapacity;
+    const std::size_t replaced = std::min(TemplateTextBars(cue), layouts.size());
+    return bytes + replaced * (token.size() - 1) <= ShortString::kCapacity;
   };
   const bool frame_based = filling.time_mode == TimeMode::kFrameBased;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
