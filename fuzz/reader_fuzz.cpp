@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "input/microdvd.h"
+#include "platform/text_buffer.h"
 #include "platform/text_file_reader.h"
 #include "support/fuzz_check.h"
 #include "support/reference_input.h"
 #include "support/scratch_folder.h"
+#include "writers/cue_text.h"
 
 namespace {
 
@@ -32,14 +34,22 @@ std::vector<std::string> ReadAsWritersDo(const std::string& path) {
   return lines;
 }
 
+// The cue's lines joined by the markup, as a writer puts them out.
+std::string Joined(const Cue& cue, LineBreakMarkup markup) {
+  TextBlock block(1 << 12);
+  block.Write(JoinedLines(cue, markup));
+  return std::string(block.Text());
+}
+
 void CheckCueFunctions(std::string_view line) {
   Require(IsCueLine(line) == ReferenceIsCueLine(line), "IsCueLine follows the shape rules",
           [&] { return Escaped(line); });
 
-  const Cue cue = ParseCue(line);
+  const MicroDvdCue parsed = ParseCue(line);
+  const Cue& cue = parsed.cue;
   const std::string_view start_frame_text = cue.start_frame_text;
   const std::string_view end_frame_text = cue.end_frame_text;
-  const std::string_view cue_text = cue.text;
+  const std::string cue_text = Joined(cue, LineBreakMarkup::kBar);
   const ReferenceCue expected = ReferenceSplitCue(line);
   Require(start_frame_text == expected.start_frame_text &&
               end_frame_text == expected.end_frame_text && cue_text == expected.text,
@@ -55,15 +65,17 @@ void CheckCueFunctions(std::string_view line) {
     Require(ParseFrameNumber(frame_text) == ReferenceFrameNumber(frame_text),
             "ParseFrameNumber reads whole numbers or gives 0", [&] { return Escaped(frame_text); });
   }
-  Require(cue.start_frame == ParseFrameNumber(start_frame_text) &&
-              cue.end_frame == ParseFrameNumber(end_frame_text),
+  Require(cue.start.IsFrame() && cue.end.IsFrame() &&
+              cue.start.FrameNumber() == ParseFrameNumber(start_frame_text) &&
+              cue.end.FrameNumber() == ParseFrameNumber(end_frame_text),
           "ParseCue's frames are ParseFrameNumber of its fields", [&] { return Escaped(line); });
 
-  const TextLines lines = SplitTextLines(cue_text);
+  // Two lines where the text has a bar, else one.
   const ReferenceTextLines expected_lines = ReferenceSplitTextLines(cue_text);
-  Require(lines.first_line == expected_lines.first_line &&
-              lines.second_line == expected_lines.second_line,
-          "SplitTextLines splits at the first bar", [&] { return Escaped(cue_text); });
+  const bool has_bar = cue_text.find('|') != std::string::npos;
+  Require(cue.lines.size() == (has_bar ? 2u : 1u) && cue.lines[0] == expected_lines.first_line &&
+              (!has_bar || cue.lines[1] == expected_lines.second_line),
+          "ParseCue splits the text at the first bar", [&] { return Escaped(cue_text); });
 
   const std::pair<LineBreakMarkup, std::string_view> markups[] = {
       {LineBreakMarkup::kSub, "sub"},
@@ -71,10 +83,8 @@ void CheckCueFunctions(std::string_view line) {
       {LineBreakMarkup::kZeg, "zeg"},
       {LineBreakMarkup::kHtml, "smi"}};
   for (const auto& [markup, tag] : markups) {
-    const MarkedText pieces = MarkLineBreak(cue_text, markup);
-    const std::string marked = std::string(pieces.before_break) + std::string(pieces.line_break) +
-                               std::string(pieces.after_break);
-    Require(marked == ReferenceMarkLineBreak(cue_text, tag), "MarkLineBreak marks the first bar",
+    Require(Joined(cue, markup) == ReferenceMarkLineBreak(cue_text, tag),
+            "JoinedLines marks the first bar",
             [&] { return Escaped(cue_text); });
   }
 }

@@ -48,3 +48,11 @@ TEST(CountMilliseconds, RefusesRatesThatAreNotPositiveAndFinite) {
     EXPECT_THROW(CountMilliseconds(CueTime::Frame(1), frame_rate), std::invalid_argument) << frame_rate;
   }
 }
+
+TEST(CountMilliseconds, AMillisecondTimeIsItsOwnCount) {
+  for (const std::int64_t milliseconds : {std::int64_t{0}, std::int64_t{3723456},
+                                          std::numeric_limits<std::int64_t>::max()}) {
+    EXPECT_EQ(CountMilliseconds(CueTime::Milliseconds(milliseconds), 0.0), milliseconds);
+  }
+  EXPECT_EQ(CountMilliseconds(CueTime::Milliseconds(-5), 0.0), 0);
+}

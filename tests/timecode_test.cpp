@@ -235,4 +235,39 @@ TEST(TimeToClock, AgreesWithExactReferenceOverManyFrames) {
   }
 }
 
+// A millisecond time is exact already: it is cut to the style's digits with
+// no rounding, needs no frame rate, and takes as many hour digits as it needs.
+TEST(TimeToClock, RendersMillisecondTimesInEachStyle) {
+  struct Case {
+    std::int64_t milliseconds;
+    ClockStyle style;
+    const char* expected;
+  };
+  using enum ClockStyle;
+  const Case cases[] = {
+      {3723456, kSub, "01:02:03.45"},     {3723456, kSsa, "1:02:03.45"},
+      {3723456, kPsb, "01:02:03"},        {3723456, kSrt, "01:02:03,450"},
+      {3723456, kVsf, "01:02:03,450"},    {3723456, kTxt, "01:02:03,4"},
+      {3723456, kColons, "01:02:03:45"},  {0, kSrt, "00:00:00,000"},
+      {-40, kSub, "00:00:00.00"},         {359999999, kColons, "99:59:59:99"},
+      {5000000000000, kSub, "1388888:53:20.00"}, {5000000000000, kSsa, "8:53:20.00"},
+      {std::numeric_limits<std::int64_t>::max(), kSrt, "2562047788015:12:55,800"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimeToClock(CueTime::Milliseconds(c.milliseconds), 0.0, c.style).View(), c.expected)
+        << c.milliseconds << " ms, style " << static_cast<int>(c.style);
+  }
+}
+
+TEST(TimeToSeconds, RendersMillisecondTimes) {
+  const CueTime time = CueTime::Milliseconds(3723456);
+  EXPECT_EQ(TimeToSeconds(time, 0.0, SecondsStyle::kSub).View(), "139.45");
+  EXPECT_EQ(TimeToSeconds(time, 0.0, SecondsStyle::kMpl).View(), "37234");
+  EXPECT_EQ(TimeToSeconds(CueTime::Milliseconds(90), 0.0, SecondsStyle::kMpl).View(), "00");
+  EXPECT_EQ(TimeToSecondsCycle(time, 0.0), 14.0);
+  const CueTime largest = CueTime::Milliseconds(std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(TimeToSeconds(largest, 0.0, SecondsStyle::kMpl).View(), "92233720368547758");
+  EXPECT_EQ(TimeToSeconds(largest, 0.0, SecondsStyle::kSub).View(), "247.80");
+}
+
 }  // namespace
