@@ -345,10 +345,13 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
   const auto text_goes_in_pieces = [&](const Cue& cue) {
     if (token_has_bar) return false;
     const std::size_t bytes = TemplateTextBytes(cue);
-    // The bars are counted only where a longer token makes the text grow.
-    if (token.size() <= 1) return bytes <= ShortString::kCapacity;
-    const std::size_t replaced = std::min(TemplateTextBars(cue), layouts.size());
-    return bytes + replaced * (token.size() - 1) <= ShortString::kCapacity;
+    if (token.size() <= 1) return bytes <= ShortString::kCapacity;  // it never grows
+    // A longer token makes it grow with every bar replaced, and a text has no
+    // more bars than bytes: the bars are counted only where that bound fails.
+    const auto fits_with = [&](std::size_t bars) {
+      return bytes + std::min(bars, layouts.size()) * (token.size() - 1) <= ShortString::kCapacity;
+    };
+    return fits_with(bytes) || fits_with(TemplateTextBars(cue));
   };
   const bool frame_based = filling.time_mode == TimeMode::kFrameBased;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
