@@ -585,9 +585,17 @@ TEST_F(ConsoleInRealWindow, TakesAnArrowKeySplitInTwoAndALoneEscape) {
   pane.SendKeys("out Enter");
   pane.WaitFor(MenuWithBarOn(3));
 
-  pane.SendBytes("1b 5b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  pane.SendBytes("42");
+  // Pieces that a loaded machine sends too far apart are three keys the menu
+  // ignores (ESC, "[", "B"), so the try is made again.
+  bool sent_in_time = false;
+  for (int attempt = 0; attempt < 3 && !sent_in_time; ++attempt) {
+    const auto start = std::chrono::steady_clock::now();
+    pane.SendBytes("1b 5b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    pane.SendBytes("42");
+    sent_in_time = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(470);
+  }
+  if (!sent_in_time) GTEST_SKIP() << "the machine was too slow to send the pieces 400 ms apart";
   screen = pane.WaitFor(MenuWithBarOn(4));
   EXPECT_EQ(HighlightedRows(screen), std::vector<int>{4}) << ScreenText(screen);
   pane.SendKeys("s");
