@@ -90,7 +90,12 @@ char* PutTimeClock(char* out, CueTime time, double frame_rate, ClockStyle style)
   const ClockLayout layout = kLayouts[static_cast<std::size_t>(style)];
   std::uint64_t hundredths = 0;
   // The fast count of a frame time always stays below the limit.
-  if (CountWholeUnitsFast(time, frame_rate, 2, hundredths) && hundredths < kFastHundredthsLimit) {
+  const bool fast =
+      time.IsFrame()
+          ? CountWholeUnitsFast(TimeInSeconds(time.FrameNumber(), frame_rate), 2, hundredths)
+          : CountWholeUnitsFast(time, frame_rate, 2, hundredths) &&
+                hundredths < kFastHundredthsLimit;
+  if (fast) {
     const auto whole_seconds = static_cast<std::uint32_t>(hundredths / 100);
     const auto fraction = static_cast<unsigned>(hundredths - std::uint64_t{whole_seconds} * 100);
     const std::uint32_t hours = whole_seconds / 3600;
