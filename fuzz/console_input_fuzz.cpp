@@ -14,7 +14,6 @@
 
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
-#include "console/utf8.h"
 #include "support/fuzz_check.h"
 
 namespace {
@@ -50,18 +49,12 @@ std::string KeysWithoutEscapes(std::string_view bytes) {
   return keys;
 }
 
-// The text shown after the echo erases so many characters from the end of it.
-std::string ErasedFromEnd(const std::string& shown, std::size_t characters) {
-  const std::size_t total = utf8::CharacterCount(shown);
-  Require(characters <= total, "the echo never erases more characters than it shows");
-  std::string_view rest = shown;
-  std::size_t kept_bytes = 0;
-  for (std::size_t kept = 0; kept < total - characters; ++kept) {
-    const std::size_t length = utf8::FirstCharacterLength(rest);
-    kept_bytes += length;
-    rest.remove_prefix(length);
-  }
-  return shown.substr(0, kept_bytes);
+// The text shown after the echo takes the erased bytes off its end, which
+// must be what the end shows.
+std::string ErasedFromEnd(const std::string& shown, std::string_view erased) {
+  Require(shown.ends_with(erased), "the echo erases only what it shows at the end",
+          [&] { return "shown " + Escaped(shown) + ", erased " + Escaped(erased); });
+  return shown.substr(0, shown.size() - erased.size());
 }
 
 class EditedLine {
@@ -72,12 +65,12 @@ class EditedLine {
     if (editor_.Finished()) {
       const std::string before(editor_.Line());
       const LineEdit edit = editor_.Apply(key);
-      Require(edit.erased_characters == 0 && edit.typed.empty() && editor_.Line() == before,
+      Require(edit.erased.empty() && edit.typed.empty() && editor_.Line() == before,
               "a finished line takes no more keys");
       return;
     }
     const LineEdit edit = editor_.Apply(key);
-    shown_ = ErasedFromEnd(shown_, edit.erased_characters) + std::string(edit.typed);
+    shown_ = ErasedFromEnd(shown_, edit.erased) + std::string(edit.typed);
     const std::string_view line = editor_.Line();
     Require(line.size() <= LineEditor::kMaxLength, "a line never holds more than 126 bytes",
             [&] { return Escaped(line); });
