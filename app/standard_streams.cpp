@@ -18,3 +18,8 @@ void WriteToStandardError(std::string_view text) { WriteAllBytes(STDERR_FILENO, 
 void WriteErrorLine(std::string_view text) {
   WriteToStandardError("rivlet: " + std::string(text) + "\n");
 }
+
+void InputWarnings::Warn(std::string_view message) {
+  const std::lock_guard lock(lines_);
+  WriteErrorLine(input_name_ + ": " + std::string(message));
+}

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <utility>
 
 #include "platform/runtime_error.h"
 
@@ -11,6 +12,15 @@ InputFile::InputFile(std::string_view file_name) : name_(file_name) {
   // Non-blocking open, so a FIFO without a writer cannot hang the program.
   descriptor_ = open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor_ < 0) ThrowFileError(FailingOperation::kOpenInput, name_, errno);
+  TakeOpenFile();
+}
+
+InputFile::InputFile(int descriptor, std::string name)
+    : name_(std::move(name)), descriptor_(descriptor) {
+  TakeOpenFile();
+}
+
+void InputFile::TakeOpenFile() {
   struct stat info {};
   if (fstat(descriptor_, &info) != 0) {
     const int error_code = errno;

@@ -14,6 +14,8 @@ class InputFile {
  public:
   // Opens file_name; only a regular file is taken.
   explicit InputFile(std::string_view file_name);
+  // Takes over an open descriptor of a regular file, named name in messages.
+  InputFile(int descriptor, std::string name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -30,6 +32,9 @@ class InputFile {
   bool IsSameFileAs(std::string_view file_name) const;
 
  private:
+  // Keeps the open descriptor_ if it is a regular file, else closes it and throws.
+  void TakeOpenFile();
+
   std::string name_;
   int descriptor_ = -1;
   dev_t device_ = 0;

@@ -3,6 +3,7 @@
 // The custom format's template, asked for once the output exists
 // (custom/template_source.h); only the custom writer reads it.
 class TemplateSource;
+class Diagnostics;
 
 // What a writer gets besides the conversion, the same for every format.
 struct WriterSettings {
@@ -10,4 +11,6 @@ struct WriterSettings {
   double frame_rate = 0.0;
   // Asked only by a format that needs a template; may be null for the others.
   TemplateSource* template_source = nullptr;
+  // Where warnings about the input go (platform/diagnostics.h); null: nowhere.
+  Diagnostics* diagnostics = nullptr;
 };
