@@ -54,6 +54,8 @@ void CheckCueFunctions(std::string_view line) {
   Require(start_frame_text == expected.start_frame_text &&
               end_frame_text == expected.end_frame_text && cue_text == expected.text,
           "ParseCue takes the line apart", [&] { return Escaped(line); });
+  Require(parsed.is_cue_line == ReferenceIsCueLine(line), "ParseCue tells a cue line",
+          [&] { return Escaped(line); });
   if (IsCueLine(line) && line.find('}', line.find('}') + 1) != std::string_view::npos) {
     Require(
         "{" + expected.start_frame_text + "}{" + expected.end_frame_text + "}" + expected.text ==

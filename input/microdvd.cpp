@@ -38,19 +38,56 @@ MicroDvdCue ParseCue(std::string_view line) {
   return parsed;
 }
 
+namespace {
+
+// The frame fields of a line that begins "{digits}{digits}", as nearly every
+// line does, taken in one scan that also settles its shape; false for any
+// other line. Up to nine digits a field, which always fit in 32 bits.
+bool TakePlainFrameFields(const char*& at, const char* end, Cue& cue) {
+  const char* cursor = at;
+  std::string_view fields[2];
+  std::int32_t frames[2];
+  for (int field = 0; field < 2; ++field) {
+    if (cursor == end || *cursor != '{') return false;
+    const char* const digits = ++cursor;
+    std::uint32_t value = 0;
+    while (cursor != end && static_cast<unsigned char>(*cursor - '0') <= 9) {
+      value = value * 10 + static_cast<std::uint32_t>(*cursor - '0');
+      ++cursor;
+    }
+    const auto length = static_cast<std::size_t>(cursor - digits);
+    if (cursor == end || *cursor != '}' || length > 9) return false;
+    fields[field] = std::string_view(digits, length);
+    frames[field] = static_cast<std::int32_t>(value);
+    ++cursor;
+  }
+  cue.start_frame_text = fields[0];
+  cue.end_frame_text = fields[1];
+  cue.start = CueTime::Frame(frames[0]);
+  cue.end = CueTime::Frame(frames[1]);
+  at = cursor;
+  return true;
+}
+
+}  // namespace
+
 void ParseCue(std::string_view line, MicroDvdCue& parsed) {
   Cue& cue = parsed.cue;
   // Plain pointers that stay in registers: this runs once per input line.
   const char* at = line.data();
   const char* const end = at + line.size();
-  std::int32_t frame = 0;
-  at = SkipUpTo(at, end, 1);
-  at = TakeFrameField(at, end, cue.start_frame_text, frame);
-  cue.start = CueTime::Frame(frame);
-  at = SkipUpTo(at, end, 2);
-  at = TakeFrameField(at, end, cue.end_frame_text, frame);
-  cue.end = CueTime::Frame(frame);
-  at = SkipUpTo(at, end, 1);
+  parsed.is_cue_line = TakePlainFrameFields(at, end, cue);
+  if (!parsed.is_cue_line) {
+    std::int32_t frame = 0;
+    at = SkipUpTo(at, end, 1);
+    at = TakeFrameField(at, end, cue.start_frame_text, frame);
+    cue.start = CueTime::Frame(frame);
+    at = SkipUpTo(at, end, 2);
+    at = TakeFrameField(at, end, cue.end_frame_text, frame);
+    cue.end = CueTime::Frame(frame);
+    at = SkipUpTo(at, end, 1);
+    parsed.is_cue_line = IsCueLine(line);
+  }
   const std::string_view text(at, static_cast<std::size_t>(end - at));
   const std::size_t bar = text.find('|');
   if (bar == std::string_view::npos) {

@@ -19,11 +19,14 @@ struct MicroDvdCue {
     line_room[1] = other.line_room[1];
     cue = other.cue;
     cue.lines = {line_room, other.cue.lines.size()};
+    is_cue_line = other.is_cue_line;
     return *this;
   }
 
   Cue cue;
   std::string_view line_room[2];
+  // Whether the line has the shape of a cue line (IsCueLine).
+  bool is_cue_line = false;
 };
 
 bool IsCueLine(std::string_view line);

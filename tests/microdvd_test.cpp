@@ -20,15 +20,18 @@ std::string Joined(const Cue& cue, LineBreakMarkup markup) {
 
 }  // namespace
 
+// ParseCue tells the shape too, by a quicker scan for plain digit fields.
 TEST(IsCueLine, AcceptsAndRejectsShapes) {
-  for (const char* line : {"{100}{200}Hello", "{0}{0}", "{}{}", "{100}{200", "{1}{2}}{x"}) {
+  for (const char* line : {"{100}{200}Hello", "{0}{0}", "{}{}", "{100}{200", "{1}{2}}{x",
+                           "{1234567890}{2}Hi", "{1}{"}) {
     EXPECT_TRUE(IsCueLine(line)) << line;
+    EXPECT_TRUE(ParseCue(line).is_cue_line) << line;
   }
   for (const char* line : {"{100}", "{100}x{200}Hi", "{1a}{2}Hi", "{100}{2 0}Hi", " {100}{200}Hi",
                            "", "{", "{1}", "{-1}{2}Hi", "{+1}{2}Hi"}) {
     EXPECT_FALSE(IsCueLine(line)) << line;
+    EXPECT_FALSE(ParseCue(line).is_cue_line) << line;
   }
-  EXPECT_TRUE(IsCueLine("{1}{"));  // the second field may end with the line
 }
 
 TEST(ParseCue, TakesTheFieldsApart) {
@@ -47,6 +50,7 @@ TEST(ParseCue, TakesTheFieldsApart) {
       {"{0375}{0750}Hi}{x", "0375", "0750", "Hi}{x"},
       {"{1}", "1", "", ""},
       {"{12}x", "12", "", ""},
+      {"{1234567890}{0000000002}x", "1234567890", "0000000002", "x"},
   };
   for (const Case& c : cases) {
     const MicroDvdCue parsed = ParseCue(c.line);

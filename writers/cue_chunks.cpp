@@ -8,14 +8,14 @@ LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t fi
   MicroDvdCue parsed;
   LinesDone done;
   reader.ForEachLineBefore(end, [&](std::string_view line, std::uint64_t line_start, bool is_last) {
+    // The line is a view into the reader's buffer, so the cue points into it too.
+    ParseCue(line, parsed);
     // The last line may be a trailer such as "END".
-    if (test == LineTest::kCueLines && !is_last && !IsCueLine(line)) {
+    if (test == LineTest::kCueLines && !is_last && !parsed.is_cue_line) {
       done.met_non_cue_line = true;
       return false;
     }
     const std::size_t mark = out.Size();
-    // The line is a view into the reader's buffer, so the cue points into it too.
-    ParseCue(line, parsed);
     parsed.cue.is_last = is_last;
     format(out, parsed.cue, first_number + done.cues);
     if (out.Overflowed()) {
