@@ -29,10 +29,14 @@ class CueTime {
 
 // A styled stretch of one display line, as bytes [begin, end) of it.
 struct StyleSpan {
-  enum class Kind : std::uint8_t { kItalic, kBold, kUnderline };
+  enum class Kind : std::uint8_t { kItalic, kBold, kUnderline, kStrike, kColour, kFont, kSize };
   Kind kind;
   std::uint32_t begin;
   std::uint32_t end;
+  // The colour as 0xBBGGRR, or the size in points; 0 for the other kinds.
+  std::uint32_t value = 0;
+  // The font name, a view into what the reader holds; empty for the other kinds.
+  std::string_view font;
 };
 
 // One cue as every reader gives it to every writer. The views point into
@@ -45,6 +49,9 @@ struct Cue {
   // The style spans of each line, in the order of lines; empty where the
   // reader gives none.
   std::span<const std::span<const StyleSpan>> styles;
+  // Where the cue stands on screen, as on a numeric keypad (8 the top centre);
+  // 0 where the reader says nothing, and the target's default holds.
+  std::uint8_t alignment = 0;
   // The frame numbers as the input wrote them (leading zeros kept), for the
   // formats that copy them; empty unless the times are frames.
   std::string_view start_frame_text;
