@@ -87,8 +87,10 @@ std::string RandomSuffix() {
 }  // namespace
 
 TextFileWriter::TextFileWriter(std::string_view file_name,
-                               const std::function<void()>& before_writing_in_place)
+                               const std::function<void()>& before_writing_in_place,
+                               std::string_view encoding)
     : TextBuffer(kBufferSize), file_name_(file_name) {
+  if (!encoding.empty()) encoder_ = std::make_unique<OutputEncoder>(encoding, file_name_);
   const OutputTarget target = FollowSymbolicLinks(file_name_);
   if (target.error == ELOOP) ThrowFileError(FailingOperation::kCreateOutput, file_name_, ELOOP);
   // Renaming over a file with other hard links would part them from the new bytes.
@@ -103,6 +105,17 @@ TextFileWriter::TextFileWriter(std::string_view file_name,
   }
   if (replaceable && CreateTemporaryFile(target.name, exists ? &target.info : nullptr)) return;
   OpenInPlace(before_writing_in_place);
+}
+
+TextFileWriter::TextFileWriter(int descriptor, std::string_view name,
+                               const std::function<void()>& before_writing,
+                               std::string_view encoding)
+    : TextBuffer(kBufferSize), file_name_(name) {
+  if (!encoding.empty()) encoder_ = std::make_unique<OutputEncoder>(encoding, file_name_);
+  if (before_writing) before_writing();
+  // A copy of its own, so that Close reports what closing it finds.
+  descriptor_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (descriptor_ < 0) ThrowFileError(FailingOperation::kCreateOutput, file_name_, errno);
 }
 
 bool TextFileWriter::CreateTemporaryFile(const std::string& final_name,
@@ -176,7 +189,8 @@ TextFileWriter::~TextFileWriter() {
   if (descriptor_ >= 0) {
     // Unwinding from a failure: in place, keep as much as was written, report
     // nothing more. After a failed write nothing follows, so the file has no gap.
-    if (temporary_name_.empty() && (!background_ || background_->Wait() == 0)) {
+    // Converting could fail again, and nothing may be thrown here.
+    if (temporary_name_.empty() && !encoder_ && (!background_ || background_->Wait() == 0)) {
       WriteAllBytes(descriptor_, {buffer_.get(), used_});
     }
     background_.reset();
@@ -187,7 +201,7 @@ TextFileWriter::~TextFileWriter() {
 
 void TextFileWriter::WriteDirectly(std::string_view text) {
   int error_code = background_ ? background_->Wait() : 0;
-  if (error_code == 0) error_code = WriteAllBytes(descriptor_, text);
+  if (error_code == 0) error_code = WriteAllBytes(descriptor_, Encoded(text));
   if (error_code != 0) {
     used_ = 0;
     ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
@@ -219,7 +233,8 @@ bool TextFileWriter::MakeRoom() {
     WriteDirectly({buffer_.get(), used});
     return true;
   }
-  if (const int error_code = background_->Start({buffer_.get(), used}); error_code != 0) {
+  if (const int error_code = background_->Start(Encoded({buffer_.get(), used}));
+      error_code != 0) {
     ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
   }
   std::swap(buffer_, spare_buffer_);
@@ -230,6 +245,11 @@ void TextFileWriter::Close() {
   if (descriptor_ < 0) return;
   WriteDirectly({buffer_.get(), used_});
   used_ = 0;
+  if (encoder_) {
+    if (const int error_code = WriteAllBytes(descriptor_, encoder_->Finish()); error_code != 0) {
+      ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
+    }
+  }
   background_.reset();
   const int descriptor = descriptor_;
   descriptor_ = -1;

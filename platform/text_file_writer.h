@@ -10,6 +10,7 @@
 
 #include "platform/background_writer.h"
 #include "platform/text_buffer.h"
+#include "platform/text_encoding.h"
 
 // Writes a text file through one large buffer, lines ending in CR LF, no
 // end-of-file character. Failures throw RuntimeError, naming the file as given.
@@ -26,11 +27,18 @@ class TextFileWriter final : public TextBuffer {
  public:
   // Creates the file or replaces an existing one. Where it is written in
   // place, before_writing_in_place runs first: what it throws leaves an
-  // earlier file as it was, not truncated.
+  // earlier file as it was, not truncated. The text written is UTF-8; with an
+  // encoding named (by iconv), it goes out converted into that encoding.
   explicit TextFileWriter(std::string_view file_name,
-                          const std::function<void()>& before_writing_in_place = {});
+                          const std::function<void()>& before_writing_in_place = {},
+                          std::string_view encoding = {});
+  // Writes in place to an open descriptor, such as standard output, which
+  // stays open: a copy of it is written and closed. before_writing runs first;
+  // name is what messages call it.
+  TextFileWriter(int descriptor, std::string_view name,
+                 const std::function<void()>& before_writing, std::string_view encoding = {});
   // Without Close: a temporary file is removed, a file written in place keeps
-  // what was written.
+  // what was written (what was buffered too, unless it was to be converted).
   ~TextFileWriter();
 
   // Writes out what is buffered, then text as it is, with no copy.
@@ -45,6 +53,10 @@ class TextFileWriter final : public TextBuffer {
   // Hands the full buffer to the background writer.
   bool MakeRoom() override;
   void WriteDirectly(std::string_view text);
+  // The bytes that go out for text.
+  std::string_view Encoded(std::string_view text) {
+    return encoder_ ? encoder_->Encode(text) : text;
+  }
   void OpenInPlace(const std::function<void()>& before_writing);
   // False when no temporary file could be made beside final_name.
   bool CreateTemporaryFile(const std::string& final_name, const struct stat* replaced_file);
@@ -59,4 +71,6 @@ class TextFileWriter final : public TextBuffer {
   // The buffer being written while buffer_ fills, and its writer.
   std::unique_ptr<char[]> spare_buffer_;
   std::unique_ptr<BackgroundWriter> background_;
+  // Only where an encoding was named.
+  std::unique_ptr<OutputEncoder> encoder_;
 };

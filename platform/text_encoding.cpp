@@ -1,0 +1,290 @@
+#include "platform/text_encoding.h"
+
+#include <iconv.h>
+#include <uchardet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <new>
+
+#include "platform/refusal.h"
+#include "platform/spooled_input.h"
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 1 << 16;
+// Room for a block decoded into UTF-8: no encoding takes fewer than one byte
+// for what UTF-8 writes in three, nor fewer than two for four.
+constexpr std::size_t kDecodedBlockBytes = 3 * kBlockBytes;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// One iconv conversion descriptor.
+class Converter {
+ public:
+  Converter(std::string_view to_encoding, std::string_view from_encoding)
+      : handle_(iconv_open(std::string(to_encoding).c_str(), std::string(from_encoding).c_str())) {}
+  ~Converter() {
+    if (IsOpen()) iconv_close(handle_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool IsOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  // As iconv: converts from in on into out on, moving both; returns 0 or the
+  // errno value. With no input it returns to the first shift state.
+  int Convert(const char*& in, std::size_t& in_left, char*& out, std::size_t& out_left) {
+    char* in_bytes = const_cast<char*>(in);
+    const std::size_t result =
+        in == nullptr ? iconv(handle_, nullptr, nullptr, &out, &out_left)
+                      : iconv(handle_, &in_bytes, &in_left, &out, &out_left);
+    if (in != nullptr) in = in_bytes;
+    return result == static_cast<std::size_t>(-1) ? errno : 0;
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+// Line ends as the reader takes them: CR, LF, or CR LF as one.
+class LineEndCount {
+ public:
+  void Count(std::string_view text) {
+    for (const char byte : text) {
+      if (byte == '\n') {
+        if (!after_cr_) ++count_;
+        after_cr_ = false;
+      } else {
+        after_cr_ = byte == '\r';
+        if (after_cr_) ++count_;
+      }
+    }
+  }
+  std::uint64_t LineNumber() const { return count_ + 1; }
+
+ private:
+  std::uint64_t count_ = 0;
+  bool after_cr_ = false;
+};
+
+std::string DecimalText(std::uint64_t number) {
+  char digits[24];
+  return {digits, std::to_chars(digits, digits + sizeof digits, number).ptr};
+}
+
+std::string ByteText(char byte) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  const auto value = static_cast<unsigned char>(byte);
+  return std::string("byte 0x") + kHexDigits[value >> 4] + kHexDigits[value & 15];
+}
+
+// The length of the UTF-8 character that text starts with; 0 when it is none.
+std::size_t Utf8CharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+  if (length == 0 || length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// Upper case without the separators that names may or may not have: "cp-1250",
+// "CP1250" and "cp_1250" are one. Any "//" suffix for iconv is left out.
+std::string NameKey(std::string_view name) {
+  name = name.substr(0, name.find("//"));
+  std::string key;
+  for (const char c : name) {
+    if (c == '-' || c == '_' || c == ' ') continue;
+    key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return key;
+}
+
+// The number that follows prefix and ends key.
+std::optional<int> NumberAfter(std::string_view key, std::string_view prefix) {
+  if (!key.starts_with(prefix) || key.size() == prefix.size()) return std::nullopt;
+  int number = 0;
+  const auto [end, error] = std::from_chars(key.data() + prefix.size(), key.data() + key.size(), number);
+  if (error != std::errc() || end != key.data() + key.size()) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+bool IsKnownEncoding(std::string_view name) {
+  return !name.empty() && Converter("UTF-8", name).IsOpen() && Converter(name, "UTF-8").IsOpen();
+}
+
+std::string DetectEncoding(const InputFile& input) {
+  const std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+  if (!detector) throw std::bad_alloc();
+  const std::unique_ptr<char[]> block(new char[kBlockBytes]);
+  std::uint64_t offset = 0;
+  while (const std::size_t count = input.ReadAt(block.get(), kBlockBytes, offset)) {
+    if (uchardet_handle_data(detector.get(), block.get(), count) != 0) throw std::bad_alloc();
+    offset += count;
+  }
+  uchardet_data_end(detector.get());
+  return uchardet_get_charset(detector.get());
+}
+
+bool StartsWithUtf16ByteOrderMark(const InputFile& input) {
+  char start[2];
+  if (input.ReadAt(start, 2, 0) != 2) return false;
+  const std::string_view mark(start, 2);
+  return mark == "\xFF\xFE" || mark == "\xFE\xFF";
+}
+
+std::unique_ptr<InputFile> DecodeToUtf8(const InputFile& input, std::string_view from_encoding) {
+  const std::string& name = input.Name();
+  const std::string encoding(from_encoding);
+  Converter converter("UTF-8", encoding);
+  if (!converter.IsOpen()) throw Refusal(name + ": the encoding " + encoding + " is not known");
+  SpooledInput spool(name);
+  const std::unique_ptr<char[]> in_block(new char[kBlockBytes]);
+  const std::unique_ptr<char[]> out_block(new char[kDecodedBlockBytes]);
+  LineEndCount line_ends;
+  bool at_start = true;
+  const auto convert = [&](const char*& in, std::size_t& in_left) {
+    char* out = out_block.get();
+    std::size_t out_left = kDecodedBlockBytes;
+    const int error = converter.Convert(in, in_left, out, out_left);
+    std::string_view decoded(out_block.get(), kDecodedBlockBytes - out_left);
+    // The mark says only how the input was encoded.
+    if (at_start && !decoded.empty()) {
+      at_start = false;
+      if (decoded.starts_with(kUtf8ByteOrderMark)) decoded.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    line_ends.Count(decoded);
+    spool.Write(decoded);
+    return error;
+  };
+  const auto refuse = [&](const std::string& what) {
+    throw Refusal(name + ": line " + DecimalText(line_ends.LineNumber()) + ": " + what);
+  };
+  std::uint64_t offset = 0;
+  // The bytes of a character that the last block cut short, at the start of in_block.
+  std::size_t carried = 0;
+  while (const std::size_t count =
+             input.ReadAt(in_block.get() + carried, kBlockBytes - carried, offset)) {
+    offset += count;
+    const char* in = in_block.get();
+    std::size_t in_left = carried + count;
+    for (int error = E2BIG; error == E2BIG;) {
+      error = convert(in, in_left);
+      if (error == EILSEQ) refuse(ByteText(*in) + " cannot be converted from " + encoding);
+      if (error != 0 && error != E2BIG && error != EINVAL) {
+        refuse("cannot be converted from " + encoding);
+      }
+    }
+    std::copy(in, in + in_left, in_block.get());
+    carried = in_left;
+  }
+  if (carried != 0) refuse("the file ends within a character of " + encoding);
+  const char* no_input = nullptr;
+  std::size_t no_bytes = 0;
+  convert(no_input, no_bytes);
+  return spool.Finish();
+}
+
+CharacterSet CharacterSetOf(std::string_view encoding) {
+  const std::string key = NameKey(encoding);
+  if (key == "UTF8") return {"UTF-8", 65001};
+  if (key == "UTF16") return {"UTF-16", 1200};
+  if (key == "UTF16LE") return {"UTF-16LE", 1200};
+  if (key == "UTF16BE") return {"UTF-16BE", 1201};
+  if (key == "ASCII" || key == "USASCII") return {"US-ASCII", 20127};
+  if (key == "LATIN1" || key == "L1") return {"ISO-8859-1", 28591};
+  if (key == "LATIN2" || key == "L2") return {"ISO-8859-2", 28592};
+  if (key == "KOI8R") return {"KOI8-R", 20866};
+  if (key == "KOI8U") return {"KOI8-U", 21866};
+  if (const std::optional<int> part = NumberAfter(key, "ISO8859"); part && *part >= 1 && *part <= 16) {
+    return {"ISO-8859-" + DecimalText(static_cast<std::uint64_t>(*part)), 28590 + *part};
+  }
+  std::optional<int> code_page = NumberAfter(key, "WINDOWS");
+  if (!code_page) code_page = NumberAfter(key, "CP");
+  if (code_page && *code_page > 0) {
+    const bool windows_name = *code_page == 874 || (*code_page >= 1250 && *code_page <= 1258);
+    return {windows_name ? "windows-" + DecimalText(static_cast<std::uint64_t>(*code_page))
+                         : std::string(encoding),
+            code_page};
+  }
+  return {std::string(encoding), std::nullopt};
+}
+
+struct OutputEncoder::Converter : ::Converter {
+  using ::Converter::Converter;
+};
+
+OutputEncoder::OutputEncoder(std::string_view to_encoding, std::string file_name)
+    : converter_(std::make_unique<Converter>(to_encoding, "UTF-8")),
+      to_encoding_(to_encoding),
+      file_name_(std::move(file_name)) {
+  if (!converter_->IsOpen()) {
+    throw Refusal(file_name_ + ": the encoding " + to_encoding_ + " is not known");
+  }
+}
+
+OutputEncoder::~OutputEncoder() = default;
+
+std::string_view OutputEncoder::Encode(std::string_view utf8) {
+  if (carry_.empty()) return EncodeText(utf8, false);
+  std::string source = std::move(carry_);
+  carry_.clear();
+  source.append(utf8);
+  return EncodeText(source, false);
+}
+
+std::string_view OutputEncoder::Finish() {
+  const std::string source = std::move(carry_);
+  carry_.clear();
+  return EncodeText(source, true);
+}
+
+std::string_view OutputEncoder::EncodeText(std::string_view source, bool at_end) {
+  std::string& out = encoded_[next_buffer_];
+  next_buffer_ ^= 1;
+  out.resize(std::max(out.size(), 2 * source.size() + 64));
+  const char* in = source.data();
+  std::size_t in_left = source.size();
+  std::size_t used = 0;
+  const auto convert = [&](const char*& from, std::size_t& from_left) {
+    for (;;) {
+      char* write = out.data() + used;
+      std::size_t out_left = out.size() - used;
+      const int error = converter_->Convert(from, from_left, write, out_left);
+      used = out.size() - out_left;
+      if (error != E2BIG) return error;
+      out.resize(2 * out.size());
+    }
+  };
+  const int error = in_left == 0 ? 0 : convert(in, in_left);
+  const std::string_view done = source.substr(0, source.size() - in_left);
+  const std::uint64_t line =
+      lines_done_ + 1 + static_cast<std::uint64_t>(std::count(done.begin(), done.end(), '\n'));
+  const auto refuse = [&](const std::string& what) {
+    throw Refusal(file_name_ + ": line " + DecimalText(line) + ": " + what);
+  };
+  if (error == EINVAL && !at_end) {
+    carry_.assign(in, in_left);
+  } else if (error == EINVAL) {
+    refuse("the text ends within a UTF-8 character");
+  } else if (error != 0) {
+    const std::string_view rest(in, in_left);
+    const std::size_t length = Utf8CharacterLength(rest);
+    if (length == 0) refuse(ByteText(*in) + " is not UTF-8 text, which " + to_encoding_ + " is made from");
+    refuse("\"" + std::string(rest.substr(0, length)) + "\" cannot be written in " + to_encoding_);
+  }
+  lines_done_ = line - 1;
+  if (at_end) {
+    const char* no_input = nullptr;
+    std::size_t no_bytes = 0;
+    convert(no_input, no_bytes);
+  }
+  return {out.data(), used};
+}

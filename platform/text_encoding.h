@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/input_file.h"
+
+// Character encodings by the names iconv knows (cp1250, latin1, UTF-16, ...):
+// inputs decoded into UTF-8 before they are read, outputs encoded from the
+// UTF-8 that the writers make.
+
+// Whether iconv converts between name and UTF-8 both ways.
+bool IsKnownEncoding(std::string_view name);
+
+// The encoding that uchardet finds in the whole input, by a name iconv knows
+// ("WINDOWS-1250", "UTF-8", "ASCII", ...); empty when it cannot tell.
+std::string DetectEncoding(const InputFile& input);
+
+// Whether the input starts with FF FE or FE FF.
+bool StartsWithUtf16ByteOrderMark(const InputFile& input);
+
+// The input decoded from from_encoding into UTF-8, with no byte order mark,
+// in a spool file named as the input; memory stays flat. A byte that cannot be
+// converted is refused (Refusal) by a message that names the input and its line.
+std::unique_ptr<InputFile> DecodeToUtf8(const InputFile& input, std::string_view from_encoding);
+
+// How headers that name a character set name an encoding: its usual name
+// ("windows-1250", "UTF-8", "ISO-8859-2"; any other as given) and its Windows
+// code page number, where it has one.
+struct CharacterSet {
+  std::string name;
+  std::optional<int> code_page;
+};
+CharacterSet CharacterSetOf(std::string_view encoding);
+
+// Encodes UTF-8 text, block by block, into another encoding. A character the
+// encoding cannot hold is refused (Refusal) by a message that names the file
+// and the line it would be on.
+class OutputEncoder {
+ public:
+  OutputEncoder(std::string_view to_encoding, std::string file_name);
+  ~OutputEncoder();
+  OutputEncoder(const OutputEncoder&) = delete;
+  OutputEncoder& operator=(const OutputEncoder&) = delete;
+
+  // The encoded block, valid until the call after next (the two alternate, so
+  // that one is written while the next is made). A character cut short at the
+  // end of the block waits for the next one.
+  std::string_view Encode(std::string_view utf8);
+  // What ends the encoded text (a stateful encoding's return to its first
+  // state); refuses a character left cut short.
+  std::string_view Finish();
+
+ private:
+  // Encodes source into the next buffer; a character cut short at its end
+  // becomes the carry.
+  std::string_view EncodeText(std::string_view source, bool at_end);
+
+  struct Converter;
+  std::unique_ptr<Converter> converter_;
+  std::string to_encoding_;
+  std::string file_name_;
+  // A character cut short at the end of the last block.
+  std::string carry_;
+  std::string encoded_[2];
+  int next_buffer_ = 0;
+  std::uint64_t lines_done_ = 0;
+};
