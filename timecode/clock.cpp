@@ -17,7 +17,8 @@ namespace {
 struct ClockLayout {
   char separator;
   bool last_hour_digit_only;
-  int tail_change;  // characters added (+) or cut (-) at the end
+  int tail_change;     // characters added (+) or cut (-) at the end
+  int shown_decimals;  // what is left of "FF0" after the change
 };
 
 // The nine characters after the hours: ":MM:SS", the separator, "FF".
@@ -25,41 +26,42 @@ constexpr int kBaseTailLength = 9;
 
 // In the order of ClockStyle.
 constexpr ClockLayout kLayouts[] = {
-    {'.', false, 0},   // kSub
-    {'.', true, 0},    // kSsa
-    {'.', false, -3},  // kPsb
-    {',', false, +1},  // kSrt
-    {',', false, +1},  // kVsf
-    {',', false, -1},  // kTxt
-    {':', false, 0},   // kColons
+    {'.', false, 0, 2},   // kSub
+    {'.', true, 0, 2},    // kSsa
+    {'.', false, -3, 0},  // kPsb
+    {',', false, +1, 3},  // kSrt
+    {',', false, +1, 3},  // kVsf
+    {',', false, -1, 1},  // kTxt
+    {':', false, 0, 2},   // kColons
 };
 static_assert(std::size(kLayouts) == static_cast<std::size_t>(ClockStyle::kColons) + 1);
 
-// Ten characters at out: the base tail and the "0" that the millisecond styles append.
-void PutTail(char* out, unsigned minutes, unsigned seconds, unsigned hundredths, char separator) {
+// Ten characters at out: the base tail and the digit of the milliseconds
+// that the millisecond styles append.
+void PutTail(char* out, unsigned minutes, unsigned seconds, unsigned thousandths, char separator) {
   out[0] = ':';
   PutTwoDigits(out + 1, minutes);
   out[3] = ':';
   PutTwoDigits(out + 4, seconds);
   out[6] = separator;
-  PutTwoDigits(out + 7, hundredths);
-  out[9] = '0';
+  PutTwoDigits(out + 7, thousandths / 10);
+  out[9] = static_cast<char>('0' + thousandths % 10);
 }
 
 // Any hours, given as decimal digits without leading zeros, cut to 255
 // characters in all, since the hours of an absurd time can fill them on their
 // own. Returns the end of the text.
 char* PutClock(char* out, std::string_view hours, unsigned minutes, unsigned seconds,
-               unsigned hundredths, ClockLayout layout) {
+               unsigned thousandths, ClockLayout layout, bool whole_hours = false) {
   char* const start = out;
-  if (layout.last_hour_digit_only) {
+  if (layout.last_hour_digit_only && !whole_hours) {
     *out++ = hours.back();
   } else {
-    if (hours.size() < 2) *out++ = '0';
+    if (hours.size() < 2 && !layout.last_hour_digit_only) *out++ = '0';
     CopyBytes(out, hours.data(), hours.size());
     out += hours.size();
   }
-  PutTail(out, minutes, seconds, hundredths, layout.separator);
+  PutTail(out, minutes, seconds, thousandths, layout.separator);
   out += kBaseTailLength + layout.tail_change;
   return start +
          std::min<std::size_t>(static_cast<std::size_t>(out - start), ShortString::kCapacity);
@@ -86,8 +88,26 @@ char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, unsigned
 // Below it, the whole seconds fit in 32 bits.
 constexpr std::uint64_t kFastHundredthsLimit = 100000000000;
 
-char* PutTimeClock(char* out, CueTime time, double frame_rate, ClockStyle style) {
+// A moved or rounded time, always by its digits: only options ask for it.
+char* PutRetimedClock(char* out, CueTime time, double frame_rate, ClockLayout layout,
+                      const Retiming& retiming) {
+  const bool nearest = retiming.rounding == TimeRounding::kNearest;
+  const int decimals = nearest ? layout.shown_decimals : 2;
+  DecimalDigits units = RetimedUnits(time, frame_rate, decimals, retiming);
+  const auto unit = static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(decimals)]);
+  const auto thousandths_per_unit =
+      static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(3 - decimals)]);
+  const unsigned thousandths = DivideDigits(units, unit) * thousandths_per_unit;
+  const unsigned whole_seconds = DivideDigits(units, 60);
+  const unsigned minutes = DivideDigits(units, 60);
+  // Players read the hours of a SubStation time whole.
+  return PutClock(out, units.View(), minutes, whole_seconds, thousandths, layout, nearest);
+}
+
+char* PutTimeClock(char* out, CueTime time, double frame_rate, ClockStyle style,
+                   const Retiming& retiming) {
   const ClockLayout layout = kLayouts[static_cast<std::size_t>(style)];
+  if (retiming.ChangesTimes()) return PutRetimedClock(out, time, frame_rate, layout, retiming);
   std::uint64_t hundredths = 0;
   // The fast count of a frame time always stays below the limit.
   const bool fast =
@@ -110,23 +130,24 @@ char* PutTimeClock(char* out, CueTime time, double frame_rate, ClockStyle style)
         std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
     return PutClock(out,
                     std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
-                    minutes, seconds_left, fraction, layout);
+                    minutes, seconds_left, fraction * 10, layout);
   }
   DecimalDigits units = CountWholeUnits(time, frame_rate, 2);
   const unsigned hundredths_left = DivideDigits(units, 100);
   const unsigned whole_seconds = DivideDigits(units, 60);
   const unsigned minutes = DivideDigits(units, 60);
-  return PutClock(out, units.View(), minutes, whole_seconds, hundredths_left, layout);
+  return PutClock(out, units.View(), minutes, whole_seconds, hundredths_left * 10, layout);
 }
 
 }  // namespace
 
 char* ClockText::PutInto(char* out) const {
-  return PutTimeClock(out, time_, frame_rate_, style_);
+  return PutTimeClock(out, time_, frame_rate_, style_, retiming_);
 }
 
-ShortString TimeToClock(CueTime time, double frame_rate, ClockStyle style) {
+ShortString TimeToClock(CueTime time, double frame_rate, ClockStyle style,
+                        const Retiming& retiming) {
   char text[ClockText::kMostBytes];
-  const char* const end = ClockText(time, frame_rate, style).PutInto(text);
+  const char* const end = ClockText(time, frame_rate, style, retiming).PutInto(text);
   return ShortString(std::string_view(text, static_cast<std::size_t>(end - text)));
 }

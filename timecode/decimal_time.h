@@ -136,16 +136,16 @@ double RoundToSignificantDouble(double seconds);
 
 // A whole number as decimal digits, most significant first, without leading
 // zeros (zero is the single digit "0"). Room for the largest double counted in
-// milliseconds, so even absurd times stay exact and never overflow.
+// tenths of milliseconds, so even absurd times stay exact and never overflow.
 struct DecimalDigits {
-  static constexpr std::size_t kCapacity = std::numeric_limits<double>::max_exponent10 + 4;
+  static constexpr std::size_t kCapacity = std::numeric_limits<double>::max_exponent10 + 5;
   char digits[kCapacity];
   std::size_t length;
 
   std::string_view View() const { return {digits, length}; }
 };
 
-// The whole units of 10^-decimals seconds (cut, decimals 0 to 3) in seconds
+// The whole units of 10^-decimals seconds (cut, decimals 0 to 4) in seconds
 // rounded to 11 significant digits, for any time that TimeInSeconds gives.
 DecimalDigits CountWholeUnits(double seconds, int decimals);
 

@@ -68,10 +68,29 @@ ShortString LayOutTenths(std::uint64_t tenths) {
   return ShortString(std::string_view(text, static_cast<std::size_t>(text_end - text)));
 }
 
+// The text of a count of hundredths, or of tenths for kMpl, given as digits.
+ShortString LayOutUnits(DecimalDigits& units, bool in_cycles) {
+  if (in_cycles) {
+    const unsigned hundredths_left = DivideDigits(units, 100);
+    return LayOutCycleSeconds(DivideDigits(units, kSubSonicCycleSeconds), hundredths_left);
+  }
+  ShortString text;
+  if (units.length < 2) text.Append('0');
+  text.Append(units.View());
+  return text;
+}
+
 }  // namespace
 
-ShortString TimeToSeconds(CueTime time, double frame_rate, SecondsStyle style) {
+ShortString TimeToSeconds(CueTime time, double frame_rate, SecondsStyle style,
+                          const Retiming& retiming) {
   const bool in_cycles = style == SecondsStyle::kSub;
+  if (retiming.ChangesTimes()) {
+    const bool nearest = retiming.rounding == TimeRounding::kNearest;
+    DecimalDigits units = RetimedUnits(time, frame_rate, in_cycles || !nearest ? 2 : 1, retiming);
+    if (!in_cycles && !nearest) DivideDigits(units, 10);  // the hundredths digit is cut
+    return LayOutUnits(units, in_cycles);
+  }
   std::uint64_t hundredths = 0;
   if (CountWholeUnitsFast(time, frame_rate, 2, hundredths)) {
     if (in_cycles) {
@@ -81,18 +100,18 @@ ShortString TimeToSeconds(CueTime time, double frame_rate, SecondsStyle style) {
     return LayOutTenths(hundredths / 10);
   }
   DecimalDigits units = CountWholeUnits(time, frame_rate, 2);
-  if (in_cycles) {
-    const unsigned hundredths_left = DivideDigits(units, 100);
-    return LayOutCycleSeconds(DivideDigits(units, kSubSonicCycleSeconds), hundredths_left);
-  }
-  DivideDigits(units, 10);  // the hundredths digit is cut
-  ShortString text;
-  if (units.length < 2) text.Append('0');
-  text.Append(units.View());
-  return text;
+  if (!in_cycles) DivideDigits(units, 10);  // the hundredths digit is cut
+  return LayOutUnits(units, in_cycles);
 }
 
-double TimeToSecondsCycle(CueTime time, double frame_rate) {
+double TimeToSecondsCycle(CueTime time, double frame_rate, const Retiming& retiming) {
+  if (retiming.ChangesTimes()) {
+    DecimalDigits units = RetimedUnits(time, frame_rate, 2, retiming);
+    DivideDigits(units, 100 * kSubSonicCycleSeconds);
+    double cycle = 0;
+    std::from_chars(units.digits, units.digits + units.length, cycle);
+    return cycle;
+  }
   std::uint64_t hundredths = 0;
   if (CountWholeUnitsFast(time, frame_rate, 2, hundredths)) {
     return static_cast<double>(hundredths / (100 * kSubSonicCycleSeconds));

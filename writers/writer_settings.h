@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "timecode/retiming.h"
+
 // The custom format's template, asked for once the output exists
 // (custom/template_source.h); only the custom writer reads it.
 class TemplateSource;
@@ -13,4 +19,24 @@ struct WriterSettings {
   TemplateSource* template_source = nullptr;
   // Where warnings about the input go (platform/diagnostics.h); null: nowhere.
   Diagnostics* diagnostics = nullptr;
+  // Output as today's players want it (--clean): among others the SubStation
+  // Alpha output is a whole script. The formats only batch mode offers always are.
+  bool clean = false;
+  // How every cue time is rounded (nearest under --clean) and moved (--shift).
+  TimeRounding rounding = TimeRounding::kCut;
+  std::int64_t shift_milliseconds = 0;
+  // The frame rate that the frame-numbered formats write their frames at
+  // (--to-fps); 0: they keep the frames of the input.
+  double output_frame_rate = 0.0;
+  // The encoding the output is written in (an iconv name, --to-encoding);
+  // empty: UTF-8 as the writers make it.
+  std::string output_encoding;
+  // The encoding that a header naming a character set names (SAMI,
+  // DVDSubtitle), as CharacterSetOf takes it: empty for the dialogue's header.
+  std::string character_set;
+  // An open descriptor (standard output) that the output is written to in
+  // place, instead of the named file.
+  std::optional<int> output_descriptor;
+
+  Retiming TimeRetiming() const { return {rounding, shift_milliseconds}; }
 };

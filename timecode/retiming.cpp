@@ -1,0 +1,94 @@
+#include "timecode/retiming.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr std::int64_t kLargestCount = std::numeric_limits<std::int64_t>::max();
+
+DecimalDigits DigitsOf(std::uint64_t count) {
+  DecimalDigits digits;
+  digits.length = static_cast<std::size_t>(
+      std::to_chars(digits.digits, digits.digits + DecimalDigits::kCapacity, count).ptr -
+      digits.digits);
+  return digits;
+}
+
+void IncrementDigits(DecimalDigits& number) {
+  for (std::size_t i = number.length; i-- > 0;) {
+    if (number.digits[i] != '9') {
+      ++number.digits[i];
+      return;
+    }
+    number.digits[i] = '0';
+  }
+  std::memmove(number.digits + 1, number.digits, number.length);
+  number.digits[0] = '1';
+  ++number.length;
+}
+
+// The whole units of 10^-decimals of a non-negative time in seconds, rounded as asked. Halves
+// are decided on the 11 significant digits: the digit after the unit is 5 or more.
+DecimalDigits RoundedUnits(double seconds, int decimals, TimeRounding rounding) {
+  if (rounding == TimeRounding::kCut) return CountWholeUnits(seconds, decimals);
+  DecimalDigits units = CountWholeUnits(seconds, decimals + 1);
+  if (DivideDigits(units, 10) >= 5) IncrementDigits(units);
+  return units;
+}
+
+// The time of a frame as the renderers take it, moved; never negative.
+double ShiftedSeconds(CueTime time, double frame_rate, std::int64_t shift_milliseconds) {
+  double seconds = 0;
+  if (time.IsFrame()) {
+    seconds = RoundToSignificantDouble(TimeInSeconds(time.FrameNumber(), frame_rate));
+  } else if (time.MillisecondCount() > 0) {
+    seconds = static_cast<double>(time.MillisecondCount()) / 1000;
+  }
+  seconds += static_cast<double>(shift_milliseconds) / 1000;
+  if (!(seconds > 0)) return 0;
+  return std::min(seconds, std::numeric_limits<double>::max());
+}
+
+}  // namespace
+
+DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals,
+                           const Retiming& retiming) {
+  if (time.IsFrame()) {
+    return RoundedUnits(ShiftedSeconds(time, frame_rate, retiming.shift_milliseconds), decimals,
+                        retiming.rounding);
+  }
+  // Whole milliseconds stay exact: integer arithmetic only.
+  std::int64_t milliseconds = 0;
+  if (__builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds,
+                             &milliseconds)) {
+    milliseconds = retiming.shift_milliseconds > 0 ? kLargestCount : 0;
+  }
+  if (milliseconds <= 0) return DigitsOf(0);
+  const auto total = static_cast<std::uint64_t>(milliseconds);
+  const auto step = static_cast<std::uint64_t>(kWholePowersOfTen[static_cast<std::size_t>(3 - decimals)]);
+  const bool rounds_up = retiming.rounding == TimeRounding::kNearest && total % step * 2 >= step;
+  return DigitsOf(total / step + (rounds_up ? 1 : 0));
+}
+
+std::int64_t RetimedFrame(CueTime time, double frame_rate, double output_rate,
+                          std::int64_t shift_milliseconds) {
+  if (time.IsFrame() && shift_milliseconds == 0 && output_rate == frame_rate) {
+    return std::max(time.FrameNumber(), 0);
+  }
+  if (!IsUsableFrameRate(output_rate)) RefuseFrameRate();
+  const double frames = ShiftedSeconds(time, frame_rate, shift_milliseconds) * output_rate;
+  return SaturatedCount(
+      RoundedUnits(std::min(frames, std::numeric_limits<double>::max()), 0, TimeRounding::kNearest));
+}
+
+std::int64_t SaturatedCount(const DecimalDigits& digits) {
+  std::int64_t count = 0;
+  for (const char digit : digits.View()) {
+    if (count > (kLargestCount - (digit - '0')) / 10) return kLargestCount;
+    count = count * 10 + (digit - '0');
+  }
+  return count;
+}
