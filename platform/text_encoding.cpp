@@ -129,6 +129,8 @@ std::string DetectEncoding(const InputFile& input) {
     if (uchardet_handle_data(detector.get(), block.get(), count) != 0) throw std::bad_alloc();
     offset += count;
   }
+  // Nothing to tell apart: nothing needs converting either.
+  if (offset == 0) return "ASCII";
   uchardet_data_end(detector.get());
   return uchardet_get_charset(detector.get());
 }

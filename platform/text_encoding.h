@@ -16,7 +16,8 @@
 bool IsKnownEncoding(std::string_view name);
 
 // The encoding that uchardet finds in the whole input, by a name iconv knows
-// ("WINDOWS-1250", "UTF-8", "ASCII", ...); empty when it cannot tell.
+// ("WINDOWS-1250", "UTF-8", "ASCII", ...; ASCII for an empty input); empty
+// when it cannot tell.
 std::string DetectEncoding(const InputFile& input);
 
 // Whether the input starts with FF FE or FE FF.

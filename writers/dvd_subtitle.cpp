@@ -1,5 +1,6 @@
 #include "writers/dvd_subtitle.h"
 
+#include "platform/text_encoding.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
@@ -10,7 +11,15 @@ void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
   file.Line("{HEAD");
   file.Line("DISCID=");
   file.Line("DVDTITLE=");
-  file.Line("CODEPAGE=1250");
+  if (settings.character_set.empty()) {
+    file.Line("CODEPAGE=1250");
+  } else if (const CharacterSet character_set = CharacterSetOf(settings.character_set);
+             character_set.code_page) {
+    file.Line("CODEPAGE=", *character_set.code_page);
+  } else {
+    // An encoding with no Windows code page: its name says what it is.
+    file.Line("CODEPAGE=", character_set.name);
+  }
   file.Line("FORMAT=ASCII");
   file.Line("LANG=EN");
   file.Line("TITLE=1");

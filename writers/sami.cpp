@@ -1,5 +1,6 @@
 #include "writers/sami.h"
 
+#include "platform/text_encoding.h"
 #include "timecode/milliseconds.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
@@ -9,6 +10,10 @@ void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   TextFileWriter& file = conversion.Output();
   file.Line("<SAMI>");
   file.Line("<HEAD>");
+  if (!settings.character_set.empty()) {
+    file.Line("   <META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=",
+              CharacterSetOf(settings.character_set).name, "\">");
+  }
   file.Line("   <STYLE TYPE=\"Text/css\">");
   file.Line("   <!--");
   file.Line("      P {margin-left: 29pt; margin-right: 29pt; font-size: 14pt;");
