@@ -1,13 +1,16 @@
 #include "app/batch.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/conversion_checks.h"
+#include "app/input_encoding.h"
 #include "app/standard_streams.h"
 #include "common/real_number.h"
 #include "custom/custom_format.h"
@@ -17,14 +20,14 @@
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
+#include "platform/spooled_input.h"
+#include "platform/text_file_reader.h"
 #include "timecode/decimal_time.h"
 #include "writers/conversion.h"
 
 namespace {
 
 constexpr int kUsageErrorExitCode = 2;
-// Handed to a writer that does not read the frame rate when none was given.
-constexpr double kUnreadFrameRate = 0.0;
 
 std::string DecimalText(int number) {
   char digits[16];
@@ -70,6 +73,11 @@ double FrameRateOf(const std::string& text) {
   return *frame_rate;
 }
 
+// What messages call standard input.
+constexpr std::string_view kStandardInputName = "standard input";
+// Enough of the input for a frame-rate line.
+constexpr std::size_t kFirstLineBytes = 256;
+
 TemplateFilling TemplateFillingOf(const CommandLine& command_line) {
   TemplateFilling filling;
   if (command_line.time_structure) {
@@ -103,8 +111,10 @@ struct GuardedFile {
 // What every input of the run is converted with.
 struct BatchSettings {
   const CommandLine& command_line;
-  // The frame rate and, for a format that needs one, the template read once.
+  // The options and, for a format that needs one, the template read once; the
+  // frame rate, where -r gives it.
   WriterSettings writer;
+  std::optional<double> given_frame_rate;
   // Every input and the template, as they were before anything was converted.
   std::vector<GuardedFile> guarded_files;
 };
@@ -143,7 +153,8 @@ void RefuseToOverwriteGuardedFile(const std::string& input, const InputFile& inp
                                   const std::string& output_file_name,
                                   const std::vector<GuardedFile>& guarded_files) {
   const auto refuse = [&input](std::string_view role, const std::string& name) {
-    throw Refusal(input + ": output would overwrite the " + std::string(role) + " " + name);
+    throw Refusal(input + ": output would overwrite the " + std::string(role) + " " + name +
+                  " (name it with -o, or write it into another folder with -d)");
   };
   if (input_file.IsSameFileAs(output_file_name)) refuse("input", input);
   const std::optional<FileIdentity> output = IdentityOf(output_file_name);
@@ -153,19 +164,83 @@ void RefuseToOverwriteGuardedFile(const std::string& input, const InputFile& inp
   }
 }
 
+// The input as the conversion reads it: standard input spooled, so that its
+// shape can be tested before anything is written; decoded into UTF-8 where an
+// encoding is named or detected.
+std::unique_ptr<InputFile> OpenInput(const std::string& input, const CommandLine& command_line) {
+  std::unique_ptr<InputFile> opened;
+  if (input == kStandardStreamName) {
+    opened = SpoolStandardInput(std::string(kStandardInputName));
+  } else {
+    const ShortString input_file_name = WholeFileName(input);
+    RefuseUnusableInput(input, input_file_name);
+    opened = std::make_unique<InputFile>(input_file_name.View());
+  }
+  if (std::unique_ptr<InputFile> decoded = InputInUtf8(*opened, command_line.from_encoding)) {
+    return decoded;
+  }
+  return opened;
+}
+
+std::string RateText(double rate) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, rate);
+  return std::string(digits, result.ptr);
+}
+
+// The rate of one input: a first line {1}{1}RATE gives it without -r, and a
+// differing -r wins with a warning. That line is never a cue.
+void TakeFrameRate(const InputFile& input, const BatchSettings& settings, WriterSettings& writer,
+                   Diagnostics& warnings) {
+  TextFileReader reader(input, kFirstLineBytes);
+  const std::optional<DeclaredFrameRate> declared = ParseFrameRateLine(reader.ReadLineView());
+  writer.skip_first_line = declared.has_value();
+  if (settings.given_frame_rate) {
+    writer.frame_rate = *settings.given_frame_rate;
+    if (declared && declared->rate != *settings.given_frame_rate) {
+      warnings.Warn("the first line declares " + std::string(declared->text) +
+                    " frames per second; -r " + RateText(*settings.given_frame_rate) +
+                    " is used");
+    }
+  } else if (declared) {
+    writer.frame_rate = declared->rate;
+  } else if (NeedsFrameRate(settings.command_line)) {
+    throw Refusal(input.Name() + ": no frame rate: give -r RATE (the file has no first line " +
+                  "{1}{1}RATE)");
+  }
+}
+
+// -o -, or standard input with no -o: the output goes to standard output.
+bool WritesToStandardOutput(const std::string& input, const CommandLine& command_line) {
+  if (command_line.output_base_name) return *command_line.output_base_name == kStandardStreamName;
+  return input == kStandardStreamName;
+}
+
 void ConvertOne(const std::string& input, const BatchSettings& settings,
                 std::vector<FileIdentity>& written_outputs) {
   const OutputFormat& format = *settings.command_line.format;
-  const ShortString input_file_name = WholeFileName(input);
-  RefuseUnusableInput(input, input_file_name);
-  const InputFile input_file(input_file_name.View());
+  const std::unique_ptr<InputFile> input_file = OpenInput(input, settings.command_line);
+  InputWarnings warnings(input_file->Name());
+  WriterSettings writer = settings.writer;
+  writer.diagnostics = &warnings;
+  TakeFrameRate(*input_file, settings, writer, warnings);
+  if (WritesToStandardOutput(input, settings.command_line)) {
+    writer.output_descriptor = STDOUT_FILENO;
+    try {
+      ConvertTo(format, *input_file, ShortString(kStandardStreamName), writer,
+                InputShape::kUntested);
+    } catch (const NotMicroDvdRefusal&) {
+      throw Refusal(input_file->Name() + ": not a MicroDVD file");
+    }
+    return;
+  }
   const std::string base = OutputBaseNameFor(input, settings.command_line);
   const std::string output_file_name = base + std::string(format.extension);
   if (output_file_name.size() > ShortString::kCapacity) {
     throw Refusal(input + ": the output name " + output_file_name +
                   " is longer than 255 characters");
   }
-  RefuseToOverwriteGuardedFile(input, input_file, output_file_name, settings.guarded_files);
+  RefuseToOverwriteGuardedFile(input, *input_file, output_file_name, settings.guarded_files);
   // Two inputs of one name in different folders, with -d: the second output
   // would silently replace the first.
   const std::optional<FileIdentity> existing_output = IdentityOf(output_file_name);
@@ -176,7 +251,7 @@ void ConvertOne(const std::string& input, const BatchSettings& settings,
   const ShortString output_base_name(base);
   try {
     // The lines are tested as they are converted: the input is read once.
-    ConvertTo(format, input_file, output_base_name, settings.writer, InputShape::kUntested);
+    ConvertTo(format, *input_file, output_base_name, writer, InputShape::kUntested);
   } catch (const NotMicroDvdRefusal&) {
     throw Refusal(input + ": not a MicroDVD file");
   } catch (const OutputIsInputRefusal&) {
@@ -188,14 +263,37 @@ void ConvertOne(const std::string& input, const BatchSettings& settings,
   }
 }
 
+// The options that every input is converted with.
+WriterSettings WriterSettingsOf(const CommandLine& command_line) {
+  WriterSettings writer;
+  writer.clean = command_line.clean;
+  if (command_line.clean) {
+    writer.reading = MicroDvdRules::Clean();
+    writer.rounding = TimeRounding::kNearest;
+  }
+  writer.reading.style_codes = command_line.styles;
+  writer.shift_milliseconds = command_line.shift_milliseconds.value_or(0);
+  writer.output_frame_rate = command_line.output_frame_rate.value_or(0.0);
+  writer.output_encoding = command_line.to_encoding.value_or("");
+  // A header that names a character set names the one written, where it is
+  // not simply the input's.
+  if (command_line.to_encoding) {
+    writer.character_set = *command_line.to_encoding;
+  } else if (command_line.clean || command_line.from_encoding) {
+    writer.character_set = "UTF-8";
+  }
+  return writer;
+}
+
 int ConvertAll(const CommandLine& command_line) {
   int first_failure = 0;
   // A failure of what all inputs share (the rate, the template) is reported
   // before any input is converted; each input reports its own failure.
   const int setup_failure = ExitCodeOf([&] {
-    BatchSettings settings{command_line, {kUnreadFrameRate}, GuardedFilesOf(command_line)};
+    BatchSettings settings{command_line, WriterSettingsOf(command_line), std::nullopt,
+                           GuardedFilesOf(command_line)};
     if (command_line.frame_rate_text) {
-      settings.writer.frame_rate = FrameRateOf(*command_line.frame_rate_text);
+      settings.given_frame_rate = FrameRateOf(*command_line.frame_rate_text);
     }
     std::optional<TemplateFile> template_file;
     if (command_line.format->needs_template) {

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <utility>
 
+#include "app/input_encoding.h"
+#include "common/real_number.h"
+#include "platform/text_encoding.h"
+#include "timecode/decimal_time.h"
 
 namespace {
 
@@ -15,6 +19,12 @@ enum class OptionId {
   kTemplate,
   kTimeStructure,
   kNewLine,
+  kClean,
+  kStyles,
+  kFromEncoding,
+  kToEncoding,
+  kShift,
+  kToFrameRate,
   kHelp,
   kVersion,
   kListFormats,
@@ -35,6 +45,12 @@ constexpr KnownOption kOptions[] = {
     {'\0', "template", true, OptionId::kTemplate},
     {'\0', "time-structure", true, OptionId::kTimeStructure},
     {'\0', "newline", true, OptionId::kNewLine},
+    {'\0', "clean", false, OptionId::kClean},
+    {'\0', "styles", true, OptionId::kStyles},
+    {'\0', "from-encoding", true, OptionId::kFromEncoding},
+    {'\0', "to-encoding", true, OptionId::kToEncoding},
+    {'\0', "shift", true, OptionId::kShift},
+    {'\0', "to-fps", true, OptionId::kToFrameRate},
     {'h', "help", false, OptionId::kHelp},
     {'V', "version", false, OptionId::kVersion},
     {'\0', "list-formats", false, OptionId::kListFormats},
@@ -67,17 +83,27 @@ CommandLine UsageError(std::string problem) {
   return refused;
 }
 
-// A name of the table, or a menu number.
+// The format that MicroDVD input is itself: it writes frame numbers at a rate.
+constexpr std::string_view kMicroDvdFormatName = "microdvd";
+
+char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerCase(x) == LowerCase(y);
+         });
+}
+
+// A name of the table in any case, or a menu number.
 const OutputFormat* FindFormat(std::string_view text) {
-  const auto formats = OutputFormats();
-  for (const OutputFormat& format : formats) {
-    if (format.name == text) return &format;
+  for (const OutputFormat& format : AllOutputFormats()) {
+    if (EqualIgnoringCase(format.name, text)) return &format;
   }
   // Digits only: from_chars takes no sign and no blanks.
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return nullptr;
-  for (const OutputFormat& format : formats) {
+  for (const OutputFormat& format : OutputFormats()) {
     if (format.menu_number == number) return &format;
   }
   return nullptr;
@@ -94,17 +120,32 @@ std::string TemplateFormatsText() {
   return "the " + names + " format";
 }
 
+// Option values that are checked once the whole command line is read: the last
+// of each counts, and a request such as --help after a bad one still works.
+struct UncheckedValues {
+  std::optional<std::string> format;
+  std::optional<std::string> styles;
+  std::optional<std::string> shift;
+  std::optional<std::string> output_frame_rate;
+};
+
 // Stores the option; true when it is a request that ends the parse.
 bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine& command_line,
-                 std::optional<std::string>& format_text) {
+                 UncheckedValues& unchecked) {
   switch (option.id) {
-    case OptionId::kFormat: format_text = std::string(value); return false;
+    case OptionId::kFormat: unchecked.format = std::string(value); return false;
     case OptionId::kFrameRate: command_line.frame_rate_text = std::string(value); return false;
     case OptionId::kOutput: command_line.output_base_name = std::string(value); return false;
     case OptionId::kOutputFolder: command_line.output_folder = std::string(value); return false;
     case OptionId::kTemplate: command_line.template_file_name = std::string(value); return false;
     case OptionId::kTimeStructure: command_line.time_structure = std::string(value); return false;
     case OptionId::kNewLine: command_line.new_line_token = std::string(value); return false;
+    case OptionId::kClean: command_line.clean = true; return false;
+    case OptionId::kStyles: unchecked.styles = std::string(value); return false;
+    case OptionId::kFromEncoding: command_line.from_encoding = std::string(value); return false;
+    case OptionId::kToEncoding: command_line.to_encoding = std::string(value); return false;
+    case OptionId::kShift: unchecked.shift = std::string(value); return false;
+    case OptionId::kToFrameRate: unchecked.output_frame_rate = std::string(value); return false;
     case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
     case OptionId::kVersion: command_line.request = CommandRequest::kShowVersion; return true;
     case OptionId::kListFormats: command_line.request = CommandRequest::kListFormats; return true;
@@ -112,14 +153,71 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
   return false;
 }
 
+std::optional<StyleCodes> StyleCodesOf(std::string_view text) {
+  if (text == "keep") return StyleCodes::kKeep;
+  if (text == "strip") return StyleCodes::kStrip;
+  if (text == "translate") return StyleCodes::kTranslate;
+  return std::nullopt;
+}
+
+// The checks of the values that need no other option.
+std::optional<std::string> ValueProblem(CommandLine& command_line,
+                                        const UncheckedValues& unchecked) {
+  if (unchecked.styles) {
+    const std::optional<StyleCodes> styles = StyleCodesOf(*unchecked.styles);
+    if (!styles) return "--styles takes keep, strip or translate, not '" + *unchecked.styles + "'";
+    command_line.styles = *styles;
+  } else if (command_line.clean) {
+    command_line.styles = StyleCodes::kTranslate;
+  }
+  if (command_line.from_encoding && EqualIgnoringCase(*command_line.from_encoding, kDetectEncoding)) {
+    command_line.from_encoding = std::string(kDetectEncoding);
+  } else if (command_line.from_encoding && !IsKnownEncoding(*command_line.from_encoding)) {
+    return "unknown encoding '" + *command_line.from_encoding + "' (--from-encoding)";
+  } else if (!command_line.from_encoding && command_line.clean) {
+    command_line.from_encoding = std::string(kDetectEncoding);
+  }
+  if (command_line.to_encoding && !IsKnownEncoding(*command_line.to_encoding)) {
+    return "unknown encoding '" + *command_line.to_encoding + "' (--to-encoding)";
+  }
+  if (unchecked.shift) {
+    command_line.shift_milliseconds = ParseShift(*unchecked.shift);
+    if (!command_line.shift_milliseconds) {
+      return "--shift takes seconds (-1.5) or [-]hh:mm:ss[.mmm], not '" + *unchecked.shift + "'";
+    }
+  }
+  if (unchecked.output_frame_rate) {
+    const std::optional<double> rate = ParseRealNumber(*unchecked.output_frame_rate);
+    if (!rate || !IsUsableFrameRate(*rate)) {
+      return "--to-fps takes a positive frame rate, not '" + *unchecked.output_frame_rate + "'";
+    }
+    command_line.output_frame_rate = *rate;
+  }
+  return std::nullopt;
+}
+
+// "macsub, pjs, mplayer and microdvd": the formats --to-fps is for.
+std::string FrameNumberFormatsText() {
+  std::vector<std::string_view> names;
+  for (const OutputFormat& format : AllOutputFormats()) {
+    if (WritesFrameNumbers(format)) names.push_back(format.name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 // The checks that need the whole command line.
-CommandLine Checked(CommandLine command_line, const std::optional<std::string>& format_text) {
-  if (!format_text) {
+CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) {
+  if (!unchecked.format) {
     return UsageError("no output format chosen (-f NAME; --list-formats shows them)");
   }
-  command_line.format = FindFormat(*format_text);
+  command_line.format = FindFormat(*unchecked.format);
   if (command_line.format == nullptr) {
-    return UsageError("unknown format '" + *format_text + "' (--list-formats shows them)");
+    return UsageError("unknown format '" + *unchecked.format + "' (--list-formats shows them)");
   }
   const OutputFormat& format = *command_line.format;
   if (command_line.input_file_names.empty()) return UsageError("no input file given");
@@ -132,17 +230,26 @@ CommandLine Checked(CommandLine command_line, const std::optional<std::string>& 
   } else if (!command_line.template_file_name) {
     return UsageError("the " + std::string(format.name) + " format needs --template FILE");
   }
-  if (NeedsFrameRate(command_line) && !command_line.frame_rate_text) {
-    const std::string_view condition =
-        format.frame_rate == FrameRateNeed::kForClockTimes ? " with --time-structure" : "";
-    return UsageError("the " + std::string(format.name) + " format" + std::string(condition) +
-                      " needs the frame rate (-r RATE)");
+  // The formats only batch mode offers are made for today's players alone.
+  if (format.menu_number == 0) command_line.clean = true;
+  if (const std::optional<std::string> problem = ValueProblem(command_line, unchecked)) {
+    return UsageError(*problem);
+  }
+  if (command_line.output_frame_rate && !WritesFrameNumbers(format)) {
+    return UsageError("--to-fps is for the formats that write frame numbers (" +
+                      FrameNumberFormatsText() + "), not " + std::string(format.name));
   }
   if (command_line.output_base_name && command_line.output_folder) {
     return UsageError("-o and -d cannot be used together");
   }
   if (command_line.output_base_name && command_line.input_file_names.size() > 1) {
     return UsageError("-o names the output of one input; use -d for several");
+  }
+  const auto standard_inputs = std::count(command_line.input_file_names.begin(),
+                                          command_line.input_file_names.end(), kStandardStreamName);
+  if (standard_inputs > 1) return UsageError("standard input (-) can be read only once");
+  if (standard_inputs == 1 && command_line.output_folder) {
+    return UsageError("standard input (-) has no name to write into the -d folder; use -o");
   }
   return command_line;
 }
@@ -154,12 +261,68 @@ void AppendPadded(std::string& text, std::string_view part, std::size_t width) {
 
 }  // namespace
 
+bool WritesFrameNumbers(const OutputFormat& format) {
+  return format.frame_rate == FrameRateNeed::kNever || format.name == kMicroDvdFormatName;
+}
+
+std::optional<std::int64_t> ParseShift(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto all_digits = [](std::string_view digits) {
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const auto value_of = [](std::string_view digits) {
+    std::int64_t value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return value;
+  };
+  if (!all_digits(decimals)) return std::nullopt;
+  // Up to about 31 years either way: more is surely a mistake, and stays clear of overflow.
+  constexpr std::size_t kMostSecondDigits = 9;
+  std::int64_t seconds = 0;
+  if (whole.find(':') == std::string_view::npos) {
+    if (!all_digits(whole) || whole.size() > kMostSecondDigits) return std::nullopt;
+    if (whole.empty() && decimals.empty()) return std::nullopt;
+    seconds = value_of(whole);
+  } else {
+    // hh:mm:ss, the hours of any width up to the limit, minutes and seconds two digits each.
+    const std::size_t colon = whole.find(':');
+    const std::string_view hours = whole.substr(0, colon);
+    const std::string_view rest = whole.substr(colon + 1);
+    if (hours.empty() || hours.size() > 5 || !all_digits(hours) || rest.size() != 5 ||
+        rest[2] != ':' || !all_digits(rest.substr(0, 2)) || !all_digits(rest.substr(3))) {
+      return std::nullopt;
+    }
+    const std::int64_t minutes = value_of(rest.substr(0, 2));
+    const std::int64_t second_count = value_of(rest.substr(3));
+    if (minutes > 59 || second_count > 59) return std::nullopt;
+    if (point != std::string_view::npos && decimals.empty()) return std::nullopt;
+    seconds = (value_of(hours) * 60 + minutes) * 60 + second_count;
+  }
+  std::int64_t milliseconds = seconds * 1000;
+  std::int64_t scale = 100;
+  for (std::size_t i = 0; i < decimals.size() && i < 3; ++i, scale /= 10) {
+    milliseconds += (decimals[i] - '0') * scale;
+  }
+  if (decimals.size() > 3 && decimals[3] >= '5') ++milliseconds;
+  return negative ? -milliseconds : milliseconds;
+}
+
 bool NeedsFrameRate(const CommandLine& command_line) {
   switch (command_line.format->frame_rate) {
     case FrameRateNeed::kAlways:
       return true;
     case FrameRateNeed::kNever:
-      return false;
+      // Moving or re-rating frames goes through their times.
+      return command_line.shift_milliseconds.has_value() ||
+             command_line.output_frame_rate.has_value();
     case FrameRateNeed::kForClockTimes:
       // --time-structure asks for clock times.
       return command_line.time_structure.has_value();
@@ -169,11 +332,10 @@ bool NeedsFrameRate(const CommandLine& command_line) {
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine command_line;
-  // Looked up once all options are read: the last -f counts.
-  std::optional<std::string> format_text;
+  UncheckedValues unchecked;
   bool options_ended = false;
   const auto apply = [&](const KnownOption& option, std::string_view value) {
-    return ApplyOption(option, value, command_line, format_text);
+    return ApplyOption(option, value, command_line, unchecked);
   };
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
@@ -229,11 +391,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       break;
     }
   }
-  return Checked(std::move(command_line), format_text);
+  return Checked(std::move(command_line), unchecked);
 }
 
 std::string FormatListText() {
-  const auto formats = OutputFormats();
+  const auto formats = AllOutputFormats();
   std::size_t name_width = 0;
   std::size_t label_width = 0;
   for (const OutputFormat& format : formats) {
@@ -244,7 +406,11 @@ std::string FormatListText() {
   for (const OutputFormat& format : formats) {
     char digits[8];
     const auto result = std::to_chars(digits, digits + sizeof digits, format.menu_number);
-    const std::string_view number(digits, static_cast<std::size_t>(result.ptr - digits));
+    // The formats only batch mode offers have no number.
+    const std::string_view number =
+        format.menu_number == kNotInMenu
+            ? std::string_view()
+            : std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
     text.append(2 - std::min<std::size_t>(2, number.size()), ' ');
     text += number;
     text += "  ";

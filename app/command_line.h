@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,10 @@
 
 #include "app/version.h"
 #include "formats/output_format.h"
+#include "input/microdvd.h"
+
+// The name that stands for standard input, and for standard output after -o.
+inline constexpr std::string_view kStandardStreamName = "-";
 
 // What a command line asks the program to do.
 enum class CommandRequest { kConvert, kShowHelp, kShowVersion, kListFormats, kUsageError };
@@ -26,6 +31,19 @@ struct CommandLine {
   std::optional<std::string> time_structure;
   std::optional<std::string> new_line_token;
   std::vector<std::string> input_file_names;
+  // Output as today's players want it: --clean, or a format that only batch
+  // mode offers.
+  bool clean = false;
+  // --styles as given; otherwise translate when clean, else keep.
+  StyleCodes styles = StyleCodes::kKeep;
+  // An encoding name that iconv knows, or "auto" to detect it: as given,
+  // otherwise auto when clean.
+  std::optional<std::string> from_encoding;
+  std::optional<std::string> to_encoding;
+  // --shift in milliseconds, halves of a millisecond away from zero.
+  std::optional<std::int64_t> shift_milliseconds;
+  // --to-fps, a usable frame rate.
+  std::optional<double> output_frame_rate;
 };
 
 // GNU style: "--name=value" or "--name value", "-xvalue" or "-x value", flags
@@ -34,9 +52,18 @@ struct CommandLine {
 // follows them is not looked at. arguments leaves out the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
-// Whether the chosen conversion renders times: a format that needs the rate
-// only for clock times does when given a time structure.
+// Whether the chosen conversion needs the input's frame rate (-r, or the
+// input's frame-rate line): to render times (a format that needs the rate only
+// for clock times does when given a time structure), or to move or re-rate the
+// frames of a format that writes frame numbers.
 bool NeedsFrameRate(const CommandLine& command_line);
+
+// Whether the format writes frame numbers, not clock times: --to-fps is for these.
+bool WritesFrameNumbers(const OutputFormat& format);
+
+// --shift's TIME: seconds with an optional sign and decimals ("-1.5"), or
+// [-]hh:mm:ss[.mmm]; in milliseconds, halves away from zero.
+std::optional<std::int64_t> ParseShift(std::string_view text);
 
 inline constexpr std::string_view kUsageLine = "Usage: rivlet [OPTIONS] INPUT...";
 // The format table as lines of number, name, label and extension in aligned columns.

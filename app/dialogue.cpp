@@ -45,7 +45,10 @@ ShortString Convert(const OutputFormat& format, const InputFile& input,
   // The ReadMe question comes before the output is created, the template's questions after.
   if (format.needs_template) AskWhetherReadMeWasRead();
   ConsoleTemplateSource template_source;
-  return ConvertTo(format, input, output_base_name, {frame_rate, &template_source});
+  WriterSettings settings;
+  settings.frame_rate = frame_rate;
+  settings.template_source = &template_source;
+  return ConvertTo(format, input, output_base_name, settings);
 }
 
 }  // namespace
