@@ -3,7 +3,11 @@
 ShortString ConvertTo(const OutputFormat& format, const InputFile& input,
                       const ShortString& output_base_name, const WriterSettings& settings,
                       InputShape shape) {
-  Conversion conversion(input, output_base_name, format.extension, shape);
+  Conversion conversion(input, output_base_name, format.extension, shape,
+                        ChunkSettings::ForThisProcess(), settings.reading,
+                        settings.output_encoding, settings.output_descriptor,
+                        settings.diagnostics);
+  if (settings.skip_first_line) conversion.SkipFirstLine();
   format.write(conversion, settings);
   conversion.Finish();
   return OutputFileName(output_base_name, format.extension);

@@ -1,7 +1,9 @@
 #include "input/microdvd.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -152,4 +154,266 @@ std::int32_t ParseFrameNumber(std::string_view frame_text) {
   }
   if (!negative && magnitude == kLimit) return 0;
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+MicroDvdCue& MicroDvdCue::operator=(const MicroDvdCue& other) {
+  if (this == &other) return *this;
+  line_room[0] = other.line_room[0];
+  line_room[1] = other.line_room[1];
+  lines = other.lines;
+  spans = other.spans;
+  cue = other.cue;
+  is_cue_line = other.is_cue_line;
+  const bool in_room = other.cue.lines.data() == other.line_room;
+  cue.lines = {in_room ? line_room : lines.data(), other.cue.lines.size()};
+  // Each line's stretch of spans, pointed into this one's spans.
+  line_spans.clear();
+  for (const std::span<const StyleSpan> stretch : other.line_spans) {
+    const auto from = static_cast<std::size_t>(stretch.data() - other.spans.data());
+    line_spans.push_back({spans.data() + from, stretch.size()});
+  }
+  cue.styles = other.cue.styles.empty() ? std::span<const std::span<const StyleSpan>>{}
+                                        : std::span<const std::span<const StyleSpan>>{line_spans};
+  return *this;
+}
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string_view CutAtCharacterBoundary(std::string_view line, std::size_t longest) {
+  if (line.size() <= longest) return line;
+  std::size_t cut = longest;
+  // A continuation byte (10xxxxxx) would be the second half of a character.
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  return line.substr(0, cut);
+}
+
+namespace {
+
+using Kind = StyleSpan::Kind;
+
+// The largest size a {s:SIZE} code gives; a larger one is no size.
+constexpr std::uint32_t kLargestFontSize = 9999;
+
+// What the codes of one display line ask for: spans over the whole line (or
+// over the whole cue, from a capital code) and the cue's placement.
+struct LineCodes {
+  std::vector<StyleSpan>& line_spans;
+  std::vector<StyleSpan>& cue_spans;
+  std::uint8_t& alignment;
+};
+
+std::optional<Kind> FontStyleOf(char letter) {
+  switch (letter) {
+    case 'i': case 'I': return Kind::kItalic;
+    case 'b': case 'B': return Kind::kBold;
+    case 'u': case 'U': return Kind::kUnderline;
+    case 's': case 'S': return Kind::kStrike;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::uint32_t> ColourOf(std::string_view value) {
+  if (!value.empty() && value.front() == '$') value.remove_prefix(1);
+  if (value.empty() || value.size() > 6) return std::nullopt;
+  std::uint32_t colour = 0;
+  for (const char c : value) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0) return std::nullopt;
+    colour = colour * 16 + static_cast<std::uint32_t>(digit);
+  }
+  return colour;
+}
+
+std::optional<std::uint32_t> SizeOf(std::string_view value) {
+  if (value.empty() || value.size() > 4) return std::nullopt;
+  std::uint32_t size = 0;
+  for (const char c : value) {
+    if (!IsDigit(c)) return std::nullopt;
+    size = size * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (size == 0 || size > kLargestFontSize) return std::nullopt;
+  return size;
+}
+
+// A span for the whole line, its end set once the line's text is known.
+StyleSpan WholeLineSpan(Kind kind, std::uint32_t value = 0, std::string_view font = {}) {
+  return {kind, 0, 0, value, font};
+}
+
+// A later code of a kind already asked for takes its place.
+void Put(std::vector<StyleSpan>& spans, const StyleSpan& span) {
+  for (StyleSpan& held : spans) {
+    if (held.kind == span.kind) {
+      held = span;
+      return;
+    }
+  }
+  spans.push_back(span);
+}
+
+// The code's spans and placement, where its value means one; a code of a
+// letter not known, or a value not understood, asks for nothing.
+void ReadCode(char letter, std::string_view value, LineCodes& codes) {
+  const bool whole_cue = letter >= 'A' && letter <= 'Z';
+  std::vector<StyleSpan>& spans = whole_cue ? codes.cue_spans : codes.line_spans;
+  switch (letter) {
+    case 'y':
+    case 'Y':
+      // Several at once: {y:b,i}.
+      for (const char c : value) {
+        if (const std::optional<Kind> kind = FontStyleOf(c)) Put(spans, WholeLineSpan(*kind));
+      }
+      return;
+    case 'c':
+    case 'C':
+      if (const std::optional<std::uint32_t> colour = ColourOf(value)) {
+        Put(spans, WholeLineSpan(Kind::kColour, *colour));
+      }
+      return;
+    case 'f':
+    case 'F':
+      if (!value.empty()) Put(spans, WholeLineSpan(Kind::kFont, 0, value));
+      return;
+    case 's':
+    case 'S':
+      if (const std::optional<std::uint32_t> size = SizeOf(value)) {
+        Put(spans, WholeLineSpan(Kind::kSize, *size));
+      }
+      return;
+    case 'P':
+      // A position on the picture: the cue stands at the top, where players
+      // that place by alignment can put it.
+      codes.alignment = 8;
+      return;
+    default:
+      return;
+  }
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Takes the codes, and one leading "/" for italics, off the start of a display
+// line; returns the rest, the text.
+std::string_view TakeLeadingCodes(std::string_view line, LineCodes& codes) {
+  bool slash_taken = false;
+  while (!line.empty()) {
+    if (line.front() == '/' && !slash_taken) {
+      slash_taken = true;
+      Put(codes.line_spans, WholeLineSpan(Kind::kItalic));
+      line.remove_prefix(1);
+      continue;
+    }
+    // "{" letter ":" value "}"
+    if (line.size() < 4 || line[0] != '{' || !IsAsciiLetter(line[1]) || line[2] != ':') break;
+    const std::size_t close = line.find('}', 3);
+    if (close == std::string_view::npos) break;
+    ReadCode(line[1], line.substr(3, close - 3), codes);
+    line.remove_prefix(close + 1);
+  }
+  return line;
+}
+
+bool HasKind(std::span<const StyleSpan> spans, Kind kind) {
+  return std::any_of(spans.begin(), spans.end(),
+                     [kind](const StyleSpan& span) { return span.kind == kind; });
+}
+
+}  // namespace
+
+void ParseCue(std::string_view line, MicroDvdCue& parsed, const MicroDvdRules& rules) {
+  ParseCue(line, parsed);
+  if (!rules.break_at_every_bar && rules.style_codes == StyleCodes::kKeep) return;
+  Cue& cue = parsed.cue;
+  // The text runs from the first display line to the end of the input line.
+  const char* const text_start = parsed.line_room[0].data();
+  std::string_view rest(text_start, static_cast<std::size_t>(line.data() + line.size() - text_start));
+  parsed.lines.clear();
+  for (;;) {
+    const std::size_t bar =
+        rules.break_at_every_bar || parsed.lines.empty() ? rest.find('|') : std::string_view::npos;
+    if (bar == std::string_view::npos) {
+      parsed.lines.push_back(rest);
+      break;
+    }
+    parsed.lines.push_back(rest.substr(0, bar));
+    rest.remove_prefix(bar + 1);
+  }
+  cue.lines = parsed.lines;
+  cue.styles = {};
+  cue.alignment = 0;
+  parsed.spans.clear();
+  parsed.line_spans.clear();
+  if (rules.style_codes == StyleCodes::kKeep) return;
+  // Line by line: the line's own spans; the whole cue's come after, where a
+  // line has none of their kind, since a line's own code is the nearer.
+  std::vector<StyleSpan> cue_spans;
+  std::vector<std::size_t> firsts;
+  std::uint8_t alignment = 0;
+  for (std::string_view& display_line : parsed.lines) {
+    const std::size_t first = parsed.spans.size();
+    std::vector<StyleSpan> own;
+    LineCodes codes{own, cue_spans, alignment};
+    display_line = TakeLeadingCodes(display_line, codes);
+    for (StyleSpan& span : own) {
+      span.end = static_cast<std::uint32_t>(display_line.size());
+      parsed.spans.push_back(span);
+    }
+    firsts.push_back(first);
+  }
+  if (rules.style_codes == StyleCodes::kStrip) {
+    parsed.spans.clear();
+    return;
+  }
+  // The cue's spans join each line after its own; the stretches are set once
+  // the spans are all in place.
+  std::vector<StyleSpan> spans;
+  // Room for all, so that a line's own stretch stays where it is.
+  spans.reserve(parsed.spans.size() + cue_spans.size() * parsed.lines.size());
+  std::vector<std::size_t> counts;
+  for (std::size_t index = 0; index < parsed.lines.size(); ++index) {
+    const std::size_t first = firsts[index];
+    const std::size_t last = index + 1 < firsts.size() ? firsts[index + 1] : parsed.spans.size();
+    const std::size_t before = spans.size();
+    spans.insert(spans.end(), parsed.spans.begin() + static_cast<std::ptrdiff_t>(first),
+                 parsed.spans.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::span<const StyleSpan> own(spans.data() + before, spans.size() - before);
+    for (StyleSpan span : cue_spans) {
+      // A colour, a font or a size of the line's own wins over the cue's.
+      if (HasKind(own, span.kind)) continue;
+      span.end = static_cast<std::uint32_t>(parsed.lines[index].size());
+      spans.push_back(span);
+    }
+    counts.push_back(spans.size() - before);
+  }
+  parsed.spans = std::move(spans);
+  std::size_t from = 0;
+  for (const std::size_t count : counts) {
+    parsed.line_spans.push_back({parsed.spans.data() + from, count});
+    from += count;
+  }
+  if (!parsed.spans.empty()) cue.styles = parsed.line_spans;
+  cue.alignment = alignment;
+}
+
+std::optional<DeclaredFrameRate> ParseFrameRateLine(std::string_view line) {
+  if (!line.starts_with("{1}{1}") && !line.starts_with("{0}{0}")) return std::nullopt;
+  std::string_view text = line.substr(6);
+  text = text.substr(0, text.find_last_not_of(" \t") + 1);
+  // Digits with at most one point among or after them; no sign, no exponent.
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits_only = [](std::string_view digits) {
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits_only(whole) || !digits_only(decimals)) return std::nullopt;
+  double rate = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rate);
+  if (error != std::errc() || end != text.data() + text.size() || !(rate > 0.0)) {
+    return std::nullopt;
+  }
+  return DeclaredFrameRate{rate, text};
 }

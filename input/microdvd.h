@@ -1,42 +1,103 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/cue.h"
 #include "platform/input_chunks.h"
 #include "platform/input_file.h"
+#include "platform/text_file_reader.h"
+
+// How style codes ({y:i}, {c:$BBGGRR}, a leading "/") in a cue's text are read.
+enum class StyleCodes : std::uint8_t {
+  kKeep,       // they stay text, as the dialogue has them
+  kStrip,      // taken out of the text, and nothing more
+  kTranslate,  // taken out, and handed on as style spans and the cue's alignment
+};
+
+// The rules that one conversion reads its MicroDVD input by. The defaults
+// are the dialogue's; batch mode chooses others by its options.
+struct MicroDvdRules {
+  // What a line is kept up to under Clean().
+  static constexpr std::size_t kLongestCleanLine = 64 * 1024;
+
+  // As today's players read real-world files: every rule on, the codes translated.
+  static constexpr MicroDvdRules Clean() {
+    return {.break_at_every_bar = true,
+            .skip_blank_lines = true,
+            .style_codes = StyleCodes::kTranslate,
+            .longest_line = kLongestCleanLine,
+            .cut_at_character_boundary = true,
+            .warn_of_disorder = true};
+  }
+
+  // Every "|" ends a display line; else only the first does.
+  bool break_at_every_bar = false;
+  // Blank and whitespace-only lines, wherever they stand, are no cues: they
+  // pass the shape test and are not written or numbered.
+  bool skip_blank_lines = false;
+  StyleCodes style_codes = StyleCodes::kKeep;
+  // Lines are kept up to this many bytes, the rest of a longer one skipped.
+  std::size_t longest_line = TextFileReader::kDialogueLineBytes;
+  // A longer line is cut where a UTF-8 character begins, and a warning names
+  // the first such line.
+  bool cut_at_character_boundary = false;
+  // A warning names the first cue that starts before the one above it or
+  // ends before it starts; the cues are written as they come all the same.
+  bool warn_of_disorder = false;
+};
 
 // A cue taken from one input line: the frame numbers of the two brace fields,
 // and the text after them as display lines, split before the first "|" (the
-// rest, bars and all, is the second line). The cue's views point into the
-// line, which must outlive it, and into this, which a copy points anew.
+// rest, bars and all, is the second line), or as the rules say. The cue's
+// views point into the line, which must outlive it, and into this, which a
+// copy points anew.
 struct MicroDvdCue {
   MicroDvdCue() = default;
   MicroDvdCue(const MicroDvdCue& other) { *this = other; }
-  MicroDvdCue& operator=(const MicroDvdCue& other) {
-    line_room[0] = other.line_room[0];
-    line_room[1] = other.line_room[1];
-    cue = other.cue;
-    cue.lines = {line_room, other.cue.lines.size()};
-    is_cue_line = other.is_cue_line;
-    return *this;
-  }
+  MicroDvdCue& operator=(const MicroDvdCue& other);
 
   Cue cue;
   std::string_view line_room[2];
+  // Where the rules ask for more: the lines, the spans of all lines, and
+  // each line's stretch of them.
+  std::vector<std::string_view> lines;
+  std::vector<StyleSpan> spans;
+  std::vector<std::span<const StyleSpan>> line_spans;
   // Whether the line has the shape of a cue line (IsCueLine).
   bool is_cue_line = false;
 };
 
 bool IsCueLine(std::string_view line);
-// Whether every line but the last is a cue line. Reads the open file from its
-// start, a large one shared out among threads as chunking says; file-system
-// failures throw RuntimeError.
+// Whether every line but the last is a cue line (or, where the rules skip
+// them, a blank line). Reads the open file from its start, a large one shared
+// out among threads as chunking says; file-system failures throw RuntimeError.
 bool IsMicroDvdFile(const InputFile& input,
-                    const ChunkSettings& chunking = ChunkSettings::ForThisProcess());
+                    const ChunkSettings& chunking = ChunkSettings::ForThisProcess(),
+                    const MicroDvdRules& rules = {});
+// Empty, or nothing but blanks and tabs.
+bool IsBlankLine(std::string_view line);
+// The line cut to at most longest bytes where a UTF-8 character begins.
+std::string_view CutAtCharacterBoundary(std::string_view line, std::size_t longest);
 std::int32_t ParseFrameNumber(std::string_view frame_text);
 // The fields taken apart, then ParseFrameNumber on both frame texts.
 MicroDvdCue ParseCue(std::string_view line);
 // The same into parsed, which stays where it is: no copy of a returned cue.
 void ParseCue(std::string_view line, MicroDvdCue& parsed);
+// The same by the rules: the display lines split at every "|" or the first,
+// and the style codes at the start of the cue's text or of a display line
+// (after a "|") kept, taken out, or taken out into spans and the alignment.
+// Codes elsewhere in a line are text.
+void ParseCue(std::string_view line, MicroDvdCue& parsed, const MicroDvdRules& rules);
+
+// What a first line "{1}{1}RATE" or "{0}{0}RATE" declares, RATE a positive
+// decimal number such as 23.976 or 25, blanks after it allowed; the text is
+// RATE as written, a view into the line.
+struct DeclaredFrameRate {
+  double rate;
+  std::string_view text;
+};
+std::optional<DeclaredFrameRate> ParseFrameRateLine(std::string_view line);

@@ -16,7 +16,7 @@ std::string Convert(const OutputFormat& format, const std::string& input_bytes,
   WriteFileBytes(folder.File("in.sub"), input_bytes);
   const InputFile input(folder.File("in.sub"));
   Conversion conversion(input, ShortString(folder.File("out")), format.extension,
-                        InputShape::kTested, chunking, longest_line);
+                        InputShape::kTested, chunking, MicroDvdRules{.longest_line = longest_line});
   format.write(conversion, {25.0});
   conversion.Finish();
   return ReadFileBytes(folder.File("out") + std::string(format.extension));

@@ -23,19 +23,29 @@ ShortString RefuseToReplaceInput(const InputFile& input, const ShortString& outp
 
 Conversion::Conversion(const InputFile& input, const ShortString& output_base_name,
                        std::string_view extension, InputShape shape,
-                       const ChunkSettings& chunking, std::size_t longest_line)
+                       const ChunkSettings& chunking, const MicroDvdRules& rules,
+                       std::string_view output_encoding,
+                       std::optional<int> output_descriptor, Diagnostics* diagnostics)
     : chunking_(chunking),
+      rules_(rules),
+      diagnostics_(diagnostics),
       line_test_(shape == InputShape::kUntested ? LineTest::kCueLines : LineTest::kNone),
-      input_(input, TextFileReader::kBufferBytes, longest_line),
-      output_(RefuseToReplaceInput(input, OutputFileName(output_base_name, extension)),
-              [this] { TestShapeBeforeWritingInPlace(); }) {
-  // The output keeps the input's encoding.
-  if (input_.StartsWithByteOrderMark()) output_.Write("\xEF\xBB\xBF");
+      // One byte more, to tell a line that is longer than the longest.
+      input_(input, TextFileReader::kBufferBytes,
+             rules.longest_line + (rules.cut_at_character_boundary ? 1 : 0)),
+      output_(output_descriptor
+                  ? TextFileWriter(*output_descriptor, "standard output",
+                                   [this] { TestShapeBeforeWritingInPlace(); }, output_encoding)
+                  : TextFileWriter(
+                        RefuseToReplaceInput(input, OutputFileName(output_base_name, extension)),
+                        [this] { TestShapeBeforeWritingInPlace(); }, output_encoding)) {
+  // The output keeps the input's encoding, unless another is named.
+  if (input_.StartsWithByteOrderMark() && output_encoding.empty()) output_.Write("\xEF\xBB\xBF");
 }
 
 void Conversion::TestShapeBeforeWritingInPlace() {
   if (line_test_ == LineTest::kNone) return;
-  if (!IsMicroDvdFile(input_.File(), chunking_)) {
+  if (!IsMicroDvdFile(input_.File(), chunking_, rules_)) {
     throw NotMicroDvdRefusal(input_.File().Name() + ": not a MicroDVD file");
   }
   line_test_ = LineTest::kNone;
@@ -45,10 +55,43 @@ void Conversion::FormatCues(CueFormatter format, bool numbered) {
   // Small inputs are not worth the threads.
   const LinesDone done =
       chunking_.WorthSharing(input_.Offset(), input_.FileSize())
-          ? FormatInChunks(input_, numbered, line_test_, chunking_, format, output_)
-          : FormatLines(input_, UINT64_MAX, 1, line_test_, output_, format);
+          ? FormatInChunks(input_, numbered, line_test_, rules_, chunking_, format, output_)
+          : FormatLines(input_, UINT64_MAX, 1, line_test_, rules_, output_, format);
   if (done.met_non_cue_line) {
     throw NotMicroDvdRefusal(input_.File().Name() + ": not a MicroDVD file");
+  }
+  WarnOf(done);
+}
+
+namespace {
+
+// The number, from 1, of the line that begins at offset: found only for a
+// warning, by reading the input again up to there.
+std::int64_t LineNumberAt(const InputFile& input, std::uint64_t offset) {
+  TextFileReader reader(input);
+  std::int64_t lines_before = 0;
+  reader.ForEachLineBefore(offset, [&lines_before](std::string_view, std::uint64_t, bool) {
+    ++lines_before;
+    return true;
+  });
+  return lines_before + 1;
+}
+
+}  // namespace
+
+void Conversion::WarnOf(const LinesDone& done) {
+  if (diagnostics_ == nullptr) return;
+  if (rules_.cut_at_character_boundary && done.first_cut != LinesDone::kNowhere) {
+    diagnostics_->Warn("line " + std::to_string(LineNumberAt(input_.File(), done.first_cut)) +
+                       ": longer than " + std::to_string(rules_.longest_line) +
+                       " bytes; such lines are cut to their first " +
+                       std::to_string(rules_.longest_line) + " at a character boundary");
+  }
+  if (rules_.warn_of_disorder && done.first_disorder != LinesDone::kNowhere) {
+    diagnostics_->Warn("line " +
+                       std::to_string(LineNumberAt(input_.File(), done.first_disorder)) +
+                       ": a cue starts before the one above it or ends before it starts; "
+                       "the cues are written as they come");
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/short_string.h"
 #include "input/microdvd.h"
+#include "platform/diagnostics.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
@@ -45,19 +47,30 @@ ShortString OutputFileName(const ShortString& output_base_name, std::string_view
 // output (refusing with an OutputIsInputRefusal when the output name is the
 // input file itself); the writer then writes its header to Output(), hands each
 // cue to ForEachCue, writes its footer and calls Finish. A large input is
-// shared out among threads as chunking says; input lines are kept up to
-// longest_line bytes.
+// shared out among threads as chunking says; the input is read by the rules
+// (its lines kept up to their longest line), and warnings about it go to
+// diagnostics, where there is one. The output is written in output_encoding (an iconv
+// name) when one is named, with no byte order mark but the encoding's own.
+// Given an output_descriptor (standard output), the conversion writes to it in
+// place instead of to the named file.
 class Conversion {
  public:
   Conversion(const InputFile& input, const ShortString& output_base_name,
              std::string_view extension, InputShape shape = InputShape::kTested,
              const ChunkSettings& chunking = ChunkSettings::ForThisProcess(),
-             std::size_t longest_line = TextFileReader::kDialogueLineBytes);
+             const MicroDvdRules& rules = {}, std::string_view output_encoding = {},
+             std::optional<int> output_descriptor = std::nullopt,
+             Diagnostics* diagnostics = nullptr);
 
   TextFileWriter& Output() { return output_; }
 
+  // Takes the input's first line for no cue (it declared the frame rate);
+  // before the cues.
+  void SkipFirstLine() { input_.ReadLineView(); }
+
   // Calls write_cue(out, cue) once for every input line, in input order, the
-  // last line included (cue.is_last); an empty input gives one empty cue. Each
+  // last line included (cue.is_last), but the blank lines the rules skip; an
+  // empty input gives one empty cue. Each
   // call writes the cue's lines to out, and must touch nothing else that other
   // calls touch: a large input is shared out among threads.
   template <typename WriteCue>
@@ -67,7 +80,7 @@ class Conversion {
     };
     FormatCues(CueFormatter(format), false);
   }
-  // The same with write_cue(out, cue, number), the input lines counted from 1.
+  // The same with write_cue(out, cue, number), the cues counted from 1.
   template <typename WriteCue>
   void ForEachNumberedCue(WriteCue&& write_cue) {
     FormatCues(CueFormatter(write_cue), true);
@@ -81,8 +94,12 @@ class Conversion {
   // Where the output is written in place, its lines are tested before it is
   // truncated; else as they are converted.
   void TestShapeBeforeWritingInPlace();
+  // The warnings the rules ask for, each naming the first line it is about.
+  void WarnOf(const LinesDone& done);
 
   const ChunkSettings chunking_;
+  const MicroDvdRules rules_;
+  Diagnostics* const diagnostics_;
   LineTest line_test_;
   TextFileReader input_;
   TextFileWriter output_;

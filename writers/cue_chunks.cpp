@@ -1,20 +1,61 @@
 #include "writers/cue_chunks.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+namespace {
+
+bool StartsBefore(CueTime time, CueTime other) {
+  if (time.IsFrame() != other.IsFrame()) return false;
+  return time.IsFrame() ? time.FrameNumber() < other.FrameNumber()
+                        : time.MillisecondCount() < other.MillisecondCount();
+}
+
+// Takes note of a cue just written from the line at line_start.
+void NoteCueWritten(LinesDone& done, const Cue& cue, std::uint64_t line_start, bool was_cut) {
+  if (done.cues == 0) {
+    done.first_cue_offset = line_start;
+    done.first_start = cue.start;
+  } else if (done.first_disorder == LinesDone::kNowhere && StartsBefore(cue.start, done.last_start)) {
+    done.first_disorder = line_start;
+  }
+  if (done.first_disorder == LinesDone::kNowhere && StartsBefore(cue.end, cue.start)) {
+    done.first_disorder = line_start;
+  }
+  if (was_cut && done.first_cut == LinesDone::kNowhere) done.first_cut = line_start;
+  done.last_start = cue.start;
+  ++done.cues;
+}
+
+}  // namespace
+
+void AppendRun(LinesDone& run, const LinesDone& next) {
+  if (run.first_disorder == LinesDone::kNowhere && run.cues > 0 && next.cues > 0 &&
+      StartsBefore(next.first_start, run.last_start)) {
+    run.first_disorder = next.first_cue_offset;
+  }
+  if (run.first_disorder == LinesDone::kNowhere) run.first_disorder = next.first_disorder;
+  if (run.first_cut == LinesDone::kNowhere) run.first_cut = next.first_cut;
+  if (run.cues == 0) {
+    run.first_cue_offset = next.first_cue_offset;
+    run.first_start = next.first_start;
+  }
+  if (next.cues > 0) run.last_start = next.last_start;
+  run.cues += next.cues;
+  run.ended_input = next.ended_input;
+  run.met_non_cue_line = next.met_non_cue_line;
+  run.out_of_room = next.out_of_room;
+  run.resume_offset = next.resume_offset;
+}
+
 LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t first_number,
-                      LineTest test, TextBuffer& out, CueFormatter format) {
+                      LineTest test, const MicroDvdRules& rules, TextBuffer& out,
+                      CueFormatter format) {
   MicroDvdCue parsed;
   LinesDone done;
-  reader.ForEachLineBefore(end, [&](std::string_view line, std::uint64_t line_start, bool is_last) {
-    // The line is a view into the reader's buffer, so the cue points into it too.
-    ParseCue(line, parsed);
-    // The last line may be a trailer such as "END".
-    if (test == LineTest::kCueLines && !is_last && !parsed.is_cue_line) {
-      done.met_non_cue_line = true;
-      return false;
-    }
+  // Formats the cue parsed; false when out has no room for it.
+  const auto write_parsed = [&](std::uint64_t line_start, bool is_last, bool was_cut) {
     const std::size_t mark = out.Size();
     parsed.cue.is_last = is_last;
     format(out, parsed.cue, first_number + done.cues);
@@ -24,31 +65,92 @@ LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t fi
       done.resume_offset = line_start;
       return false;
     }
-    ++done.cues;
-    done.ended_input = is_last;
+    NoteCueWritten(done, parsed.cue, line_start, was_cut);
+    return true;
+  };
+  // Where blank lines are skipped, a cue waits for the next line that is not
+  // blank, which tells whether the cue is the last; its line is copied, as a
+  // line read lasts only until the next.
+  std::string held_line;
+  std::uint64_t held_start = 0;
+  bool held_cut = false;
+  bool holding = false;
+  const auto write_held = [&](bool is_last) {
+    holding = false;
+    ParseCue(held_line, parsed, rules);
+    return write_parsed(held_start, is_last, held_cut);
+  };
+  reader.ForEachLineBefore(end, [&](std::string_view line, std::uint64_t line_start, bool is_last) {
+    bool was_cut = false;
+    if (rules.cut_at_character_boundary && line.size() > rules.longest_line) {
+      line = CutAtCharacterBoundary(line, rules.longest_line);
+      was_cut = true;
+    }
+    if (!rules.skip_blank_lines) {
+      // The line is a view into the reader's buffer, so the cue points into it too.
+      ParseCue(line, parsed, rules);
+      // The last line may be a trailer such as "END".
+      if (test == LineTest::kCueLines && !is_last && !parsed.is_cue_line) {
+        done.met_non_cue_line = true;
+        return false;
+      }
+      if (!write_parsed(line_start, is_last, was_cut)) return false;
+      done.ended_input = is_last;
+      return true;
+    }
+    if (IsBlankLine(line)) {
+      if (is_last) {
+        if (holding && !write_held(true)) return false;
+        done.ended_input = true;
+      }
+      return true;
+    }
+    if (test == LineTest::kCueLines && !is_last && !IsCueLine(line)) {
+      done.met_non_cue_line = true;
+      return false;
+    }
+    if (holding && !write_held(false)) return false;
+    if (is_last) {
+      ParseCue(line, parsed, rules);
+      if (!write_parsed(line_start, true, was_cut)) return false;
+      done.ended_input = true;
+      return true;
+    }
+    held_line.assign(line);
+    held_start = line_start;
+    held_cut = was_cut;
+    holding = true;
     return true;
   });
+  // The run stopped where its stretch ends: the input goes on.
+  if (holding && !done.out_of_room && !done.met_non_cue_line) write_held(false);
   return done;
 }
 
 namespace {
 
-std::int64_t CountLines(TextFileReader& reader, std::uint64_t end) {
-  std::int64_t lines = 0;
-  reader.ForEachLineBefore(end, [&lines](std::string_view, std::uint64_t, bool) {
-    ++lines;
+// The lines that become cues: all, or those not blank where the rules skip them.
+std::int64_t CountCues(TextFileReader& reader, std::uint64_t end, const MicroDvdRules& rules) {
+  std::int64_t cues = 0;
+  reader.ForEachLineBefore(end, [&](std::string_view line, std::uint64_t, bool) {
+    if (!rules.skip_blank_lines || !IsBlankLine(line)) ++cues;
     return true;
   });
-  return lines;
+  return cues;
 }
 
 // Each worker formats its chunk into a block of its own; the calling thread
 // writes the blocks out in input order and formats what did not fit.
 class ConversionJob final : public ChunkJob {
  public:
-  ConversionJob(TextFileReader& input, bool numbered, LineTest test, const ChunkSettings& chunking,
-                CueFormatter format, TextFileWriter& out)
-      : own_reader_(input), numbered_(numbered), test_(test), format_(format), out_(out) {
+  ConversionJob(TextFileReader& input, bool numbered, LineTest test, const MicroDvdRules& rules,
+                const ChunkSettings& chunking, CueFormatter format, TextFileWriter& out)
+      : own_reader_(input),
+        numbered_(numbered),
+        test_(test),
+        rules_(rules),
+        format_(format),
+        out_(out) {
     for (std::size_t slot = 0; slot < chunking.SlotCount(); ++slot) {
       blocks_.push_back(std::make_unique<TextBlock>(chunking.result_bytes));
     }
@@ -63,29 +165,24 @@ class ConversionJob final : public ChunkJob {
   RecordReader& ReaderOf(unsigned worker) override { return *readers_[worker]; }
   bool CountsFirst() const override { return numbered_; }
   std::int64_t Count(unsigned worker, std::uint64_t end) override {
-    return CountLines(*readers_[worker], end);
+    return CountCues(*readers_[worker], end, rules_);
   }
   void Work(unsigned worker, std::size_t slot, std::uint64_t end,
             std::int64_t counted_before) override {
     blocks_[slot]->Clear();
     done_[slot] = LinesDone{};
-    done_[slot] =
-        FormatLines(*readers_[worker], end, counted_before + 1, test_, *blocks_[slot], format_);
+    done_[slot] = FormatLines(*readers_[worker], end, counted_before + 1, test_, rules_,
+                              *blocks_[slot], format_);
   }
   bool Take(std::size_t slot, std::uint64_t end, std::int64_t counted_before) override {
     LinesDone done = done_[slot];
     if (!done.met_non_cue_line) out_.WriteBlock(blocks_[slot]->Text());
     if (done.out_of_room) {
       own_reader_.Restart(done.resume_offset, end);
-      const LinesDone rest =
-          FormatLines(own_reader_, end, counted_before + 1 + done.cues, test_, out_, format_);
-      done.cues += rest.cues;
-      done.ended_input = rest.ended_input;
-      done.met_non_cue_line = rest.met_non_cue_line;
+      AppendRun(done, FormatLines(own_reader_, end, counted_before + 1 + done.cues, test_, rules_,
+                                  out_, format_));
     }
-    total_.cues += done.cues;
-    total_.ended_input = done.ended_input;
-    total_.met_non_cue_line = done.met_non_cue_line;
+    AppendRun(total_, done);
     return !done.ended_input && !done.met_non_cue_line;
   }
 
@@ -95,6 +192,7 @@ class ConversionJob final : public ChunkJob {
   TextFileReader& own_reader_;
   const bool numbered_;
   const LineTest test_;
+  const MicroDvdRules rules_;
   const CueFormatter format_;
   TextFileWriter& out_;
   std::vector<std::unique_ptr<TextBlock>> blocks_;
@@ -106,8 +204,9 @@ class ConversionJob final : public ChunkJob {
 }  // namespace
 
 LinesDone FormatInChunks(TextFileReader& input, bool numbered, LineTest test,
-                         const ChunkSettings& chunking, CueFormatter format, TextFileWriter& out) {
-  ConversionJob job(input, numbered, test, chunking, format, out);
+                         const MicroDvdRules& rules, const ChunkSettings& chunking,
+                         CueFormatter format, TextFileWriter& out) {
+  ConversionJob job(input, numbered, test, rules, chunking, format, out);
   RunInChunks(job, input.Offset(), input.FileSize(), chunking);
   return job.Total();
 }

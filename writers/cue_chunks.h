@@ -47,18 +47,36 @@ struct LinesDone {
   // follows are still to do.
   bool out_of_room = false;
   std::uint64_t resume_offset = 0;
+
+  // Where no line was found.
+  static constexpr std::uint64_t kNowhere = UINT64_MAX;
+  // Under the rules that say them: where the first line lies whose cue starts
+  // before the one written above it or ends before it starts, and the first
+  // line cut short.
+  std::uint64_t first_disorder = kNowhere;
+  std::uint64_t first_cut = kNowhere;
+  // The first and the last cue written, to test the order where two runs meet.
+  std::uint64_t first_cue_offset = kNowhere;
+  CueTime first_start = CueTime::Frame(0);
+  CueTime last_start = CueTime::Frame(0);
 };
 
-// Formats the lines that begin before end, from where the reader stands, the
-// first numbered first_number. Stops after the last line of the input, at a
-// line that fails the test, or before a cue that out has no room for.
+// The run next, which follows run where the input goes on, added to it.
+void AppendRun(LinesDone& run, const LinesDone& next);
+
+// Formats the lines that begin before end, from where the reader stands, by
+// the rules, the first cue numbered first_number. Stops after the last line of
+// the input, at a line that fails the test, or before a cue that out has no
+// room for.
 LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t first_number,
-                      LineTest test, TextBuffer& out, CueFormatter format);
+                      LineTest test, const MicroDvdRules& rules, TextBuffer& out,
+                      CueFormatter format);
 
 // Formats every line of the input, from where the reader stands, in chunks
 // side by side (chunking.workers of at least 1), and writes the chunks' texts
-// to out in input order. With numbered, each worker counts its chunk's lines
+// to out in input order. With numbered, each worker counts its chunk's cues
 // before it formats them, from the bytes it read once. The reader serves the
 // calling thread; each worker has a reader of its own on the reader's open file.
 LinesDone FormatInChunks(TextFileReader& input, bool numbered, LineTest test,
-                         const ChunkSettings& chunking, CueFormatter format, TextFileWriter& out);
+                         const MicroDvdRules& rules, const ChunkSettings& chunking,
+                         CueFormatter format, TextFileWriter& out);

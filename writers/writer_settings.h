@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "input/microdvd.h"
 #include "timecode/retiming.h"
 
 // The custom format's template, asked for once the output exists
@@ -19,6 +20,9 @@ struct WriterSettings {
   TemplateSource* template_source = nullptr;
   // Where warnings about the input go (platform/diagnostics.h); null: nowhere.
   Diagnostics* diagnostics = nullptr;
+  // The rules the conversion reads the input by (--clean, --styles); the
+  // dialogue's by default.
+  MicroDvdRules reading = {};
   // Output as today's players want it (--clean): among others the SubStation
   // Alpha output is a whole script. The formats only batch mode offers always are.
   bool clean = false;
@@ -30,13 +34,15 @@ struct WriterSettings {
   double output_frame_rate = 0.0;
   // The encoding the output is written in (an iconv name, --to-encoding);
   // empty: UTF-8 as the writers make it.
-  std::string output_encoding;
+  std::string output_encoding = {};
   // The encoding that a header naming a character set names (SAMI,
   // DVDSubtitle), as CharacterSetOf takes it: empty for the dialogue's header.
-  std::string character_set;
+  std::string character_set = {};
   // An open descriptor (standard output) that the output is written to in
   // place, instead of the named file.
-  std::optional<int> output_descriptor;
+  std::optional<int> output_descriptor = {};
+  // The input's first line declared the frame rate: it is no cue.
+  bool skip_first_line = false;
 
   Retiming TimeRetiming() const { return {rounding, shift_milliseconds}; }
 };
