@@ -4,6 +4,7 @@
 #include "timecode/milliseconds.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/style_markup.h"
 
 void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -27,7 +28,9 @@ void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   // Each cue shows its text at its start and a blank at its end.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line("   <SYNC START=", CountMilliseconds(cue.start, frame_rate), '>');
-    out.Line("      <P>", JoinedLines(cue, LineBreakMarkup::kHtml));
+    out.Write("      <P>");
+    WriteStyledLines(out, cue, StyleMarkup::kSami, LineBreakMarkup::kHtml);
+    out.Line();
     out.Line("   <SYNC START=", CountMilliseconds(cue.end, frame_rate), '>');
     out.Line("      <P>&nbsp;");
   });

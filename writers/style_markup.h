@@ -29,6 +29,11 @@ std::string_view PlacementTag(const Cue& cue, StyleMarkup markup);
 void WriteStyledLine(TextBuffer& out, std::string_view line, std::span<const StyleSpan> spans,
                      StyleMarkup markup);
 
+// Writes the cue's display lines one output line each, as WriteDisplayLines
+// does (lines after the first left out where empty), each with its spans, the
+// placement tag before the first.
+void WriteStyledDisplayLines(TextBuffer& out, const Cue& cue, StyleMarkup markup);
+
 // The spans of the cue's display line at index, none where the reader gave none.
 std::span<const StyleSpan> SpansOfLine(const Cue& cue, std::size_t index);
 

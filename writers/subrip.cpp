@@ -5,6 +5,7 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/style_markup.h"
 
 void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -12,7 +13,7 @@ void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
     out.Line(number);
     out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSrt), " --> ",
              ClockText(cue.end, frame_rate, ClockStyle::kSrt));
-    WriteDisplayLines(out, cue);
+    WriteStyledDisplayLines(out, cue, StyleMarkup::kSubRip);
     out.Line();
   });
 }

@@ -3,6 +3,7 @@
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/style_markup.h"
 
 void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -12,9 +13,11 @@ void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings
   file.Line("Timer: 100.0000");
   file.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("Dialogue: Marked=0,", ClockText(cue.start, frame_rate, ClockStyle::kSsa), ',',
-             ClockText(cue.end, frame_rate, ClockStyle::kSsa),
-             ",Default,NTP,0000,0000,0000,!Effect,", JoinedLines(cue, LineBreakMarkup::kSsa));
+    out.Write("Dialogue: Marked=0,", ClockText(cue.start, frame_rate, ClockStyle::kSsa), ',',
+              ClockText(cue.end, frame_rate, ClockStyle::kSsa),
+              ",Default,NTP,0000,0000,0000,!Effect,");
+    WriteStyledLines(out, cue, StyleMarkup::kSubStation, LineBreakMarkup::kSsa);
+    out.Line();
   });
 }
 
