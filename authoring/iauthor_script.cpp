@@ -41,14 +41,15 @@ ScriptRegion RegionOf(std::span<const std::string_view> lines) {
 
 void WriteIAuthorScript(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t page_number) {
     // Every line of a block is followed by an empty line.
     const auto block_line = [&out](const auto&... parts) {
       out.Line(parts...);
       out.Line();
     };
-    const ShortString start = TimeToSeconds(cue.start, frame_rate, SecondsStyle::kSub);
-    const ShortString end = TimeToSeconds(cue.end, frame_rate, SecondsStyle::kSub);
+    const ShortString start = TimeToSeconds(cue.start, frame_rate, SecondsStyle::kSub, retiming);
+    const ShortString end = TimeToSeconds(cue.end, frame_rate, SecondsStyle::kSub, retiming);
     // The picture is named after the text with its two lines run together.
     const ScriptRegion region = RegionOf(cue.lines);
     block_line("BMPFILE: ", JoinedLines(cue, LineBreakMarkup::kNone));

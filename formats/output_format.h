@@ -25,7 +25,8 @@ using WriterEntry = void (*)(Conversion& conversion, const WriterSettings& setti
 // the help and the format list read it; nothing else names an extension or
 // asks which format it has.
 struct OutputFormat {
-  // Entry n of the menu is drawn on screen row n + 2; scripts choose by number too.
+  // Entry n of the menu is drawn on screen row n + 2; scripts choose by number
+  // too. kNotInMenu for the formats only batch mode offers.
   int menu_number;
   std::string_view label;
   // Chooses the format on the command line; stable, as scripts use it.
@@ -38,8 +39,13 @@ struct OutputFormat {
   WriterEntry write;
 };
 
-// Every format, in menu order.
+inline constexpr int kNotInMenu = 0;
+
+// The menu's formats, in menu order: the dialogue's 22.
 std::span<const OutputFormat> OutputFormats();
+
+// Every format: the menu's, then those only batch mode offers (--format NAME).
+std::span<const OutputFormat> AllOutputFormats();
 
 // The one conversion loop: creates the output base name + the format's
 // extension from the open input, runs the format's writer and finishes both.

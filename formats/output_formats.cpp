@@ -1,10 +1,14 @@
 #include "formats/output_format.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "authoring/iauthor_script.h"
 #include "custom/custom_format.h"
 #include "writers/dvd_subtitle.h"
 #include "writers/jaco_sub.h"
 #include "writers/macsub_pjs.h"
+#include "writers/microdvd.h"
 #include "writers/mplayer.h"
 #include "writers/powerdivx.h"
 #include "writers/realtime.h"
@@ -13,10 +17,12 @@
 #include "writers/subrip.h"
 #include "writers/subsonic.h"
 #include "writers/substation_alpha.h"
+#include "writers/substation_scripts.h"
 #include "writers/subviewer1.h"
 #include "writers/subviewer2.h"
 #include "writers/tmplayer_dks.h"
 #include "writers/turbotitler_viplay.h"
+#include "writers/webvtt.h"
 
 namespace {
 
@@ -25,7 +31,7 @@ constexpr bool kNeedsTemplate = true;
 constexpr bool kNoTemplate = false;
 
 // Menu number, label, name, extension, frame rate, template, writer; in menu
-// order, which is fixed.
+// order, which is fixed, then the formats that only batch mode offers.
 constexpr OutputFormat kOutputFormats[] = {
     {1, "DVDSubtitle (*.SUB)", "dvdsubtitle", ".Sub", kAlways, kNoTemplate, WriteDvdSubtitle},
     {2, "MacSub (*.SCR)", "macsub", ".Scr", kNever, kNoTemplate, WriteMacSub},
@@ -50,17 +56,31 @@ constexpr OutputFormat kOutputFormats[] = {
     {21, "IAuthor Script (*.TXT)", "iauthor", ".txt", kAlways, kNoTemplate, WriteIAuthorScript},
     {22, "Custom Subtitle Format (*.XXX)", "custom", ".txt", kForClockTimes, kNeedsTemplate,
      WriteCustomFormat},
+    {kNotInMenu, "WebVTT (*.VTT)", "vtt", ".vtt", kAlways, kNoTemplate, WriteWebVtt},
+    {kNotInMenu, "Advanced SubStation Alpha (*.ASS)", "ass", ".ass", kAlways, kNoTemplate,
+     WriteAdvancedSubStationAlpha},
+    {kNotInMenu, "MicroDVD (*.SUB)", "microdvd", ".sub", kAlways, kNoTemplate, WriteMicroDvd},
 };
+
+constexpr std::size_t kMenuEntries = 22;
 
 constexpr bool NumberedInMenuOrder() {
   int number = 0;
-  for (const OutputFormat& format : kOutputFormats) {
-    if (format.menu_number != ++number) return false;
+  for (std::size_t entry = 0; entry < kMenuEntries; ++entry) {
+    if (kOutputFormats[entry].menu_number != ++number) return false;
+  }
+  for (std::size_t entry = kMenuEntries; entry < std::size(kOutputFormats); ++entry) {
+    if (kOutputFormats[entry].menu_number != kNotInMenu) return false;
   }
   return true;
 }
-static_assert(NumberedInMenuOrder(), "menu numbers run from 1 in the order of the list");
+static_assert(NumberedInMenuOrder(),
+              "the menu's 22 numbers run from 1 in the order of the list, the others after them");
 
 }  // namespace
 
-std::span<const OutputFormat> OutputFormats() { return kOutputFormats; }
+std::span<const OutputFormat> OutputFormats() {
+  return std::span<const OutputFormat>(kOutputFormats).first(kMenuEntries);
+}
+
+std::span<const OutputFormat> AllOutputFormats() { return kOutputFormats; }

@@ -32,6 +32,7 @@ constexpr ClockLayout kLayouts[] = {
     {',', false, +1, 3},  // kSrt
     {',', false, +1, 3},  // kVsf
     {',', false, -1, 1},  // kTxt
+    {'.', false, +1, 3},  // kVtt
     {':', false, 0, 2},   // kColons
 };
 static_assert(std::size(kLayouts) == static_cast<std::size_t>(ClockStyle::kColons) + 1);

@@ -17,6 +17,7 @@ enum class ClockStyle {
   kSrt,     // HH:MM:SS,FF0
   kVsf,     // HH:MM:SS,FF0, as kSrt
   kTxt,     // HH:MM:SS,F
+  kVtt,     // HH:MM:SS.FF0, milliseconds when rounded to the nearest
   kColons,  // HH:MM:SS:FF
 };
 

@@ -15,13 +15,14 @@ enum class LineBreakMarkup {
   kSsa,   // /n
   kZeg,   // \n (a backslash and an n)
   kHtml,  // <br>
+  kAss,   // \N (a backslash and a capital N)
 };
 
 // The cue's display lines joined by the markup, as one part for TextBuffer:
 // nothing is copied before it is written, and a line may be of any length.
 inline JoinedTexts JoinedLines(const Cue& cue, LineBreakMarkup markup) {
   // In the order of LineBreakMarkup.
-  static constexpr std::string_view kMarkups[] = {"|", "", "[br]", "/n", "\\n", "<br>"};
+  static constexpr std::string_view kMarkups[] = {"|", "", "[br]", "/n", "\\n", "<br>", "\\N"};
   return {cue.lines, kMarkups[static_cast<std::size_t>(markup)]};
 }
 

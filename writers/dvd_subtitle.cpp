@@ -7,6 +7,7 @@
 
 void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   TextFileWriter& file = conversion.Output();
   file.Line("{HEAD");
   file.Line("DISCID=");
@@ -30,10 +31,10 @@ void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
   file.Line("LICENSE=....");
   file.Line("}");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("{T ", ClockText(cue.start, frame_rate, ClockStyle::kColons));
+    out.Line("{T ", ClockText(cue.start, frame_rate, ClockStyle::kColons, retiming));
     WriteDisplayLines(out, cue);
     out.Line("}");
-    out.Line("{T ", ClockText(cue.end, frame_rate, ClockStyle::kColons));
+    out.Line("{T ", ClockText(cue.end, frame_rate, ClockStyle::kColons, retiming));
     out.Line();
     out.Line("}");
   });

@@ -6,6 +6,7 @@
 
 void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   TextFileWriter& file = conversion.Output();
   file.Line("#T100");
   file.Line();
@@ -14,7 +15,7 @@ void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
   for (int directive = 1; directive <= 29; ++directive) file.Line("#D", directive);
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSsa), ' ',
-             ClockText(cue.end, frame_rate, ClockStyle::kSsa), " {NTP} ", JoinedLines(cue, LineBreakMarkup::kSsa));
+    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming), ' ',
+             ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), " {NTP} ", JoinedLines(cue, LineBreakMarkup::kSsa));
   });
 }

@@ -5,6 +5,7 @@
 
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/output_frames.h"
 
 namespace {
 
@@ -16,17 +17,21 @@ std::string_view PjsPadding(std::string_view frame_text) {
 
 }  // namespace
 
-void WriteMacSub(Conversion& conversion, const WriterSettings& /*settings*/) {
+void WriteMacSub(Conversion& conversion, const WriterSettings& settings) {
+  const OutputFrames frames(settings);
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('/', cue.start_frame_text);
+    out.Line('/', frames.Start(cue));
     WriteDisplayLines(out, cue);
-    out.Line('/', cue.end_frame_text);
+    out.Line('/', frames.End(cue));
   });
 }
 
-void WritePjs(Conversion& conversion, const WriterSettings& /*settings*/) {
+void WritePjs(Conversion& conversion, const WriterSettings& settings) {
+  const OutputFrames frames(settings);
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(PjsPadding(cue.start_frame_text), cue.start_frame_text, ',',
-             PjsPadding(cue.end_frame_text), cue.end_frame_text, ", \"", JoinedLines(cue, LineBreakMarkup::kBar), '"');
+    const FrameText start = frames.Start(cue);
+    const FrameText end = frames.End(cue);
+    out.Line(PjsPadding(start), std::string_view(start), ',', PjsPadding(end),
+             std::string_view(end), ", \"", JoinedLines(cue, LineBreakMarkup::kBar), '"');
   });
 }

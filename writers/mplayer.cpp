@@ -3,17 +3,20 @@
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/output_frames.h"
 
 void WriteMPlayer2(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('[', TimeToSeconds(cue.start, frame_rate, SecondsStyle::kMpl), "][",
-             TimeToSeconds(cue.end, frame_rate, SecondsStyle::kMpl), ']', JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line('[', TimeToSeconds(cue.start, frame_rate, SecondsStyle::kMpl, retiming), "][",
+             TimeToSeconds(cue.end, frame_rate, SecondsStyle::kMpl, retiming), ']', JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }
 
-void WriteMPlayer(Conversion& conversion, const WriterSettings& /*settings*/) {
+void WriteMPlayer(Conversion& conversion, const WriterSettings& settings) {
+  const OutputFrames frames(settings);
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(cue.start_frame_text, ',', cue.end_frame_text, ",0,", JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line(frames.Start(cue), ',', frames.End(cue), ",0,", JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }

@@ -6,8 +6,9 @@
 
 void WritePowerDivx(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('{', ClockText(cue.start, frame_rate, ClockStyle::kPsb), "}{",
-             ClockText(cue.end, frame_rate, ClockStyle::kPsb), '}', JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line('{', ClockText(cue.start, frame_rate, ClockStyle::kPsb, retiming), "}{",
+             ClockText(cue.end, frame_rate, ClockStyle::kPsb, retiming), '}', JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }

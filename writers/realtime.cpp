@@ -6,6 +6,7 @@
 
 void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   TextFileWriter& file = conversion.Output();
   file.Line("<Window");
   file.Line("  Width    = \"640\"");
@@ -16,8 +17,8 @@ void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
   file.Line();
   // The window is left open: no closing element follows the last cue.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("<Time begin=\"", ClockText(cue.start, frame_rate, ClockStyle::kSsa),
-             "\" end=\"", ClockText(cue.end, frame_rate, ClockStyle::kSsa), "\" /><clear/> ",
+    out.Line("<Time begin=\"", ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming),
+             "\" end=\"", ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), "\" /><clear/> ",
              JoinedLines(cue, LineBreakMarkup::kHtml));
   });
 }

@@ -8,6 +8,7 @@
 
 void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   TextFileWriter& file = conversion.Output();
   file.Line("<SAMI>");
   file.Line("<HEAD>");
@@ -27,11 +28,11 @@ void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   file.Line("<BODY>");
   // Each cue shows its text at its start and a blank at its end.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("   <SYNC START=", CountMilliseconds(cue.start, frame_rate), '>');
+    out.Line("   <SYNC START=", CountMilliseconds(cue.start, frame_rate, retiming), '>');
     out.Write("      <P>");
     WriteStyledLines(out, cue, StyleMarkup::kSami, LineBreakMarkup::kHtml);
     out.Line();
-    out.Line("   <SYNC START=", CountMilliseconds(cue.end, frame_rate), '>');
+    out.Line("   <SYNC START=", CountMilliseconds(cue.end, frame_rate, retiming), '>');
     out.Line("      <P>&nbsp;");
   });
   file.Line("</BODY>");

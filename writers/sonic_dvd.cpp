@@ -21,10 +21,11 @@ std::string_view LeadingZerosOf(std::int64_t cue_number) {
 
 void WriteSonicDvd(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
     out.Line(LeadingZerosOf(number), number, "  ",
-             ClockText(cue.start, frame_rate, ClockStyle::kColons), "  ",
-             ClockText(cue.end, frame_rate, ClockStyle::kColons), "  ", cue.lines.front());
+             ClockText(cue.start, frame_rate, ClockStyle::kColons, retiming), "  ",
+             ClockText(cue.end, frame_rate, ClockStyle::kColons, retiming), "  ", cue.lines.front());
     for (const std::string_view line : cue.lines.subspan(1)) {
       if (!line.empty()) out.Line(line);
     }

@@ -4,17 +4,23 @@
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
 #include "writers/style_markup.h"
+#include "writers/substation_scripts.h"
 
 void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings) {
+  if (settings.clean) {
+    WriteSubStationAlphaScript(conversion, settings);
+    return;
+  }
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   TextFileWriter& file = conversion.Output();
   file.Line("Synch Point: Side 1 0m00s");
   file.Line("Collisions: Normal");
   file.Line("Timer: 100.0000");
   file.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Write("Dialogue: Marked=0,", ClockText(cue.start, frame_rate, ClockStyle::kSsa), ',',
-              ClockText(cue.end, frame_rate, ClockStyle::kSsa),
+    out.Write("Dialogue: Marked=0,", ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming),
+              ',', ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming),
               ",Default,NTP,0000,0000,0000,!Effect,");
     WriteStyledLines(out, cue, StyleMarkup::kSubStation, LineBreakMarkup::kSsa);
     out.Line();
@@ -23,12 +29,13 @@ void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings
 
 void WriteZeRog(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   TextFileWriter& file = conversion.Output();
   file.Line("% Zero G 1.0");
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("E 1 ", ClockText(cue.start, frame_rate, ClockStyle::kSsa), ' ',
-             ClockText(cue.end, frame_rate, ClockStyle::kSsa), " Default NTP ",
+    out.Line("E 1 ", ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming), ' ',
+             ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), " Default NTP ",
              JoinedLines(cue, LineBreakMarkup::kZeg));
   });
 }

@@ -6,6 +6,7 @@
 
 void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
+  const Retiming retiming = settings.TimeRetiming();
   TextFileWriter& file = conversion.Output();
   file.Line("[TITLE]");
   file.Line();
@@ -24,9 +25,9 @@ void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
   file.Line("[BEGIN]");
   file.Line("******** START SCRIPT ********");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('[', ClockText(cue.start, frame_rate, ClockStyle::kPsb), ']');
+    out.Line('[', ClockText(cue.start, frame_rate, ClockStyle::kPsb, retiming), ']');
     out.Line(JoinedLines(cue, LineBreakMarkup::kBar));
-    out.Line('[', ClockText(cue.end, frame_rate, ClockStyle::kPsb), ']');
+    out.Line('[', ClockText(cue.end, frame_rate, ClockStyle::kPsb, retiming), ']');
     out.Line();
   });
   file.Line("[end]");

@@ -1,0 +1,81 @@
+#include "writers/substation_scripts.h"
+
+#include <string_view>
+
+#include "timecode/clock.h"
+#include "writers/cue_text.h"
+
+namespace {
+
+// What tells the two script versions apart.
+struct ScriptVersion {
+  std::string_view script_type;
+  std::string_view styles_section;
+  std::string_view style_format;
+  std::string_view default_style;
+  std::string_view event_format;
+  // Before the start time of every event line: its first field.
+  std::string_view event_opening;
+  // Between the end time and the text: style, name, margins and effect.
+  std::string_view event_middle;
+};
+
+constexpr ScriptVersion kSubStationAlpha = {
+    "v4.00",
+    "[V4 Styles]",
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, TertiaryColour, "
+    "BackColour, Bold, Italic, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+    "MarginV, AlphaLevel, Encoding",
+    "Style: Default,Arial,16,16777215,65535,0,0,0,0,1,1,0,2,10,10,10,0,1",
+    "Format: Marked, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text",
+    "Dialogue: Marked=0,",
+    ",Default,,0000,0000,0000,,",
+};
+
+constexpr ScriptVersion kAdvancedSubStationAlpha = {
+    "v4.00+",
+    "[V4+ Styles]",
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+    "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+    "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding",
+    "Style: Default,Arial,16,&H00FFFFFF,&H0000FFFF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,"
+    "1,1,0,2,10,10,10,1",
+    "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text",
+    "Dialogue: 0,",
+    ",Default,,0,0,0,,",
+};
+
+void WriteScript(Conversion& conversion, const WriterSettings& settings,
+                 const ScriptVersion& version) {
+  const double frame_rate = settings.frame_rate;
+  // Players want the nearest hundredth, whatever else the options say.
+  const Retiming retiming{TimeRounding::kNearest, settings.shift_milliseconds};
+  TextFileWriter& file = conversion.Output();
+  file.Line("[Script Info]");
+  file.Line("ScriptType: ", version.script_type);
+  // The size of the Default style is taken against this frame.
+  file.Line("PlayResX: 384");
+  file.Line("PlayResY: 288");
+  file.Line();
+  file.Line(version.styles_section);
+  file.Line(version.style_format);
+  file.Line(version.default_style);
+  file.Line();
+  file.Line("[Events]");
+  file.Line(version.event_format);
+  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
+    out.Line(version.event_opening, ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming),
+             ',', ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), version.event_middle,
+             JoinedLines(cue, LineBreakMarkup::kAss));
+  });
+}
+
+}  // namespace
+
+void WriteSubStationAlphaScript(Conversion& conversion, const WriterSettings& settings) {
+  WriteScript(conversion, settings, kSubStationAlpha);
+}
+
+void WriteAdvancedSubStationAlpha(Conversion& conversion, const WriterSettings& settings) {
+  WriteScript(conversion, settings, kAdvancedSubStationAlpha);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "writers/conversion.h"
+#include "writers/writer_settings.h"
+
+void WriteWebVtt(Conversion& conversion, const WriterSettings& settings);
