@@ -153,10 +153,13 @@ void RefuseToOverwriteGuardedFile(const std::string& input, const InputFile& inp
                                   const std::string& output_file_name,
                                   const std::vector<GuardedFile>& guarded_files) {
   const auto refuse = [&input](std::string_view role, const std::string& name) {
-    throw Refusal(input + ": output would overwrite the " + std::string(role) + " " + name +
-                  " (name it with -o, or write it into another folder with -d)");
+    throw Refusal(input + ": output would overwrite the " + std::string(role) + " " + name);
   };
-  if (input_file.IsSameFileAs(output_file_name)) refuse("input", input);
+  if (input_file.IsSameFileAs(output_file_name)) {
+    // The format's extension is the input's own (a MicroDVD output).
+    throw Refusal(input + ": output would overwrite the input " + input +
+                  " (name it with -o, or write it into another folder with -d)");
+  }
   const std::optional<FileIdentity> output = IdentityOf(output_file_name);
   if (!output) return;
   for (const GuardedFile& guarded : guarded_files) {

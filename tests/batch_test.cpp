@@ -141,7 +141,9 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileWithTheDialoguesExitCode) {
   const std::vector<Case> cases = {
       {{"-f", "srt", "-r", "25", "ep03.sub"}, "ep03.sub: not a MicroDVD file", 1},
       {{"-f", "subsonic", "-r", "25", "ep04.sub"},
-       "ep04.sub: output would overwrite the input ep04.sub", 1},
+       "ep04.sub: output would overwrite the input ep04.sub (name it with -o, or write it into "
+       "another folder with -d)",
+       1},
       {{"-f", "srt", "-r", "25", "ep05.sub"}, "ep05.sub: file not found", 1},
       {{"-f", "srt", "-r", "25", "folder.sub"}, "folder.sub: is a directory", 1},
       {{"-f", "srt", "-r", "25", "Ep01.sub"}, "Ep01.sub: file not found", 1},
@@ -188,7 +190,6 @@ TEST_F(BatchTest, UsageErrorsGiveTheProblemAndTheUsageLineWithCode2) {
       {"-f", "srt", "-r", "25", "-x", "ep01.sub"},
       {"-f", "srt", "ep01.sub", "-r"},
       {"-f", "nope", "-r", "25", "ep01.sub"},
-      {"-f", "srt", "ep01.sub"},
       {"-f", "srt", "-r", "25"},
       {"-f", "srt", "-r", "25", "-o", "x", "ep01.sub", "ep01.sub"},
       {""},
@@ -340,15 +341,18 @@ TEST(BatchRefusals, AnOutputNeverReplacesAnInputOrTheTemplate) {
       {"another input",
        {"-f", "subsonic", "-r", "25", "-d", "s2", "s1/ep01.sub", "s1/ep02.sub", "s2/ep01.sub"},
        "rivlet: s1/ep01.sub: output would overwrite the input s2/ep01.sub\n"
-       "rivlet: s2/ep01.sub: output would overwrite the input s2/ep01.sub\n",
+       "rivlet: s2/ep01.sub: output would overwrite the input s2/ep01.sub"
+       " (name it with -o, or write it into another folder with -d)\n",
        {}, {}, "s2/ep02.sub", {"-f", "subsonic", "-r", "25", "-o", "alone", "s1/ep02.sub"}},
       {"another spelling",
        {"-f", "subsonic", "-r", "25", "-d", "./s2/", "s1/ep01.sub", "s2/../s2/ep01.sub"},
        "rivlet: s1/ep01.sub: output would overwrite the input s2/../s2/ep01.sub\n"
-       "rivlet: s2/../s2/ep01.sub: output would overwrite the input s2/../s2/ep01.sub\n"},
+       "rivlet: s2/../s2/ep01.sub: output would overwrite the input s2/../s2/ep01.sub"
+       " (name it with -o, or write it into another folder with -d)\n"},
       {"a folder through a symbolic link",
        {"-f", "subsonic", "-r", "25", "-d", "alias", "s1/ep01.sub", "s2/ep01.sub"},
-       "rivlet: s1/ep01.sub: output would overwrite the input s1/ep01.sub\n"
+       "rivlet: s1/ep01.sub: output would overwrite the input s1/ep01.sub"
+       " (name it with -o, or write it into another folder with -d)\n"
        "rivlet: s2/ep01.sub: output would overwrite the input s1/ep01.sub\n",
        {{"alias", "s1"}}},
       {"a hard link of another input",
@@ -427,7 +431,7 @@ std::vector<std::string> Columns(std::string_view line) {
 }
 
 TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
-  const auto formats = OutputFormats();
+  const auto formats = AllOutputFormats();
   const std::string list = FormatListText();
   const std::string help = HelpText();
   const std::string manual = ReadFileBytes(RIVLET_MANUAL_PAGE);
@@ -444,16 +448,20 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
   std::string table_entries;
   std::size_t line_start = 0;
   for (const OutputFormat& format : formats) {
+    // The formats only batch mode offers have no number.
+    const bool in_menu = format.menu_number != kNotInMenu;
     const std::string number = std::to_string(format.menu_number);
     const std::size_t line_end = list.find('\n', line_start);
     ASSERT_NE(line_end, std::string::npos);
-    EXPECT_EQ(Columns(std::string_view(list).substr(line_start, line_end - line_start)),
-              (std::vector<std::string>{number, std::string(format.name),
-                                        std::string(format.label),
-                                        std::string(format.extension)}));
+    std::vector<std::string> columns = {std::string(format.name), std::string(format.label),
+                                        std::string(format.extension)};
+    if (in_menu) columns.insert(columns.begin(), number);
+    EXPECT_EQ(Columns(std::string_view(list).substr(line_start, line_end - line_start)), columns);
     line_start = line_end + 1;
-    table_entries += "\n.TP\n.BR " + std::string(format.name) + " \" (" + number + ")\"\n" +
-                     std::string(format.label) + ", written to \\fIBASE\\fP" +
+    table_entries += "\n.TP\n" +
+                     (in_menu ? ".BR " + std::string(format.name) + " \" (" + number + ")\""
+                              : ".B " + std::string(format.name)) +
+                     "\n" + std::string(format.label) + ", written to \\fIBASE\\fP" +
                      std::string(format.extension);
     EXPECT_NE(help.find(format.label), std::string::npos) << format.label;
     // The -r paragraph names in bold exactly the formats that can do without a rate.
@@ -465,7 +473,7 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
   }
   EXPECT_EQ(line_start, list.size());
   EXPECT_EQ(manual.substr(first_entry, section_end - first_entry), table_entries);
-  EXPECT_NE(manual.find("menu number from 1 to " + std::to_string(formats.size()) + ".\n"),
+  EXPECT_NE(manual.find("menu number from 1 to " + std::to_string(OutputFormats().size()) + ".\n"),
             std::string::npos);
   EXPECT_TRUE(manual.starts_with(".TH RIVLET 1 \"\" \"rivlet " RIVLET_VERSION "\" "))
       << manual.substr(0, manual.find('\n'));

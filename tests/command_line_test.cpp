@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,14 @@ CommandLine Parse(const std::vector<std::string_view>& arguments) {
 }
 
 const OutputFormat& Entry(std::size_t number) { return OutputFormats()[number - 1]; }
+
+// The formats that --to-fps is for, with the MicroDVD target where it is built.
+std::string FrameNumberFormats() {
+  for (const OutputFormat& format : AllOutputFormats()) {
+    if (format.name == "microdvd") return "macsub, pjs, mplayer and microdvd";
+  }
+  return "macsub, pjs and mplayer";
+}
 
 TEST(CommandLine, EverySpellingOfTheOptionsGivesTheSameConversion) {
   const std::vector<std::vector<std::string_view>> spellings = {
@@ -43,7 +53,7 @@ TEST(CommandLine, EverySpellingOfTheOptionsGivesTheSameConversion) {
 TEST(CommandLine, ValuesAreTakenAsTheyStandEvenWhenTheyLookLikeOptions) {
   const CommandLine command_line =
       Parse({"-f", "custom", "--template", "-t.txt", "--newline=", "--time-structure=h:mm:ss.ms",
-             "-r", "-5", "-d", "--", "a.sub", "--", "-b.sub", "-", "--fps"});
+             "-r", "-5", "-d", "--", "a.sub", "--", "-b.sub", "--fps"});
   ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
   EXPECT_EQ(command_line.template_file_name, "-t.txt");
   EXPECT_EQ(command_line.new_line_token, "");
@@ -52,7 +62,7 @@ TEST(CommandLine, ValuesAreTakenAsTheyStandEvenWhenTheyLookLikeOptions) {
   EXPECT_EQ(command_line.frame_rate_text, "-5");
   EXPECT_EQ(command_line.output_folder, "--");
   EXPECT_EQ(command_line.input_file_names,
-            (std::vector<std::string>{"a.sub", "-b.sub", "-", "--fps"}));
+            (std::vector<std::string>{"a.sub", "-b.sub", "--fps"}));
 }
 
 TEST(CommandLine, EveryMenuEntryHasItsNameAndNumber) {
@@ -69,6 +79,8 @@ TEST(CommandLine, EveryMenuEntryHasItsNameAndNumber) {
     }
   }
   EXPECT_EQ(Parse({"-f", "08", "-r", "25", "in.sub"}).format, &Entry(8));
+  EXPECT_EQ(Parse({"-f", "SRT", "in.sub"}).format, &Entry(8));
+  EXPECT_EQ(Parse({"-f", "SubViewer2", "in.sub"}).format, &Entry(11));
 }
 
 TEST(CommandLine, NamesAreShortStableLowerCaseAndUnique) {
@@ -88,20 +100,65 @@ TEST(CommandLine, NamesAreShortStableLowerCaseAndUnique) {
 }
 
 TEST(CommandLine, OnlyTheFormatsThatRenderTimesNeedTheFrameRate) {
-  for (const OutputFormat& format : OutputFormats()) {
+  for (const OutputFormat& format : AllOutputFormats()) {
     if (format.needs_template) continue;
-    const CommandLine command_line = Parse({"-f", format.name, "in.sub"});
+    CommandLine command_line = Parse({"-f", format.name, "in.sub"});
+    ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
     const bool copies_frames =
         format.name == "macsub" || format.name == "pjs" || format.name == "mplayer";
-    EXPECT_EQ(command_line.request,
-              copies_frames ? CommandRequest::kConvert : CommandRequest::kUsageError)
-        << format.name;
+    EXPECT_EQ(NeedsFrameRate(command_line), !copies_frames) << format.name;
+    // Moved or re-rated frames go through their times.
+    if (copies_frames) {
+      EXPECT_TRUE(NeedsFrameRate(Parse({"-f", format.name, "--shift", "1", "in.sub"})));
+      EXPECT_TRUE(NeedsFrameRate(Parse({"-f", format.name, "--to-fps", "25", "in.sub"})));
+    }
   }
-  EXPECT_EQ(Parse({"-f", "custom", "--template", "t.txt", "in.sub"}).request,
-            CommandRequest::kConvert);
-  EXPECT_EQ(Parse({"-f", "custom", "--template", "t.txt", "--time-structure", "x", "in.sub"})
-                .usage_problem,
-            "the custom format with --time-structure needs the frame rate (-r RATE)");
+  EXPECT_FALSE(NeedsFrameRate(Parse({"-f", "custom", "--template", "t.txt", "in.sub"})));
+  EXPECT_TRUE(NeedsFrameRate(
+      Parse({"-f", "custom", "--template", "t.txt", "--time-structure", "x", "in.sub"})));
+}
+
+TEST(CommandLine, ShiftIsSecondsOrAClockTimeInMilliseconds) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::int64_t> milliseconds;
+  };
+  const std::vector<Case> cases = {
+      {"2", 2000},          {"-1.5", -1500},          {"+0.25", 250},
+      {".5", 500},          {"3.", 3000},             {"0.0004", 0},
+      {"0.0005", 1},        {"-0.0005", -1},          {"01:02:03", 3723000},
+      {"-00:00:01.5", -1500}, {"1:00:00.123", 3600123}, {"123:59:59.999", 446399999},
+      {"", std::nullopt},   {"-", std::nullopt},      {".", std::nullopt},
+      {"1.5s", std::nullopt}, {"1,5", std::nullopt},  {"--1", std::nullopt},
+      {"1e3", std::nullopt}, {"00:60:00", std::nullopt}, {"00:00:60", std::nullopt},
+      {"00:1:00", std::nullopt}, {"1:00", std::nullopt}, {"00:00:01.", std::nullopt},
+      {"1234567890", std::nullopt}, {" 1", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseShift(c.text), c.milliseconds) << c.text;
+}
+
+TEST(CommandLine, CleanTranslatesStylesAndDetectsTheEncodingUnlessTheOptionsSayOtherwise) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    StyleCodes styles;
+    std::optional<std::string> from_encoding;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "srt", "in.sub"}, StyleCodes::kKeep, std::nullopt},
+      {{"-f", "srt", "--clean", "in.sub"}, StyleCodes::kTranslate, "auto"},
+      {{"-f", "srt", "--styles=strip", "--clean", "in.sub"}, StyleCodes::kStrip, "auto"},
+      {{"-f", "srt", "--clean", "--from-encoding", "cp1250", "in.sub"}, StyleCodes::kTranslate,
+       "cp1250"},
+      {{"-f", "srt", "--styles", "translate", "--from-encoding=AUTO", "in.sub"},
+       StyleCodes::kTranslate, "auto"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine command_line = Parse(c.arguments);
+    ASSERT_EQ(command_line.request, CommandRequest::kConvert)
+        << Shown(c.arguments) << ": " << command_line.usage_problem;
+    EXPECT_EQ(command_line.styles, c.styles) << Shown(c.arguments);
+    EXPECT_EQ(command_line.from_encoding, c.from_encoding) << Shown(c.arguments);
+  }
 }
 
 TEST(CommandLine, UsageProblemsAreNamed) {
@@ -119,14 +176,26 @@ TEST(CommandLine, UsageProblemsAreNamed) {
       {{"in.sub", "--format"}, "option '--format' needs a value"},
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"-f", "nope", "in.sub"}, "unknown format 'nope' (--list-formats shows them)"},
-      {{"-f", "SRT", "-r", "25", "in.sub"}, "unknown format 'SRT' (--list-formats shows them)"},
       {{"-f", "0", "in.sub"}, "unknown format '0' (--list-formats shows them)"},
       {{"-f", "23", "in.sub"}, "unknown format '23' (--list-formats shows them)"},
       {{"-f", "", "in.sub"}, "unknown format '' (--list-formats shows them)"},
       {{"-r", "25", "in.sub"}, "no output format chosen (-f NAME; --list-formats shows them)"},
       {{"-f", "srt", "-r", "25"}, "no input file given"},
       {{"-f", "srt", "-r", "25", "--"}, "no input file given"},
-      {{"-f", "srt", "in.sub"}, "the srt format needs the frame rate (-r RATE)"},
+      {{"-f", "srt", "--styles", "bold", "in.sub"},
+       "--styles takes keep, strip or translate, not 'bold'"},
+      {{"-f", "srt", "--shift", "1:30", "in.sub"},
+       "--shift takes seconds (-1.5) or [-]hh:mm:ss[.mmm], not '1:30'"},
+      {{"-f", "srt", "--from-encoding", "no-such-code", "in.sub"},
+       "unknown encoding 'no-such-code' (--from-encoding)"},
+      {{"-f", "srt", "--to-encoding=", "in.sub"}, "unknown encoding '' (--to-encoding)"},
+      {{"-f", "macsub", "--to-fps", "0", "in.sub"}, "--to-fps takes a positive frame rate, not '0'"},
+      {{"-f", "srt", "--to-fps", "25", "in.sub"},
+       "--to-fps is for the formats that write frame numbers (" + FrameNumberFormats() +
+           "), not srt"},
+      {{"-f", "srt", "-", "a.sub", "-"}, "standard input (-) can be read only once"},
+      {{"-f", "srt", "-d", "out", "-"},
+       "standard input (-) has no name to write into the -d folder; use -o"},
       {{"-f", "custom", "-r", "25", "in.sub"}, "the custom format needs --template FILE"},
       {{"-f", "srt", "-r", "25", "--newline", "", "in.sub"},
        "--template, --time-structure and --newline are for the custom format only"},

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+// Two cues at 25 frames per second, and the same as SubRip.
+constexpr std::string_view kCues = "{25}{50}Hello|World\r\n{75}{100}Bye";
+constexpr std::string_view kCuesAsSubRip =
+    "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\nWorld\r\n\r\n"
+    "2\r\n00:00:03,000 --> 00:00:04,000\r\nBye\r\n\r\n";
+// The same cues at 50 frames per second.
+constexpr std::string_view kCuesAt50AsSubRip =
+    "1\r\n00:00:00,500 --> 00:00:01,000\r\nHello\r\nWorld\r\n\r\n"
+    "2\r\n00:00:01,500 --> 00:00:02,000\r\nBye\r\n\r\n";
+
+class BatchOptionsTest : public testing::Test {
+ protected:
+  BatchOptionsTest() { WriteFileBytes(folder_.File("ep01.sub"), kCues); }
+
+  ProgramRun Run(const Arguments& arguments, std::string_view standard_input = {}) {
+    return RunRivletWithArguments(folder_.Path(), arguments, standard_input);
+  }
+  std::string Bytes(std::string_view name) { return ReadFileBytes(folder_.File(name)); }
+
+  TempFolder folder_;
+};
+
+TEST_F(BatchOptionsTest, BadOptionValuesAreUsageErrorsBeforeAnythingIsRead) {
+  const std::vector<Arguments> cases = {
+      {"-f", "srt", "-r", "25", "--shift", "soon", "ep01.sub"},
+      {"-f", "srt", "-r", "25", "--shift=1:5:00", "ep01.sub"},
+      {"-f", "srt", "-r", "25", "--styles", "bold", "ep01.sub"},
+      {"-f", "srt", "-r", "25", "--from-encoding", "klingon-8", "ep01.sub"},
+      {"-f", "srt", "-r", "25", "--to-encoding", "klingon-8", "ep01.sub"},
+      {"-f", "srt", "-r", "25", "--to-fps", "30", "ep01.sub"},
+      {"-f", "macsub", "--to-fps", "fast", "ep01.sub"},
+      {"-f", "srt", "-r", "25", "-d", ".", "-"},
+      {"-f", "srt", "-r", "25", "-", "-"},
+  };
+  const std::set<std::string> files_before = FileNames(folder_.Path());
+  for (const Arguments& arguments : cases) {
+    // A bad stream on standard input would fail as well: it is never read.
+    const ProgramRun run = Run(arguments, "not subtitles");
+    EXPECT_EQ(run.exit_code, 2) << Shown(arguments);
+    EXPECT_EQ(run.output, "") << Shown(arguments);
+    EXPECT_TRUE(run.errors.ends_with("Usage: rivlet [OPTIONS] INPUT...  (rivlet --help lists "
+                                     "the options)\n"))
+        << Shown(arguments) << run.errors;
+    EXPECT_EQ(FileNames(folder_.Path()), files_before) << Shown(arguments);
+  }
+}
+
+TEST_F(BatchOptionsTest, AnInputThatFailsIsExitCode1AndTheOthersAreConverted) {
+  WriteFileBytes(folder_.File("rated.sub"), "{1}{1}25\r\n" + std::string(kCues));
+  WriteFileBytes(folder_.File("prose.sub"), "Dear diary\r\nnothing happened\r\n");
+  struct Case {
+    Arguments arguments;
+    std::string error_line;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "srt", "ep01.sub", "rated.sub"},
+       "ep01.sub: no frame rate: give -r RATE (the file has no first line {1}{1}RATE)"},
+      {{"-f", "srt", "-r", "25", "prose.sub", "rated.sub"}, "prose.sub: not a MicroDVD file"},
+      {{"-f", "srt", "-r", "25", "missing.sub", "rated.sub"}, "missing.sub: file not found"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder_.File("rated.Srt"));
+    const ProgramRun run = Run(c.arguments);
+    EXPECT_EQ(run.exit_code, 1) << Shown(c.arguments);
+    EXPECT_EQ(run.errors, "rivlet: " + c.error_line + "\n") << Shown(c.arguments);
+    EXPECT_EQ(Bytes("rated.Srt"), kCuesAsSubRip) << Shown(c.arguments);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("ep01.Srt")));
+}
+
+TEST_F(BatchOptionsTest, TheFrameRateLineGivesTheRateIsNoCueAndADifferingRateWinsWithAWarning) {
+  struct Case {
+    std::string first_line;
+    Arguments options;
+    std::string_view subrip;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {"{1}{1}25", {}, kCuesAsSubRip, ""},
+      {"{0}{0}50.000", {}, kCuesAt50AsSubRip, ""},
+      {"{1}{1}25", {"-r", "25.0"}, kCuesAsSubRip, ""},
+      {"{1}{1}25 ", {"-r", "50"}, kCuesAt50AsSubRip,
+       "rivlet: in.sub: the first line declares 25 frames per second; -r 50 is used\n"},
+      {"{1}{1}23.976", {"-r", "25"}, kCuesAsSubRip,
+       "rivlet: in.sub: the first line declares 23.976 frames per second; -r 25 is used\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(folder_.File("in.sub"), c.first_line + "\r\n" + std::string(kCues));
+    Arguments arguments = {"-f", "srt", "-o", "-", "in.sub"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 0) << c.first_line << run.errors;
+    EXPECT_EQ(run.output, c.subrip) << Shown(arguments);
+    EXPECT_EQ(run.errors, c.warning) << Shown(arguments);
+  }
+}
+
+TEST_F(BatchOptionsTest, OnlyAPositiveDecimalRateOnTheFirstLineIsAFrameRateLine) {
+  // A format that copies frames shows whether the first line became a cue.
+  const auto macsub_of = [this](const std::string& input) {
+    WriteFileBytes(folder_.File("in.sub"), input);
+    const ProgramRun run = Run({"-f", "macsub", "-o", "-", "in.sub"});
+    EXPECT_EQ(run.exit_code, 0) << input << run.errors;
+    return run.output;
+  };
+  const std::string alone = macsub_of("{25}{50}Hi");
+  for (const std::string line : {"{1}{1}25", "{0}{0}29.97", "{1}{1}23.976\t", "{1}{1}25."}) {
+    EXPECT_EQ(macsub_of(line + "\r\n{25}{50}Hi"), alone) << line;
+  }
+  for (const std::string line :
+       {"{1}{1}0", "{1}{1}-25", "{1}{1}25fps", "{2}{2}25", "{1}{1}2.5E1", "{1}{1}", "{1}{2}25",
+        "{1}{1}.5"}) {
+    EXPECT_EQ(macsub_of(line + "\r\n{25}{50}Hi"), macsub_of(line) + alone) << line;
+  }
+}
+
+TEST_F(BatchOptionsTest, StandardInputAndOutputArePipesWithMessagesOnStandardError) {
+  struct Case {
+    Arguments arguments;
+    std::string_view standard_input;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "srt", "-r", "25", "-"}, kCues},
+      {{"-f", "SRT", "-r", "25", "-o", "-", "-"}, kCues},
+      {{"-f", "Srt", "-r", "25", "-o", "-", "ep01.sub"}, ""},
+      {{"-f", "srt", "-"}, "{1}{1}25\r\n{25}{50}Hello|World\r\n{75}{100}Bye"},
+  };
+  const std::set<std::string> files_before = FileNames(folder_.Path());
+  for (const Case& c : cases) {
+    const ProgramRun run = Run(c.arguments, c.standard_input);
+    EXPECT_EQ(run.exit_code, 0) << Shown(c.arguments) << run.errors;
+    EXPECT_EQ(run.output, kCuesAsSubRip) << Shown(c.arguments);
+    EXPECT_EQ(run.errors, "") << Shown(c.arguments);
+    EXPECT_EQ(FileNames(folder_.Path()), files_before) << Shown(c.arguments);
+  }
+  // Standard input into a named file.
+  const ProgramRun named = Run({"-f", "srt", "-r", "25", "-o", "piped", "-"}, kCues);
+  EXPECT_EQ(named.exit_code, 0) << named.errors;
+  EXPECT_EQ(Bytes("piped.Srt"), kCuesAsSubRip);
+}
+
+TEST_F(BatchOptionsTest, ABadStreamOnStandardInputIsRefusedWithNothingWrittenToStandardOutput) {
+  // The bad line is far down, past what a pipe holds at once.
+  std::string stream;
+  for (int cue = 0; cue < 20000; ++cue) {
+    stream += "{" + std::to_string(cue * 10) + "}{" + std::to_string(cue * 10 + 5) + "}Line\r\n";
+  }
+  stream += "not a cue\r\n{1}{2}last";
+  const ProgramRun run = Run({"-f", "srt", "-r", "25", "-"}, stream);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "rivlet: standard input: not a MicroDVD file\n");
+}
+
+TEST_F(BatchOptionsTest, ALargeStreamOnStandardInputGivesWhatTheSameFileGives) {
+  std::string stream;
+  for (int cue = 0; cue < 200000; ++cue) {
+    stream += "{" + std::to_string(cue * 10) + "}{" + std::to_string(cue * 10 + 5) + "}Line " +
+              std::to_string(cue) + "|two\r\n";
+  }
+  WriteFileBytes(folder_.File("large.sub"), stream);
+  const ProgramRun from_file = Run({"-f", "srt", "-r", "25", "large.sub"});
+  ASSERT_EQ(from_file.exit_code, 0) << from_file.errors;
+  const ProgramRun piped = Run({"-f", "srt", "-r", "25", "-"}, stream);
+  EXPECT_EQ(piped.exit_code, 0) << piped.errors;
+  EXPECT_TRUE(piped.output == Bytes("large.Srt")) << "the outputs differ";
+}
+
+}  // namespace
