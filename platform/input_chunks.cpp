@@ -20,9 +20,10 @@ unsigned UsableProcessorCount() {
 
 ChunkSettings ChunkSettings::ForThisProcess() {
   ChunkSettings settings;
-  // The calling thread writes the results out; a few workers keep it busy.
+  // The calling thread writes the results out; eight workers keep it busy
+  // with the slowest formats, and more only wait for it.
   const unsigned processors = UsableProcessorCount();
-  settings.workers = processors > 1 ? std::min(processors - 1, 4u) : 0;
+  settings.workers = processors > 1 ? std::min(processors - 1, 8u) : 0;
   return settings;
 }
 

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 
 #include <atomic>
 #include <chrono>
@@ -257,7 +258,13 @@ void TextFileWriter::Close() {
     ThrowFileError(FailingOperation::kCloseOutput, file_name_, errno);
   }
   if (temporary_name_.empty()) return;
-  if (rename(temporary_name_.c_str(), final_name_.c_str()) != 0) {
+  // Renamed over a file, ext4 writes the new one out at once, before the
+  // rename returns; swapped with it, the system writes it when it likes, and
+  // the earlier file goes with the temporary name.
+  if (renameat2(AT_FDCWD, temporary_name_.c_str(), AT_FDCWD, final_name_.c_str(),
+                RENAME_EXCHANGE) == 0) {
+    unlink(temporary_name_.c_str());
+  } else if (rename(temporary_name_.c_str(), final_name_.c_str()) != 0) {
     ThrowFileError(FailingOperation::kCloseOutput, file_name_, errno);
   }
   // Forgotten only now: a signal in between finds the name gone, which is harmless.
