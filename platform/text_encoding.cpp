@@ -18,6 +18,9 @@ constexpr std::size_t kBlockBytes = 1 << 16;
 // for what UTF-8 writes in three, nor fewer than two for four.
 constexpr std::size_t kDecodedBlockBytes = 3 * kBlockBytes;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// The detector is slow on text past ASCII (some 10 MB a second), and this much
+// of a subtitle file is many times what it needs.
+constexpr std::size_t kDetectionBytes = 1 << 20;
 
 // One iconv conversion descriptor.
 class Converter {
@@ -125,9 +128,18 @@ std::string DetectEncoding(const InputFile& input) {
   if (!detector) throw std::bad_alloc();
   const std::unique_ptr<char[]> block(new char[kBlockBytes]);
   std::uint64_t offset = 0;
-  while (const std::size_t count = input.ReadAt(block.get(), kBlockBytes, offset)) {
+  // From the first block with a byte past ASCII on; the ASCII before it goes fast.
+  std::size_t text_to_tell = 0;
+  while (text_to_tell < kDetectionBytes) {
+    const std::size_t count = input.ReadAt(block.get(), kBlockBytes, offset);
+    if (count == 0) break;
     if (uchardet_handle_data(detector.get(), block.get(), count) != 0) throw std::bad_alloc();
     offset += count;
+    if (text_to_tell > 0 || std::any_of(block.get(), block.get() + count, [](char byte) {
+          return static_cast<unsigned char>(byte) >= 0x80;
+        })) {
+      text_to_tell += count;
+    }
   }
   // Nothing to tell apart: nothing needs converting either.
   if (offset == 0) return "ASCII";

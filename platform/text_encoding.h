@@ -15,7 +15,8 @@
 // Whether iconv converts between name and UTF-8 both ways.
 bool IsKnownEncoding(std::string_view name);
 
-// The encoding that uchardet finds in the whole input, by a name iconv knows
+// The encoding that uchardet finds in the input (all of its ASCII start, and
+// a mebibyte from the first block with other bytes), by a name iconv knows
 // ("WINDOWS-1250", "UTF-8", "ASCII", ...; ASCII for an empty input); empty
 // when it cannot tell.
 std::string DetectEncoding(const InputFile& input);
