@@ -84,8 +84,8 @@ void Conversion::WarnOf(const LinesDone& done) {
   if (rules_.cut_at_character_boundary && done.first_cut != LinesDone::kNowhere) {
     diagnostics_->Warn("line " + std::to_string(LineNumberAt(input_.File(), done.first_cut)) +
                        ": longer than " + std::to_string(rules_.longest_line) +
-                       " bytes; such lines are cut to their first " +
-                       std::to_string(rules_.longest_line) + " at a character boundary");
+                       " bytes; such lines are cut to at most " +
+                       std::to_string(rules_.longest_line) + " bytes where a character begins");
   }
   if (rules_.warn_of_disorder && done.first_disorder != LinesDone::kNowhere) {
     diagnostics_->Warn("line " +
