@@ -79,7 +79,14 @@ std::int64_t RetimedFrame(CueTime time, double frame_rate, double output_rate,
     return std::max(time.FrameNumber(), 0);
   }
   if (!IsUsableFrameRate(output_rate)) RefuseFrameRate();
-  const double frames = ShiftedSeconds(time, frame_rate, shift_milliseconds) * output_rate;
+  // Not from the 11-digit time: its rounding, scaled by the rate, could move an
+  // exact half (750 frames at 23.976 are 937.5 at 29.97) off the half.
+  double seconds =
+      time.IsFrame()
+          ? TimeInSeconds(time.FrameNumber(), frame_rate)
+          : static_cast<double>(std::max<std::int64_t>(time.MillisecondCount(), 0)) / 1000;
+  seconds += static_cast<double>(shift_milliseconds) / 1000;
+  const double frames = seconds > 0 ? seconds * output_rate : 0;
   return SaturatedCount(
       RoundedUnits(std::min(frames, std::numeric_limits<double>::max()), 0, TimeRounding::kNearest));
 }

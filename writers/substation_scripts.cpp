@@ -4,6 +4,7 @@
 
 #include "timecode/clock.h"
 #include "writers/cue_text.h"
+#include "writers/style_markup.h"
 
 namespace {
 
@@ -64,9 +65,11 @@ void WriteScript(Conversion& conversion, const WriterSettings& settings,
   file.Line("[Events]");
   file.Line(version.event_format);
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(version.event_opening, ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming),
-             ',', ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), version.event_middle,
-             JoinedLines(cue, LineBreakMarkup::kAss));
+    out.Write(version.event_opening, ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming),
+              ',', ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming),
+              version.event_middle);
+    WriteStyledLines(out, cue, StyleMarkup::kSubStation, LineBreakMarkup::kAss);
+    out.Line();
   });
 }
 

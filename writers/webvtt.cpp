@@ -1,8 +1,9 @@
 #include "writers/webvtt.h"
 
-#include <string_view>
+#include <cstddef>
 
 #include "timecode/clock.h"
+#include "writers/style_markup.h"
 
 void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -14,9 +15,11 @@ void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(ClockText(cue.start, frame_rate, ClockStyle::kVtt, retiming), " --> ",
              ClockText(cue.end, frame_rate, ClockStyle::kVtt, retiming));
-    // An empty line would end the cue.
-    for (const std::string_view line : cue.lines) {
-      if (!line.empty()) out.Line(line);
+    for (std::size_t index = 0; index < cue.lines.size(); ++index) {
+      // An empty line would end the cue.
+      if (cue.lines[index].empty()) continue;
+      WriteStyledLine(out, cue.lines[index], SpansOfLine(cue, index), StyleMarkup::kWebVtt);
+      out.Line();
     }
     out.Line();
   });

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+
+// The formats only batch mode offers, and --clean SubRip and SubStation Alpha,
+// through the real binary; then read back by the players' own readers.
+
+namespace {
+
+std::string Golden(const std::string& name) {
+  return ReadFileBytes(std::string(RIVLET_TEST_DATA) + "/golden/batch_targets/" + name);
+}
+
+class BatchTargetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFileBytes(folder_.File("ep01.sub"), Golden("example.sub")); }
+
+  ProgramRun Run(std::vector<std::string> arguments) {
+    arguments.push_back("ep01.sub");
+    return RunRivletWithArguments(folder_.Path(), arguments);
+  }
+
+  // Runs the conversion into out.EXTENSION and returns the file's bytes.
+  std::string Converted(std::vector<std::string> arguments, const std::string& extension) {
+    arguments.insert(arguments.end(), {"-o", "out"});
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+    EXPECT_EQ(run.errors, "") << Shown(arguments);
+    return ReadFileBytes(folder_.File("out" + extension));
+  }
+
+  TempFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(BatchTargetsTest, EachTargetWritesItsGoldenBytes) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string extension;
+    std::string golden;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "vtt"}, ".vtt", "example.vtt"},
+      {{"-f", "ass"}, ".ass", "example.ass"},
+      {{"-f", "microdvd", "--to-fps", "25"}, ".sub", "example_25fps.sub"},
+      {{"-f", "srt", "--clean"}, ".Srt", "clean.Srt"},
+      {{"-f", "ssa", "--clean"}, ".Ssa", "clean.Ssa"},
+      // Its own rate and the codes kept: MicroDVD gives back what it read.
+      {{"-f", "microdvd", "--styles", "keep"}, ".sub", "example.sub"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Converted(c.arguments, c.extension), Golden(c.golden)) << Shown(c.arguments);
+  }
+}
+
+TEST_F(BatchTargetsTest, ShiftAndOutputRateMoveEveryCue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string extension;
+    // The line written for the cue {375}{750}Hello|World, and for {0}{24}First cue.
+    std::string moved_cue;
+    std::string first_cue;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "srt", "--clean", "--shift", "-1.5"}, ".Srt", "00:00:14,141 --> 00:00:29,781",
+       "00:00:00,000 --> 00:00:00,000"},
+      // Without --clean the moved time is cut as always.
+      {{"-f", "srt", "--shift", "00:01:00.5"}, ".Srt", "00:01:16,140 --> 00:01:31,780",
+       "00:01:00,500 --> 00:01:01,500"},
+      {{"-f", "vtt", "--shift", "+2"}, ".vtt", "00:00:17.641 --> 00:00:33.281",
+       "00:00:02.000 --> 00:00:03.001"},
+      {{"-f", "ass", "--shift", "-0.005"}, ".ass", "0:00:15.64,0:00:31.28",
+       "0:00:00.00,0:00:01.00"},
+      // Frame formats: the nearest frame at the output rate.
+      {{"-f", "mplayer", "--to-fps", "25"}, ".Mpl", "391,782,0,Hello|World", "0,25,0,First cue"},
+      {{"-f", "mplayer", "--shift", "1"}, ".Mpl", "399,774,0,Hello|World", "24,48,0,First cue"},
+      {{"-f", "macsub", "--to-fps", "50", "--shift", "-1"}, ".Scr", "/732", "/0\r\nFirst cue"},
+      {{"-f", "pjs", "--to-fps", "29.97"}, ".Pjs", "    469,    938, \"Hello|World\"",
+       "      0,     30, \"First cue\""},
+      {{"-f", "microdvd", "--to-fps", "29.97", "--shift", "0.5"}, ".sub", "{484}{952}Hello|World",
+       "{15}{45}First cue"},
+  };
+  for (const Case& c : cases) {
+    const std::string written = Converted(c.arguments, c.extension);
+    EXPECT_NE(written.find(c.moved_cue), std::string::npos) << Shown(c.arguments) << written;
+    EXPECT_NE(written.find(c.first_cue), std::string::npos) << Shown(c.arguments) << written;
+  }
+  // Without either option the frame formats copy the frames as written.
+  WriteFileBytes(folder_.File("ep01.sub"), "{0375}{0750}Hello|World\r\n");
+  EXPECT_EQ(Converted({"-f", "mplayer"}, ".Mpl"), "0375,0750,0,Hello|World\r\n");
+}
+
+TEST_F(BatchTargetsTest, MicroDvdOutputOverTheInputIsRefusedWithTheWayOut) {
+  const ProgramRun run = Run({"-f", "microdvd"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.errors.find("-o"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("-d"), std::string::npos) << run.errors;
+  EXPECT_EQ(ReadFileBytes(folder_.File("ep01.sub")), Golden("example.sub"));
+}
+
+// Read back by ffmpeg and by aeidon (Gaupol's library): every cue at its time
+// with its text.
+namespace {
+
+struct ReadCue {
+  std::int64_t start_ms;
+  std::int64_t end_ms;
+  std::string text;  // the display lines joined by "|", tags left out
+};
+
+std::string Quoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (const char c : argument) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// The standard output of a shell command, or nothing when it failed.
+std::optional<std::string> OutputOf(const std::string& command) {
+  FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string output;
+  char buffer[4096];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+  if (pclose(pipe) != 0) return std::nullopt;
+  return output;
+}
+
+// The text without HTML-like tags and SubStation override blocks, which the
+// readers may leave in.
+std::string WithoutTags(const std::string& text) {
+  std::string plain;
+  char tag_end = '\0';
+  for (const char c : text) {
+    if (tag_end == '\0' && (c == '<' || c == '{')) tag_end = c == '<' ? '>' : '}';
+    if (tag_end == '\0' && c != '\r') plain += c;
+    if (c == tag_end) tag_end = '\0';
+  }
+  return plain;
+}
+
+std::int64_t SubRipMilliseconds(const std::string& clock) {
+  const int hours = std::stoi(clock.substr(0, 2));
+  const int minutes = std::stoi(clock.substr(3, 2));
+  const int seconds = std::stoi(clock.substr(6, 2));
+  const int milliseconds = std::stoi(clock.substr(9, 3));
+  return ((hours * 60 + minutes) * 60 + seconds) * 1000LL + milliseconds;
+}
+
+// The cues of a SubRip text such as ffmpeg writes.
+std::vector<ReadCue> SubRipCues(const std::string& subrip) {
+  std::vector<ReadCue> cues;
+  std::istringstream lines(WithoutTags(subrip));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t arrow = line.find(" --> ");
+    if (arrow == std::string::npos) continue;
+    ReadCue cue{SubRipMilliseconds(line.substr(0, arrow)), SubRipMilliseconds(line.substr(arrow + 5)),
+                ""};
+    while (std::getline(lines, line) && !line.empty()) {
+      if (!cue.text.empty()) cue.text += '|';
+      cue.text += line;
+    }
+    cues.push_back(cue);
+  }
+  return cues;
+}
+
+constexpr const char* kAeidonScript =
+    "import sys, aeidon\n"
+    "project = aeidon.Project()\n"
+    "project.open_main(sys.argv[1], 'utf_8')\n"
+    "for cue in project.subtitles:\n"
+    "    print('%d %d %s' % (round(cue.start_seconds * 1000), round(cue.end_seconds * 1000),\n"
+    "                        cue.main_text.replace('\\n', '|')))\n";
+
+// A Python that has aeidon, the system's first (a user's own Python may lack it).
+std::optional<std::string> PythonWithAeidon() {
+  for (const std::string python : {"/usr/bin/python3", "python3"}) {
+    if (OutputOf(Quoted(python) + " -c 'import aeidon'")) return python;
+  }
+  return std::nullopt;
+}
+
+std::vector<ReadCue> AeidonCues(const std::string& python, const std::string& path) {
+  std::vector<ReadCue> cues;
+  const std::optional<std::string> output =
+      OutputOf(Quoted(python) + " -c " + Quoted(kAeidonScript) + " " + Quoted(path));
+  if (!output) return cues;
+  std::istringstream lines(WithoutTags(*output));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    ReadCue cue;
+    fields >> cue.start_ms >> cue.end_ms;
+    std::getline(fields >> std::ws, cue.text);
+    cues.push_back(cue);
+  }
+  return cues;
+}
+
+struct ReadBack {
+  std::vector<std::string> arguments;
+  std::string extension;
+  // What the format can show: milliseconds, or hundredths as milliseconds.
+  std::vector<ReadCue> cues;
+  // A reader's own rounding of frame times.
+  std::int64_t tolerance_ms;
+};
+
+// The example's cues, at 23.976 frames per second.
+std::vector<ReadCue> ExampleCues(bool hundredths) {
+  if (hundredths) {
+    return {{0, 1000, "First cue"},
+            {15640, 31280, "Hello|World"},
+            {41710, 43710, "Three|lines|here"},
+            {125000, 129300, "Bye, now"}};
+  }
+  return {{0, 1001, "First cue"},
+          {15641, 31281, "Hello|World"},
+          {41708, 43710, "Three|lines|here"},
+          {125000, 129296, "Bye, now"}};
+}
+
+std::vector<ReadBack> ReadBacks() {
+  return {
+      {{"-f", "vtt"}, ".vtt", ExampleCues(false), 0},
+      {{"-f", "srt", "--clean"}, ".Srt", ExampleCues(false), 0},
+      {{"-f", "ass"}, ".ass", ExampleCues(true), 0},
+      {{"-f", "ssa", "--clean"}, ".Ssa", ExampleCues(true), 0},
+      {{"-f", "microdvd"}, ".sub", ExampleCues(false), 1},
+  };
+}
+
+void ExpectCues(const std::vector<ReadCue>& read, const ReadBack& expected,
+                const std::string& reader) {
+  ASSERT_EQ(read.size(), expected.cues.size()) << reader << " " << Shown(expected.arguments);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(reader + " " + Shown(expected.arguments) + " cue " + std::to_string(i + 1));
+    EXPECT_LE(std::llabs(read[i].start_ms - expected.cues[i].start_ms), expected.tolerance_ms)
+        << read[i].start_ms;
+    EXPECT_LE(std::llabs(read[i].end_ms - expected.cues[i].end_ms), expected.tolerance_ms)
+        << read[i].end_ms;
+    EXPECT_EQ(read[i].text, expected.cues[i].text);
+  }
+}
+
+}  // namespace
+
+TEST_F(BatchTargetsTest, FfmpegReadsEveryCueAtItsTime) {
+  if (!OutputOf("ffmpeg -version")) GTEST_SKIP() << "ffmpeg is not installed";
+  for (const ReadBack& read_back : ReadBacks()) {
+    Converted(read_back.arguments, read_back.extension);
+    const std::optional<std::string> subrip = OutputOf(
+        "ffmpeg -v error -i " + Quoted(folder_.File("out" + read_back.extension)) + " -f srt -");
+    ASSERT_TRUE(subrip) << "ffmpeg refused " << Shown(read_back.arguments);
+    ExpectCues(SubRipCues(*subrip), read_back, "ffmpeg");
+  }
+}
+
+TEST_F(BatchTargetsTest, AeidonReadsEveryCueAtItsTime) {
+  const std::optional<std::string> python = PythonWithAeidon();
+  if (!python) GTEST_SKIP() << "python3-aeidon is not installed";
+  for (const ReadBack& read_back : ReadBacks()) {
+    Converted(read_back.arguments, read_back.extension);
+    std::vector<ReadCue> read = AeidonCues(*python, folder_.File("out" + read_back.extension));
+    // aeidon takes MicroDVD's frame-rate line for a cue of its own (and sorts it by its time).
+    std::erase_if(read, [](const ReadCue& cue) { return cue.text == "23.976"; });
+    ExpectCues(read, read_back, "aeidon");
+  }
+}
