@@ -20,6 +20,9 @@ command -v pkg-config >/dev/null || missing+=(pkg-config)
 command -v tmux >/dev/null || missing+=(tmux)
 command -v python3 >/dev/null || missing+=(python3)
 [ -x /usr/bin/time ] || missing+=(time)
+# The players' readers that the batch targets' tests read the outputs back with.
+command -v ffmpeg >/dev/null || missing+=(ffmpeg)
+[ -d /usr/lib/python3/dist-packages/aeidon ] || missing+=(python3-aeidon)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
 if [ ${#missing[@]} -gt 0 ]; then
