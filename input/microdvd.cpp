@@ -1,6 +1,8 @@
 #include "input/microdvd.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -42,31 +44,69 @@ MicroDvdCue ParseCue(std::string_view line) {
 
 namespace {
 
+// The value of the digits in the top bytes of eight, the bytes below them
+// zero: three multiplications, each joining neighbours into a number of twice
+// as many digits.
+std::uint32_t ValueOfDigitBytes(std::uint64_t bytes) {
+  bytes = (bytes & 0x0F0F0F0F0F0F0F0F) * (10 * 256 + 1) >> 8;
+  bytes = (bytes & 0x00FF00FF00FF00FF) * (100 * 65536 + 1) >> 16;
+  return static_cast<std::uint32_t>((bytes & 0x0000FFFF0000FFFF) * (10000 * (1ull << 32) + 1) >> 32);
+}
+
+// One "{digits}" field at cursor, up to nine digits: its digits and their
+// value, and cursor past its "}"; false for anything else. Where the line has
+// eight bytes after the "{", they are read at once and the first that is no
+// digit found among them; a field of eight digits or more, or near the line's
+// end, is read byte by byte.
+bool TakePlainFrameField(const char*& cursor, const char* end, std::string_view& field,
+                         std::uint32_t& value) {
+  if (cursor == end || *cursor != '{') return false;
+  const char* const digits = cursor + 1;
+  if (std::endian::native == std::endian::little && end - digits >= 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, digits, sizeof bytes);
+    // A digit's byte less '0' is below 10; the top bit of each byte says no digit.
+    const std::uint64_t offsets = bytes ^ 0x3030303030303030;
+    const std::uint64_t non_digits =
+        (((offsets & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | offsets) & 0x8080808080808080;
+    if (non_digits != 0) {
+      const auto length = static_cast<std::size_t>(std::countr_zero(non_digits) / 8);
+      if (digits[length] != '}') return false;
+      value = length == 0 ? 0 : ValueOfDigitBytes(bytes << (64 - 8 * length));
+      field = std::string_view(digits, length);
+      cursor = digits + length + 1;
+      return true;
+    }
+  }
+  const char* at = digits;
+  std::uint32_t sum = 0;
+  while (at != end && static_cast<unsigned char>(*at - '0') <= 9) {
+    sum = sum * 10 + static_cast<std::uint32_t>(*at - '0');
+    ++at;
+  }
+  const auto length = static_cast<std::size_t>(at - digits);
+  if (at == end || *at != '}' || length > 9) return false;
+  value = sum;
+  field = std::string_view(digits, length);
+  cursor = at + 1;
+  return true;
+}
+
 // The frame fields of a line that begins "{digits}{digits}", as nearly every
 // line does, taken in one scan that also settles its shape; false for any
 // other line. Up to nine digits a field, which always fit in 32 bits.
 bool TakePlainFrameFields(const char*& at, const char* end, Cue& cue) {
   const char* cursor = at;
   std::string_view fields[2];
-  std::int32_t frames[2];
-  for (int field = 0; field < 2; ++field) {
-    if (cursor == end || *cursor != '{') return false;
-    const char* const digits = ++cursor;
-    std::uint32_t value = 0;
-    while (cursor != end && static_cast<unsigned char>(*cursor - '0') <= 9) {
-      value = value * 10 + static_cast<std::uint32_t>(*cursor - '0');
-      ++cursor;
-    }
-    const auto length = static_cast<std::size_t>(cursor - digits);
-    if (cursor == end || *cursor != '}' || length > 9) return false;
-    fields[field] = std::string_view(digits, length);
-    frames[field] = static_cast<std::int32_t>(value);
-    ++cursor;
+  std::uint32_t frames[2];
+  if (!TakePlainFrameField(cursor, end, fields[0], frames[0]) ||
+      !TakePlainFrameField(cursor, end, fields[1], frames[1])) {
+    return false;
   }
   cue.start_frame_text = fields[0];
   cue.end_frame_text = fields[1];
-  cue.start = CueTime::Frame(frames[0]);
-  cue.end = CueTime::Frame(frames[1]);
+  cue.start = CueTime::Frame(static_cast<std::int32_t>(frames[0]));
+  cue.end = CueTime::Frame(static_cast<std::int32_t>(frames[1]));
   at = cursor;
   return true;
 }

@@ -60,6 +60,31 @@ TEST(ParseCue, TakesTheFieldsApart) {
   }
 }
 
+// The plain fields are read eight bytes at a time where the line has them:
+// every field length, at every distance from the line's end, with the line in
+// a heap block of its own size so that a read past it shows under a sanitizer.
+TEST(ParseCue, PlainFieldsNearTheLineEnd) {
+  const std::string digits = "9876543210";
+  for (std::size_t first = 0; first <= digits.size(); ++first) {
+    for (std::size_t second = 0; second <= digits.size(); ++second) {
+      for (const std::string tail : {"", "}", "x", "|y", "Hello there"}) {
+        const std::string text = "{" + digits.substr(0, first) + "}{" +
+                                 digits.substr(digits.size() - second) + "}" + tail;
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+          const std::vector<char> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut));
+          const std::string_view line(bytes.data(), bytes.size());
+          const MicroDvdCue parsed = ParseCue(line);
+          EXPECT_EQ(parsed.is_cue_line, IsCueLine(line)) << line;
+          EXPECT_EQ(parsed.cue.start.FrameNumber(), ParseFrameNumber(parsed.cue.start_frame_text))
+              << line;
+          EXPECT_EQ(parsed.cue.end.FrameNumber(), ParseFrameNumber(parsed.cue.end_frame_text))
+              << line;
+        }
+      }
+    }
+  }
+}
+
 TEST(ParseFrameNumber, ReadsWholeNumbersOrGivesZero) {
   struct Case {
     const char* text;
