@@ -107,7 +107,7 @@ std::string ThroughTemplate(const std::string& input_bytes, const ChunkSettings&
 // (as batch mode does) or not.
 TEST(ChunkedConversion, EveryWriterWritesWhatItWritesAlone) {
   for (const Input& input : Inputs()) {
-    for (const OutputFormat& format : OutputFormats()) {
+    for (const OutputFormat& format : AllOutputFormats()) {
       if (format.needs_template) continue;  // the template is below
       const std::string alone = Converted(format, input.bytes, kNoThreads, InputShape::kTested);
       for (const ChunkSettings& chunking : kChunkings) {

@@ -37,7 +37,7 @@ TEST(LongLines, PassWholeThroughEveryWriterWhenTheReaderKeepsThem) {
   }
   const ChunkSettings one_thread{.workers = 0};
   const ChunkSettings chunked{.chunk_bytes = 512, .result_bytes = 4096, .workers = 2};
-  for (const OutputFormat& format : OutputFormats()) {
+  for (const OutputFormat& format : AllOutputFormats()) {
     // The custom format fills its template by its own rule, which cuts at 255.
     if (format.needs_template) continue;
     for (const ChunkSettings& chunking : {one_thread, chunked}) {
