@@ -69,10 +69,21 @@ bool TakePlainFrameField(const char*& cursor, const char* end, std::string_view&
     const std::uint64_t offsets = bytes ^ 0x3030303030303030;
     const std::uint64_t non_digits =
         (((offsets & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | offsets) & 0x8080808080808080;
+    std::size_t length = 8;
     if (non_digits != 0) {
-      const auto length = static_cast<std::size_t>(std::countr_zero(non_digits) / 8);
-      if (digits[length] != '}') return false;
+      length = static_cast<std::size_t>(std::countr_zero(non_digits) / 8);
       value = length == 0 ? 0 : ValueOfDigitBytes(bytes << (64 - 8 * length));
+    } else if (end - digits >= 10 && static_cast<unsigned char>(digits[8] - '0') <= 9) {
+      // Nine digits, as frames from about four days on at 25 frames a second have.
+      length = 9;
+      value = ValueOfDigitBytes(bytes) * 10 + static_cast<std::uint32_t>(digits[8] - '0');
+    } else if (end - digits >= 9) {
+      value = ValueOfDigitBytes(bytes);
+    } else {
+      length = 0;  // eight digits that end the line: byte by byte below
+    }
+    if (length != 0 || non_digits != 0) {
+      if (digits[length] != '}') return false;
       field = std::string_view(digits, length);
       cursor = digits + length + 1;
       return true;

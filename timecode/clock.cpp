@@ -123,8 +123,19 @@ char* PutTimeClock(char* out, CueTime time, double frame_rate, ClockStyle style,
     const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
     const std::uint32_t minutes = minutes_and_seconds / 60;
     const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
-    if (hours < 100 && std::endian::native == std::endian::little) {
-      return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, layout);
+    if (hours < 10000 && std::endian::native == std::endian::little) {
+      // The hundreds of hours, then the rest as for two-digit hours, whose
+      // last digit is that of the hours.
+      if (hours >= 100 && !layout.last_hour_digit_only) {
+        const unsigned hundreds = hours / 100;
+        if (hundreds >= 10) {
+          PutTwoDigits(out, hundreds);
+          out += 2;
+        } else {
+          *out++ = static_cast<char>('0' + hundreds);
+        }
+      }
+      return PutTwoDigitHourClock(out, hours % 100, minutes, seconds_left, fraction, layout);
     }
     char hours_text[16];
     const char* const hours_end =
