@@ -123,6 +123,9 @@ def list_formats(binary):
     formats = []
     listing = subprocess.run([binary, "--list-formats"], check=True, capture_output=True, text=True)
     for line in listing.stdout.splitlines():
+        # Formats that batch mode alone offers have no menu number.
+        if not line.split(None, 1)[0].isdigit():
+            continue
         number, rest = line.split(None, 1)
         name, rest = rest.split(None, 1)
         label, extension = rest.rsplit(None, 1)
