@@ -258,13 +258,10 @@ void TextFileWriter::Close() {
     ThrowFileError(FailingOperation::kCloseOutput, file_name_, errno);
   }
   if (temporary_name_.empty()) return;
-  // Renamed over a file, ext4 writes the new one out at once, before the
-  // rename returns; swapped with it, the system writes it when it likes, and
-  // the earlier file goes with the temporary name.
-  if (renameat2(AT_FDCWD, temporary_name_.c_str(), AT_FDCWD, final_name_.c_str(),
-                RENAME_EXCHANGE) == 0) {
-    unlink(temporary_name_.c_str());
-  } else if (rename(temporary_name_.c_str(), final_name_.c_str()) != 0) {
+  // A plain rename over the earlier file, never a swap and unlink: ext4 then
+  // puts the new bytes on the disk before the rename can be replayed, so a
+  // power cut leaves the earlier file or the new one whole, never an empty one.
+  if (rename(temporary_name_.c_str(), final_name_.c_str()) != 0) {
     ThrowFileError(FailingOperation::kCloseOutput, file_name_, errno);
   }
   // Forgotten only now: a signal in between finds the name gone, which is harmless.
