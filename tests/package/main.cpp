@@ -1,0 +1,32 @@
+// Converts a MicroDVD file into SAMI through the installed library:
+//   convert_to_sami INPUT OUTPUT_BASE_NAME
+// writes OUTPUT_BASE_NAME.Smi and prints its name.
+#include <algorithm>
+#include <iostream>
+
+#include "formats/output_format.h"
+#include "platform/input_file.h"
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: convert_to_sami INPUT OUTPUT_BASE_NAME\n";
+    return 2;
+  }
+  const auto formats = AllOutputFormats();
+  const auto sami = std::ranges::find(formats, "smi", &OutputFormat::name);
+  try {
+    const InputFile input(argv[1]);
+    WriterSettings settings;
+    settings.frame_rate = 25.0;
+    const ShortString written = ConvertTo(*sami, input, argv[2], settings, InputShape::kUntested);
+    std::cout << written.View() << '\n';
+  } catch (const RuntimeError& error) {
+    std::cerr << error.Subject() << ": " << error.Reason() << '\n';
+    return error.Number();
+  } catch (const Refusal& refusal) {
+    std::cerr << refusal.Message() << '\n';
+    return 1;
+  }
+}
