@@ -15,6 +15,7 @@
 #include "common/real_number.h"
 #include "custom/custom_format.h"
 #include "custom/template_file.h"
+#include "formats/input_format.h"
 #include "formats/output_format.h"
 #include "input/microdvd.h"
 #include "platform/input_file.h"
@@ -29,6 +30,13 @@ namespace {
 
 constexpr int kUsageErrorExitCode = 2;
 
+// A combination that only an input's content shows to be unusable: a usage
+// error all the same, reported with the usage line.
+class InputUsageError : public Refusal {
+ public:
+  using Refusal::Refusal;
+};
+
 std::string DecimalText(int number) {
   char digits[16];
   const auto result = std::to_chars(digits, digits + sizeof digits, number);
@@ -42,6 +50,10 @@ int ExitCodeOf(Action&& action) {
   try {
     action();
     return 0;
+  } catch (const InputUsageError& error) {
+    WriteErrorLine(error.Message());
+    WriteToStandardError(std::string(kUsageLine) + "  (rivlet --help lists the options)\n");
+    return kUsageErrorExitCode;
   } catch (const Refusal& refusal) {
     WriteErrorLine(refusal.Message());
     return 1;
@@ -219,6 +231,35 @@ bool WritesToStandardOutput(const std::string& input, const CommandLine& command
   return input == kStandardStreamName;
 }
 
+// The input's format: forced by --from, else told from its content.
+const InputFormat& InputFormatOf(const InputFile& input, const CommandLine& command_line) {
+  if (command_line.input_format != nullptr) return *command_line.input_format;
+  const InputFormat* detected = DetectInputFormat(input);
+  if (detected == nullptr) {
+    throw Refusal(input.Name() + ": not a subtitle format Rivlet reads (--from NAME forces one)");
+  }
+  return *detected;
+}
+
+// The rates of an input timed in milliseconds: none for a target that shows
+// times; a target of frame numbers takes the nearest frame at --to-fps, or at
+// -r, which then serves as the output rate.
+void TakeOutputFrameRate(const InputFile& input, const InputFormat& input_format,
+                         const BatchSettings& settings, WriterSettings& writer) {
+  const CommandLine& command_line = settings.command_line;
+  writer.frame_rate = settings.given_frame_rate.value_or(0.0);
+  if (!WritesFrameNumbers(*command_line.format)) return;
+  if (writer.output_frame_rate <= 0) {
+    if (!settings.given_frame_rate) {
+      throw InputUsageError(input.Name() + ": " + std::string(input_format.label) +
+                            " times into the frames of " +
+                            std::string(command_line.format->name) +
+                            " need --to-fps RATE (or -r RATE)");
+    }
+    writer.output_frame_rate = *settings.given_frame_rate;
+  }
+}
+
 void ConvertOne(const std::string& input, const BatchSettings& settings,
                 std::vector<FileIdentity>& written_outputs) {
   const OutputFormat& format = *settings.command_line.format;
@@ -226,12 +267,25 @@ void ConvertOne(const std::string& input, const BatchSettings& settings,
   InputWarnings warnings(input_file->Name());
   WriterSettings writer = settings.writer;
   writer.diagnostics = &warnings;
-  TakeFrameRate(*input_file, settings, writer, warnings);
+  const InputFormat& input_format = InputFormatOf(*input_file, settings.command_line);
+  ReaderSettings reader_settings;
+  if (input_format.times_are_frames) {
+    TakeFrameRate(*input_file, settings, writer, warnings);
+  } else {
+    TakeOutputFrameRate(*input_file, input_format, settings, writer);
+    reader_settings.style_codes = writer.reading.style_codes;
+    reader_settings.remove_unknown_markup = settings.command_line.clean;
+    // Cutting to the unit shown is the dialogue's way with frame times; exact
+    // milliseconds are shown to the nearest unit, so that they come back.
+    writer.rounding = TimeRounding::kNearest;
+    // The text lines of these formats are kept as long as under --clean.
+    writer.reading.longest_line = MicroDvdRules::kLongestCleanLine;
+  }
   if (WritesToStandardOutput(input, settings.command_line)) {
     writer.output_descriptor = STDOUT_FILENO;
     try {
       ConvertTo(format, *input_file, ShortString(kStandardStreamName), writer,
-                InputShape::kUntested);
+                InputShape::kUntested, input_format, reader_settings);
     } catch (const NotMicroDvdRefusal&) {
       throw Refusal(input_file->Name() + ": not a MicroDVD file");
     }
@@ -254,7 +308,8 @@ void ConvertOne(const std::string& input, const BatchSettings& settings,
   const ShortString output_base_name(base);
   try {
     // The lines are tested as they are converted: the input is read once.
-    ConvertTo(format, *input_file, output_base_name, writer, InputShape::kUntested);
+    ConvertTo(format, *input_file, output_base_name, writer, InputShape::kUntested, input_format,
+              reader_settings);
   } catch (const NotMicroDvdRefusal&) {
     throw Refusal(input + ": not a MicroDVD file");
   } catch (const OutputIsInputRefusal&) {

@@ -25,6 +25,7 @@ enum class OptionId {
   kToEncoding,
   kShift,
   kToFrameRate,
+  kFrom,
   kHelp,
   kVersion,
   kListFormats,
@@ -51,6 +52,7 @@ constexpr KnownOption kOptions[] = {
     {'\0', "to-encoding", true, OptionId::kToEncoding},
     {'\0', "shift", true, OptionId::kShift},
     {'\0', "to-fps", true, OptionId::kToFrameRate},
+    {'\0', "from", true, OptionId::kFrom},
     {'h', "help", false, OptionId::kHelp},
     {'V', "version", false, OptionId::kVersion},
     {'\0', "list-formats", false, OptionId::kListFormats},
@@ -127,6 +129,7 @@ struct UncheckedValues {
   std::optional<std::string> styles;
   std::optional<std::string> shift;
   std::optional<std::string> output_frame_rate;
+  std::optional<std::string> input_format;
 };
 
 // Stores the option; true when it is a request that ends the parse.
@@ -146,6 +149,7 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
     case OptionId::kToEncoding: command_line.to_encoding = std::string(value); return false;
     case OptionId::kShift: unchecked.shift = std::string(value); return false;
     case OptionId::kToFrameRate: unchecked.output_frame_rate = std::string(value); return false;
+    case OptionId::kFrom: unchecked.input_format = std::string(value); return false;
     case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
     case OptionId::kVersion: command_line.request = CommandRequest::kShowVersion; return true;
     case OptionId::kListFormats: command_line.request = CommandRequest::kListFormats; return true;
@@ -158,6 +162,17 @@ std::optional<StyleCodes> StyleCodesOf(std::string_view text) {
   if (text == "strip") return StyleCodes::kStrip;
   if (text == "translate") return StyleCodes::kTranslate;
   return std::nullopt;
+}
+
+// "microdvd or srt": the formats --from names.
+std::string InputFormatNamesText() {
+  std::string text;
+  const std::span<const InputFormat> formats = InputFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) text += i + 1 == formats.size() ? " or " : ", ";
+    text += formats[i].name;
+  }
+  return text;
 }
 
 // The checks of the values that need no other option.
@@ -192,6 +207,12 @@ std::optional<std::string> ValueProblem(CommandLine& command_line,
       return "--to-fps takes a positive frame rate, not '" + *unchecked.output_frame_rate + "'";
     }
     command_line.output_frame_rate = *rate;
+  }
+  if (unchecked.input_format) {
+    command_line.input_format = FindInputFormat(*unchecked.input_format);
+    if (command_line.input_format == nullptr) {
+      return "--from takes " + InputFormatNamesText() + ", not '" + *unchecked.input_format + "'";
+    }
   }
   return std::nullopt;
 }
@@ -470,7 +491,10 @@ std::string HelpText() {
          "      --shift TIME         move every cue by TIME: seconds (-1.5, +2) or\n"
          "                           [-]hh:mm:ss[.mmm]; a time below zero becomes zero\n"
          "      --to-fps RATE        write the frames of " + FrameNumberFormatsText() + "\n"
-         "                           at RATE (each the nearest frame)\n"
+         "                           at RATE (each the nearest frame, halves up); a\n"
+         "                           SubRip input needs it, or -r, for these formats\n"
+         "      --from NAME          read the inputs as " + InputFormatNamesText() + "; without it\n"
+         "                           each input's format is told from its content\n"
          "  -h, --help               show this help and exit\n"
          "  -V, --version            show the version and exit\n"
          "      --list-formats       list the formats and exit\n"

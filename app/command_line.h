@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "formats/input_format.h"
 #include "formats/output_format.h"
 #include "input/microdvd.h"
 
@@ -44,6 +45,8 @@ struct CommandLine {
   std::optional<std::int64_t> shift_milliseconds;
   // --to-fps, a usable frame rate.
   std::optional<double> output_frame_rate;
+  // --from: the input format forced; null: each input's is detected from its content.
+  const InputFormat* input_format = nullptr;
 };
 
 // GNU style: "--name=value" or "--name value", "-xvalue" or "-x value", flags

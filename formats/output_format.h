@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/short_string.h"
+#include "formats/input_format.h"
 #include "platform/input_file.h"
 #include "writers/conversion.h"
 #include "writers/writer_settings.h"
@@ -50,7 +51,10 @@ std::span<const OutputFormat> AllOutputFormats();
 // The one conversion loop: creates the output base name + the format's
 // extension from the open input, runs the format's writer and finishes both.
 // Returns the name of the file written. An untested input with a line that is
-// no cue line is refused (NotMicroDvdRefusal), its output left as it was.
+// no cue line is refused (NotMicroDvdRefusal), its output left as it was. The
+// input is read as input_format, whose reader follows reader_settings.
 ShortString ConvertTo(const OutputFormat& format, const InputFile& input,
                       const ShortString& output_base_name, const WriterSettings& settings,
-                      InputShape shape = InputShape::kTested);
+                      InputShape shape = InputShape::kTested,
+                      const InputFormat& input_format = MicroDvdInput(),
+                      const ReaderSettings& reader_settings = {});

@@ -69,7 +69,8 @@ TEST_F(BatchOptionsTest, AnInputThatFailsIsExitCode1AndTheOthersAreConverted) {
   const std::vector<Case> cases = {
       {{"-f", "srt", "ep01.sub", "rated.sub"},
        "ep01.sub: no frame rate: give -r RATE (the file has no first line {1}{1}RATE)"},
-      {{"-f", "srt", "-r", "25", "prose.sub", "rated.sub"}, "prose.sub: not a MicroDVD file"},
+      {{"-f", "srt", "-r", "25", "prose.sub", "rated.sub"},
+       "prose.sub: not a subtitle format Rivlet reads (--from NAME forces one)"},
       {{"-f", "srt", "-r", "25", "missing.sub", "rated.sub"}, "missing.sub: file not found"},
   };
   for (const Case& c : cases) {

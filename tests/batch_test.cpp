@@ -139,7 +139,8 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileWithTheDialoguesExitCode) {
     int exit_code;
   };
   const std::vector<Case> cases = {
-      {{"-f", "srt", "-r", "25", "ep03.sub"}, "ep03.sub: not a MicroDVD file", 1},
+      {{"-f", "srt", "-r", "25", "ep03.sub"},
+       "ep03.sub: not a subtitle format Rivlet reads (--from NAME forces one)", 1},
       {{"-f", "subsonic", "-r", "25", "ep04.sub"},
        "ep04.sub: output would overwrite the input ep04.sub (name it with -o, or write it into "
        "another folder with -d)",
@@ -218,7 +219,8 @@ TEST_F(BatchTest, SeveralInputsAreConvertedInOrderEachOnItsOwn) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
-            "rivlet: season/ep03.sub: not a MicroDVD file\n"
+            "rivlet: season/ep03.sub: not a subtitle format Rivlet reads "
+            "(--from NAME forces one)\n"
             "rivlet: season/ep04.sub: file not found\n");
   EXPECT_EQ(FileNames(folder_.File("season")),
             (std::set<std::string>{"ep02.sub", "ep02.Srt", "ep03.sub", "ep05.sub", "ep05.Srt"}));

@@ -81,12 +81,19 @@ std::int64_t RetimedFrame(CueTime time, double frame_rate, double output_rate,
   if (!IsUsableFrameRate(output_rate)) RefuseFrameRate();
   // Not from the 11-digit time: its rounding, scaled by the rate, could move an
   // exact half (750 frames at 23.976 are 937.5 at 29.97) off the half.
-  double seconds =
-      time.IsFrame()
-          ? TimeInSeconds(time.FrameNumber(), frame_rate)
-          : static_cast<double>(std::max<std::int64_t>(time.MillisecondCount(), 0)) / 1000;
-  seconds += static_cast<double>(shift_milliseconds) / 1000;
-  const double frames = seconds > 0 ? seconds * output_rate : 0;
+  double frames = 0;
+  if (time.IsFrame()) {
+    const double seconds = TimeInSeconds(time.FrameNumber(), frame_rate) +
+                           static_cast<double>(shift_milliseconds) / 1000;
+    frames = seconds > 0 ? seconds * output_rate : 0;
+  } else {
+    // Milliseconds times the rate, then divided: an exact half of a frame
+    // (20 ms at 25) stays a half, and goes up.
+    const double milliseconds =
+        static_cast<double>(std::max<std::int64_t>(time.MillisecondCount(), 0)) +
+        static_cast<double>(shift_milliseconds);
+    frames = milliseconds > 0 ? milliseconds * output_rate / 1000 : 0;
+  }
   return SaturatedCount(
       RoundedUnits(std::min(frames, std::numeric_limits<double>::max()), 0, TimeRounding::kNearest));
 }

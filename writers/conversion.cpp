@@ -51,7 +51,16 @@ void Conversion::TestShapeBeforeWritingInPlace() {
   line_test_ = LineTest::kNone;
 }
 
+void Conversion::FormatRecords(CueFormatter format) {
+  std::int64_t number = 0;
+  while (const Cue* cue = reader_->Next()) format(output_, *cue, ++number);
+}
+
 void Conversion::FormatCues(CueFormatter format, bool numbered) {
+  if (reader_) {
+    FormatRecords(format);
+    return;
+  }
   // Small inputs are not worth the threads.
   const LinesDone done =
       chunking_.WorthSharing(input_.Offset(), input_.FileSize())

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/short_string.h"
+#include "input/cue_reader.h"
 #include "input/microdvd.h"
 #include "platform/diagnostics.h"
 #include "platform/input_file.h"
@@ -68,6 +70,13 @@ class Conversion {
   // before the cues.
   void SkipFirstLine() { input_.ReadLineView(); }
 
+  // Reads the input's cues through the reader that open makes, one record at
+  // a time on this thread, instead of as MicroDVD lines; before the cues.
+  void ReadCuesWith(CueReaderEntry open, const ReaderSettings& settings) {
+    reader_ = open(input_, settings);
+    line_test_ = LineTest::kNone;
+  }
+
   // Calls write_cue(out, cue) once for every input line, in input order, the
   // last line included (cue.is_last), but the blank lines the rules skip; an
   // empty input gives one empty cue. Each
@@ -91,6 +100,8 @@ class Conversion {
 
  private:
   void FormatCues(CueFormatter format, bool numbered);
+  // The same through reader_: the cues in input order, numbered from 1.
+  void FormatRecords(CueFormatter format);
   // Where the output is written in place, its lines are tested before it is
   // truncated; else as they are converted.
   void TestShapeBeforeWritingInPlace();
@@ -103,4 +114,5 @@ class Conversion {
   LineTest line_test_;
   TextFileReader input_;
   TextFileWriter output_;
+  std::unique_ptr<CueReader> reader_;
 };

@@ -1,0 +1,79 @@
+#include "formats/input_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "input/microdvd.h"
+#include "input/subrip_reader.h"
+
+namespace {
+
+// Enough of the start for every probe: a few records.
+constexpr std::size_t kProbeBytes = 4096;
+
+// The first line that is not blank is a cue line or the {1}{1}RATE line. An
+// input of blank lines, or of one line of text, is MicroDVD where nothing
+// else claims it: the shape test has always let it through (the last line
+// may be any text).
+int MicroDvdProbeScore(std::string_view start) {
+  if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
+  while (!start.empty()) {
+    const std::size_t stop = start.find_first_of("\r\n");
+    const std::string_view line = start.substr(0, stop);
+    if (!IsBlankLine(line)) {
+      if (IsCueLine(line) || ParseFrameRateLine(line).has_value()) return 100;
+      const std::string_view rest =
+          stop == std::string_view::npos ? std::string_view() : start.substr(stop);
+      return rest.find_first_not_of(" \t\r\n") == std::string_view::npos ? 1 : 0;
+    }
+    if (stop == std::string_view::npos) break;
+    start.remove_prefix(stop + 1);
+  }
+  return 1;
+}
+
+constexpr std::array kInputFormats = {
+    InputFormat{"microdvd", "MicroDVD", true, MicroDvdProbeScore, nullptr},
+    InputFormat{"srt", "SubRip", false, SubRipProbeScore, OpenSubRipReader},
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::span<const InputFormat> InputFormats() { return kInputFormats; }
+
+const InputFormat& MicroDvdInput() { return kInputFormats[0]; }
+
+const InputFormat* FindInputFormat(std::string_view name) {
+  for (const InputFormat& format : kInputFormats) {
+    if (std::equal(name.begin(), name.end(), format.name.begin(), format.name.end(),
+                   [](char a, char b) { return Lower(a) == b; })) {
+      return &format;
+    }
+  }
+  return nullptr;
+}
+
+const InputFormat* DetectInputFormat(const InputFile& input) {
+  std::string start(kProbeBytes, '\0');
+  std::size_t length = 0;
+  while (length < start.size()) {
+    const std::size_t read = input.ReadAt(start.data() + length, start.size() - length, length);
+    if (read == 0) break;
+    length += read;
+  }
+  start.resize(length);
+  const InputFormat* best = nullptr;
+  int best_score = 0;
+  for (const InputFormat& format : kInputFormats) {
+    const int score = format.probe(start);
+    if (score > best_score) {
+      best = &format;
+      best_score = score;
+    }
+  }
+  return best;
+}
