@@ -237,6 +237,15 @@ TEST_F(SubRipBatchTest, SubRipComesBackAsItWasWithAndWithoutClean) {
             kStyledSubRip);
 }
 
+TEST_F(SubRipBatchTest, StandardInputIsDetectedAndWrittenToStandardOutput) {
+  const ProgramRun run =
+      RunRivletWithArguments(folder_.Path(), {"-f", "srt", "--clean", "-"}, kStyledSubRip);
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.output, kStyledSubRip);
+  WriteFileBytes(folder_.File("in.srt"), kStyledSubRip);
+  EXPECT_EQ(Run({"-f", "srt", "-o", "-", "in.srt"}).output, kStyledSubRip);
+}
+
 TEST_F(SubRipBatchTest, SubRipIntoSamiWritesItsStylesAsSamiTags) {
   WriteFileBytes(folder_.File("in.srt"), kStyledSubRip);
   const std::string sami = Converted({"-f", "smi", "--clean", "-o", "out", "in.srt"}, "out.Smi");

@@ -71,10 +71,10 @@ class Conversion {
   void SkipFirstLine() { input_.ReadLineView(); }
 
   // Reads the input's cues through the reader that open makes, one record at
-  // a time on this thread, instead of as MicroDVD lines; before the cues.
+  // a time on this thread, instead of as MicroDVD lines; before the cues. The
+  // conversion is then made with InputShape::kTested: it tests no MicroDVD lines.
   void ReadCuesWith(CueReaderEntry open, const ReaderSettings& settings) {
     reader_ = open(input_, settings);
-    line_test_ = LineTest::kNone;
   }
 
   // Calls write_cue(out, cue) once for every input line, in input order, the
