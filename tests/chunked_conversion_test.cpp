@@ -127,6 +127,41 @@ TEST(ChunkedConversion, EveryWriterWritesWhatItWritesAlone) {
   }
 }
 
+// Where the rules skip blank lines, an input that ends in more blank bytes
+// than a chunk holds still marks its last cue as the last, though that cue
+// lies in an earlier chunk: SonicDVD and SubViewer 2 write no separator after it.
+TEST(ChunkedConversion, BlankLinesPastTheLastChunkOfCuesLeaveTheLastCueLast) {
+  std::string blank_tail;
+  while (blank_tail.size() < 400) blank_tail += " \t\r\n\r\n";
+  const std::string inputs[] = {
+      MixedCues(6) + blank_tail,
+      MixedCues(6) + blank_tail + " ",
+      // The blank lines fall both inside the chunk of the last cue and after it.
+      MixedCues(6) + "\r\n" + blank_tail + "{900}{950}last\r\n" + blank_tail,
+  };
+  for (const OutputFormat& format : AllOutputFormats()) {
+    if (format.needs_template) continue;
+    for (const std::string& input : inputs) {
+      std::string alone;
+      for (const ChunkSettings& chunking :
+           {kNoThreads, ChunkSettings{16, 1 << 12, 2}, ChunkSettings{64, 100, 3}}) {
+        TempFolder folder;
+        WriteFileBytes(folder.File("input.sub"), input);
+        const InputFile input_file(folder.File("input.sub"));
+        Conversion conversion(input_file, folder.File("output"), format.extension,
+                              InputShape::kTested, chunking, MicroDvdRules::Clean());
+        format.write(conversion, {23.976});
+        conversion.Finish();
+        const std::string output =
+            ReadFileBytes(folder.File("output") + std::string(format.extension));
+        if (chunking.workers == 0) alone = output;
+        EXPECT_EQ(output, alone) << format.label << ", chunks of " << chunking.chunk_bytes
+                                 << ", input of " << input.size() << " bytes";
+      }
+    }
+  }
+}
+
 // Tested as it is converted, an input with a line that is no cue line, but
 // the last, is refused wherever that line lies and however the input is
 // shared out, and no file is left of its output.

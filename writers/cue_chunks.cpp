@@ -122,8 +122,17 @@ LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t fi
     holding = true;
     return true;
   });
-  // The run stopped where its stretch ends: the input goes on.
-  if (holding && !done.out_of_room && !done.met_non_cue_line) write_held(false);
+  // The run stopped where its stretch ends. The held cue is the last where
+  // only blank lines follow, which may fill the chunks after this one: read on
+  // to the first line that is not blank.
+  if (holding && !done.out_of_room && !done.met_non_cue_line) {
+    bool only_blank_lines_follow = true;
+    reader.ForEachLineBefore(UINT64_MAX, [&](std::string_view line, std::uint64_t, bool) {
+      only_blank_lines_follow = IsBlankLine(line);
+      return only_blank_lines_follow;
+    });
+    if (write_held(only_blank_lines_follow) && only_blank_lines_follow) done.ended_input = true;
+  }
   return done;
 }
 
