@@ -285,3 +285,19 @@ TEST_F(BatchTargetsTest, AeidonReadsEveryCueAtItsTime) {
     ExpectCues(read, read_back, "aeidon");
   }
 }
+
+// WebVTT's character references give the text's "&", "<" and ">" back as they
+// were, beside the tags of its styles.
+TEST_F(BatchTargetsTest, FfmpegReadsWebVttTextAsItWas) {
+  if (!OutputOf("ffmpeg -version")) GTEST_SKIP() << "ffmpeg is not installed";
+  WriteFileBytes(folder_.File("ep01.sub"),
+                 "{1}{1}25\r\n{0}{25}Tom & Jerry <3\r\n{25}{50}{y:i}a > b|x --> y &amp; z\r\n");
+  Converted({"-f", "vtt"}, ".vtt");
+  std::optional<std::string> subrip =
+      OutputOf("ffmpeg -v error -i " + Quoted(folder_.File("out.vtt")) + " -f srt -");
+  ASSERT_TRUE(subrip) << "ffmpeg refused the WebVTT output";
+  std::erase(*subrip, '\r');
+  EXPECT_EQ(*subrip,
+            "1\n00:00:00,000 --> 00:00:01,000\nTom & Jerry <3\n\n"
+            "2\n00:00:01,000 --> 00:00:02,000\n<i>a > b</i>\nx --> y &amp; z\n\n");
+}

@@ -9,6 +9,8 @@
 void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   const Retiming retiming = settings.TimeRetiming();
+  // The dialogue's SAMI writes the text as it comes; today's players read it as HTML.
+  const StyleMarkup markup = settings.clean ? StyleMarkup::kCleanSami : StyleMarkup::kSami;
   TextFileWriter& file = conversion.Output();
   file.Line("<SAMI>");
   file.Line("<HEAD>");
@@ -30,7 +32,7 @@ void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line("   <SYNC START=", CountMilliseconds(cue.start, frame_rate, retiming), '>');
     out.Write("      <P>");
-    WriteStyledLines(out, cue, StyleMarkup::kSami, LineBreakMarkup::kHtml);
+    WriteStyledLines(out, cue, markup, LineBreakMarkup::kHtml);
     out.Line();
     out.Line("   <SYNC START=", CountMilliseconds(cue.end, frame_rate, retiming), '>');
     out.Line("      <P>&nbsp;");
