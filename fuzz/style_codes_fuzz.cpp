@@ -2,7 +2,8 @@
 // of the line in order, no line is left starting with a code, every span lies
 // within its line with a value its kind can have, stripping gives the same
 // text with no styles, a copy gives what the cue gives, and every markup
-// writes the lines (the text alone where it has no tags).
+// writes the lines (the text alone where it has no tags); written as MicroDVD
+// codes, the cue reads back as it was.
 
 #include <cstdint>
 #include <string>
@@ -29,9 +30,10 @@ bool StartsWithCode(std::string_view line) {
 
 // Each display line has at most one span of each kind, whose tags take far
 // fewer than 64 bytes beside a font name from the line.
-std::string Written(std::string_view line, const Cue& cue, StyleMarkup markup) {
+std::string Written(std::string_view line, const Cue& cue, StyleMarkup markup,
+                    LineBreakMarkup line_break = LineBreakMarkup::kHtml) {
   TextBlock block(4096 + 64 * line.size() + cue.lines.size() * (line.size() + 1024));
-  WriteStyledLines(block, cue, markup, LineBreakMarkup::kHtml);
+  WriteStyledLines(block, cue, markup, line_break);
   Require(!block.Overflowed(), "a line of the input fits the block with its tags");
   return std::string(block.Text());
 }
@@ -109,10 +111,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a markup with no tags writes the text alone");
 
   const MicroDvdCue copy = translated;
-  for (const StyleMarkup markup : {StyleMarkup::kSubRip, StyleMarkup::kSubStation,
-                                   StyleMarkup::kSami, StyleMarkup::kWebVtt}) {
+  for (const StyleMarkup markup :
+       {StyleMarkup::kSubRip, StyleMarkup::kSubStation, StyleMarkup::kSami,
+        StyleMarkup::kCleanSami, StyleMarkup::kWebVtt, StyleMarkup::kMicroDvd}) {
     Require(Written(line, copy.cue, markup) == Written(line, translated.cue, markup),
             "a copy writes what the cue writes", [&] { return Escaped(line); });
   }
+
+  // Written as MicroDVD codes and read again, the cue of a cue line writes as
+  // before, where every bar is a break (as the MicroDVD target reads); but a
+  // text that starts with "/" is read as italics then.
+  if (!translated.is_cue_line || !rules.break_at_every_bar) return 0;
+  for (const std::string_view display : translated.cue.lines) {
+    if (display.starts_with('/')) return 0;
+  }
+  const std::string coded =
+      Written(line, translated.cue, StyleMarkup::kMicroDvd, LineBreakMarkup::kBar);
+  MicroDvdCue again;
+  const std::string coded_line = "{0}{1}" + coded;
+  ParseCue(coded_line, again, rules);
+  Require(Written(coded_line, again.cue, StyleMarkup::kSubRip) ==
+              Written(line, translated.cue, StyleMarkup::kSubRip),
+          "MicroDVD codes read again give the cue back", [&] { return Escaped(line); });
   return 0;
 }

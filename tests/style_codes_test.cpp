@@ -52,6 +52,9 @@ const std::string kEveryCode =
     "{275}{300}{Y:i}one|two|three\r\n"
     "{300}{325}{y:i}one|{c:$00FF00}two\r\n";
 
+const std::string kHtmlCharacters =
+    "{0}{25}Tom & Jerry <3\r\n{25}{50}{y:i}a > b|{c:$0000FF}x --> y &amp; z\r\n";
+
 std::vector<RealWorldCase> RealWorldCases() {
   std::string long_line_text(65536 - 7 - 1, 'x');
   for (int i = 0; i < 2000; ++i) long_line_text += "\xC3\xA9";  // é
@@ -100,6 +103,34 @@ std::vector<RealWorldCase> RealWorldCases() {
        "   <SYNC START=1000>\r\n      <P><u>d</u><br><u>e</u>\r\n"
        "   <SYNC START=2000>\r\n      <P>&nbsp;\r\n"
        "</BODY>\r\n</SAMI>"},
+      // WebVTT's text has "&", "<" and ">" as character references, never its tags.
+      {"HtmlCharactersInWebVtt",
+       {"-f", "vtt", "-r", "25"},
+       kHtmlCharacters,
+       ".vtt",
+       "WEBVTT\r\n\r\n00:00:00.000 --> 00:00:01.000\r\nTom &amp; Jerry &lt;3\r\n\r\n"
+       "00:00:01.000 --> 00:00:02.000\r\n<i>a &gt; b</i>\r\n"
+       "<c.red>x --&gt; y &amp;amp; z</c>\r\n\r\n"},
+      // SAMI is HTML to today's players: under --clean its text is escaped too.
+      {"HtmlCharactersInCleanSami",
+       {"--clean", "-r", "25", "-f", "smi"},
+       kHtmlCharacters,
+       ".Smi",
+       "<BODY>\r\n   <SYNC START=0>\r\n      <P>Tom &amp; Jerry &lt;3\r\n"
+       "   <SYNC START=1000>\r\n      <P>&nbsp;\r\n"
+       "   <SYNC START=1000>\r\n      <P><i>a &gt; b</i><br>"
+       "<font color=\"#FF0000\">x --&gt; y &amp;amp; z</font>\r\n"
+       "   <SYNC START=2000>\r\n      <P>&nbsp;\r\n</BODY>\r\n</SAMI>"},
+      // Without --clean, SAMI writes the text as the dialogue does.
+      {"HtmlCharactersInSamiAsTheDialogueWrites",
+       {"--styles=translate", "-r", "25", "-f", "smi"},
+       kHtmlCharacters,
+       ".Smi",
+       "<BODY>\r\n   <SYNC START=0>\r\n      <P>Tom & Jerry <3\r\n"
+       "   <SYNC START=1000>\r\n      <P>&nbsp;\r\n"
+       "   <SYNC START=1000>\r\n      <P><i>a > b</i><br>"
+       "<font color=\"#FF0000\">x --> y &amp; z</font>\r\n"
+       "   <SYNC START=2000>\r\n      <P>&nbsp;\r\n</BODY>\r\n</SAMI>"},
       {"KeptAsTextByDefault",
        {"-r", "25", "-f", "srt"},
        "{0}{25}{y:i}Hi|{c:$0000FF}you|there\r\n",
@@ -179,6 +210,39 @@ TEST(RealWorldMicroDvd, ConvertsToTheExactOutput) {
   }
 }
 
+// MicroDVD written from MicroDVD keeps every code it reads: each line's codes
+// in lower case before it, in the order read ({Y:..} on every line after the
+// line's own, "/" as {y:i}, font styles next to each other in one {y:..}),
+// {P:0,0} first for a cue at the top; unknown codes are gone.
+// Read again, the output gives what the input gives, and itself once more.
+TEST(RealWorldMicroDvd, CodesComeBackInMicroDvd) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("in.sub"),
+                 "{1}{1}25\r\n" + kEveryCode +
+                     "{325}{350}{Y:b}{c:$00FFFF}{P:1,2}one|{y:i}{f:Times}two|three\r\n");
+  const auto convert = [&folder](std::vector<std::string> arguments) {
+    const ProgramRun run = RunRivletWithArguments(folder.Path(), arguments);
+    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+    EXPECT_EQ(run.errors, "") << Shown(arguments);
+  };
+  convert({"-f", "microdvd", "-o", "out", "in.sub"});
+  const std::string written = ReadFileBytes(folder.File("out.sub"));
+  EXPECT_EQ(written,
+            "{1}{1}25\r\n"
+            "{0}{25}{y:i}italic\r\n{25}{50}{y:b}bold\r\n{50}{75}{y:u}under\r\n"
+            "{75}{100}{y:s}strike\r\n{100}{125}{c:$0000FF}red\r\n{125}{150}{f:Arial}face\r\n"
+            "{150}{175}{s:20}size\r\n{175}{200}{P:0,0}top\r\n{200}{225}{y:i}slash\r\n"
+            "{225}{250}unknown\r\n{250}{275}{y:b,i}both\r\n"
+            "{275}{300}{y:i}one|{y:i}two|{y:i}three\r\n{300}{325}{y:i}one|{c:$00FF00}two\r\n"
+            "{325}{350}{P:0,0}{c:$00FFFF}{y:b}one|{y:i}{f:Times}{y:b}two|{y:b}three\r\n");
+  convert({"-f", "srt", "--clean", "-o", "from_input", "in.sub"});
+  convert({"-f", "srt", "--clean", "-o", "from_output", "out.sub"});
+  EXPECT_EQ(ReadFileBytes(folder.File("from_output.Srt")),
+            ReadFileBytes(folder.File("from_input.Srt")));
+  convert({"-f", "microdvd", "-o", "again", "out.sub"});
+  EXPECT_EQ(ReadFileBytes(folder.File("again.sub")), written);
+}
+
 // Without --clean a blank line is no cue line, as in the dialogue.
 TEST(RealWorldMicroDvd, BlankLinesAreRefusedWithoutClean) {
   TempFolder folder;
@@ -250,6 +314,8 @@ TEST(StyleMarkup, WritesSpansThatOverlapInEachMarkup) {
       {StyleMarkup::kSubRip, overlapping, "<i>ab<b>cd</b></i><b>ef</b>"},
       {StyleMarkup::kSubStation, overlapping, "{\\i1}ab{\\b1}cd{\\i0}ef"},
       {StyleMarkup::kNone, overlapping, "abcdef"},
+      // A MicroDVD code holds for a whole line: spans over a part have none.
+      {StyleMarkup::kMicroDvd, overlapping, "abcdef"},
       {StyleMarkup::kSubRip, coloured,
        "<font color=\"#FF0000\">abc</font><s>d<font color=\"#563412\">ef</font></s>"},
       {StyleMarkup::kSubStation, coloured, "{\\c&H0000FF&}abc{\\s1\\c}d{\\c&H123456&}ef"},

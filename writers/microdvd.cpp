@@ -7,6 +7,7 @@
 
 #include "timecode/retiming.h"
 #include "writers/cue_text.h"
+#include "writers/style_markup.h"
 
 void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -22,8 +23,10 @@ void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
   conversion.Output().Line(
       "{1}{1}", std::string_view(rate_digits, static_cast<std::size_t>(rate_end - rate_digits)));
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('{', RetimedFrame(cue.start, frame_rate, output_rate, shift_milliseconds), "}{",
-             RetimedFrame(cue.end, frame_rate, output_rate, shift_milliseconds), '}',
-             JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Write('{', RetimedFrame(cue.start, frame_rate, output_rate, shift_milliseconds), "}{",
+              RetimedFrame(cue.end, frame_rate, output_rate, shift_milliseconds), '}');
+    // The spans that the codes of the input became are codes again.
+    WriteStyledLines(out, cue, StyleMarkup::kMicroDvd, LineBreakMarkup::kBar);
+    out.Line();
   });
 }

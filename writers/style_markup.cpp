@@ -57,6 +57,7 @@ bool HasTag(const StyleSpan& span, StyleMarkup markup) {
     case StyleMarkup::kSubRip:
       return true;
     case StyleMarkup::kSami:
+    case StyleMarkup::kCleanSami:
       return span.kind != Kind::kSize;
     case StyleMarkup::kWebVtt:
       if (span.kind == Kind::kColour) return !WebVttColourClass(span.value).empty();
@@ -64,9 +65,34 @@ bool HasTag(const StyleSpan& span, StyleMarkup markup) {
              span.kind == Kind::kUnderline;
     case StyleMarkup::kNone:
     case StyleMarkup::kSubStation:
+    case StyleMarkup::kMicroDvd:
       return false;
   }
   return false;
+}
+
+// Where "&" and "<" would begin markup, and ">" could end an arrow "-->".
+bool EscapesText(StyleMarkup markup) {
+  return markup == StyleMarkup::kWebVtt || markup == StyleMarkup::kCleanSami;
+}
+
+// The text between the tags, as the markup has it.
+void WriteText(TextBuffer& out, std::string_view text, StyleMarkup markup) {
+  if (!EscapesText(markup)) {
+    out.Write(text);
+    return;
+  }
+  for (;;) {
+    const std::size_t special = text.find_first_of("&<>");
+    out.Write(text.substr(0, special));
+    if (special == std::string_view::npos) return;
+    switch (text[special]) {
+      case '&': out.Write("&amp;"); break;
+      case '<': out.Write("&lt;"); break;
+      default: out.Write("&gt;"); break;
+    }
+    text.remove_prefix(special + 1);
+  }
 }
 
 void OpenTag(TextBuffer& out, const StyleSpan& span, StyleMarkup markup) {
@@ -119,7 +145,7 @@ void WriteTaggedLine(TextBuffer& out, std::string_view line, std::span<const Sty
     if (span.begin < EndIn(span, line.size()) && HasTag(span, markup)) shown.push_back(&span);
   }
   if (shown.empty()) {
-    out.Write(line);
+    WriteText(out, line, markup);
     return;
   }
   // Longer spans first where several begin together, so that they nest.
@@ -161,8 +187,44 @@ void WriteTaggedLine(TextBuffer& out, std::string_view line, std::span<const Sty
       OpenTag(out, *shown[next], markup);
       open.push_back(shown[next]);
     }
-    if (stop + 1 < stops.size()) out.Write(line.substr(at, stops[stop + 1] - at));
+    if (stop + 1 < stops.size()) WriteText(out, line.substr(at, stops[stop + 1] - at), markup);
   }
+}
+
+// A MicroDVD code holds for the whole display line it stands before.
+bool CoversLine(const StyleSpan& span, std::size_t size) {
+  return span.begin == 0 && span.end >= size;
+}
+
+// The line's codes in the order of their spans, then its text; font styles
+// next to each other share one {y:..}. A span over a part of the line has no
+// code, nor a font whose name would end the code or the line.
+void WriteCodedLine(TextBuffer& out, std::string_view line, std::span<const StyleSpan> spans) {
+  bool in_font_styles = false;
+  for (const StyleSpan& span : spans) {
+    if (!CoversLine(span, line.size())) continue;
+    const std::string_view letter = SimpleTagName(span.kind);
+    if (!letter.empty()) {
+      out.Write(in_font_styles ? "," : "{y:", letter);
+      in_font_styles = true;
+      continue;
+    }
+    if (in_font_styles) out.Write('}');
+    in_font_styles = false;
+    switch (span.kind) {
+      case Kind::kColour:
+        out.Write("{c:$", HexView(HexDigits(span.value)), '}');
+        break;
+      case Kind::kFont:
+        if (span.font.find_first_of("}|") == std::string_view::npos) out.Write("{f:", span.font, '}');
+        break;
+      default:
+        out.Write("{s:", span.value, '}');
+        break;
+    }
+  }
+  if (in_font_styles) out.Write('}');
+  out.Write(line);
 }
 
 // What override tags have set, kind by kind, where SubStation text stands.
@@ -264,6 +326,8 @@ std::string_view PlacementTag(const Cue& cue, StyleMarkup markup) {
   static constexpr std::string_view kNumpadTags[] = {
       "", "{\\an1}", "{\\an2}", "{\\an3}", "{\\an4}", "{\\an5}",
       "{\\an6}", "{\\an7}", "{\\an8}", "{\\an9}"};
+  // MicroDVD places a cue only by position: the top row goes to the top.
+  if (markup == StyleMarkup::kMicroDvd) return cue.alignment >= 7 && cue.alignment <= 9 ? "{P:0,0}" : "";
   if (markup != StyleMarkup::kSubRip && markup != StyleMarkup::kSubStation) return "";
   if (cue.alignment >= std::size(kNumpadTags)) return "";
   return kNumpadTags[cue.alignment];
@@ -279,6 +343,10 @@ void WriteStyledLine(TextBuffer& out, std::string_view line, std::span<const Sty
   if (markup == StyleMarkup::kSubStation) {
     OverrideState state;
     WriteOverriddenLine(out, line, spans, state);
+    return;
+  }
+  if (markup == StyleMarkup::kMicroDvd) {
+    WriteCodedLine(out, line, spans);
     return;
   }
   WriteTaggedLine(out, line, spans, markup);
@@ -304,7 +372,7 @@ void WriteStyledLines(TextBuffer& out, const Cue& cue, StyleMarkup markup,
 
 void WriteStyledLines(TextBuffer& out, const Cue& cue, StyleMarkup markup,
                       std::string_view line_break) {
-  if (cue.styles.empty() && cue.alignment == 0) {
+  if (cue.styles.empty() && cue.alignment == 0 && !EscapesText(markup)) {
     out.Write(JoinedTexts{cue.lines, line_break});
     return;
   }
@@ -314,6 +382,8 @@ void WriteStyledLines(TextBuffer& out, const Cue& cue, StyleMarkup markup,
     if (index > 0) out.Write(line_break);
     if (markup == StyleMarkup::kSubStation) {
       WriteOverriddenLine(out, cue.lines[index], SpansOfLine(cue, index), state);
+    } else if (markup == StyleMarkup::kMicroDvd) {
+      WriteCodedLine(out, cue.lines[index], SpansOfLine(cue, index));
     } else {
       WriteTaggedLine(out, cue.lines[index], SpansOfLine(cue, index), markup);
     }
