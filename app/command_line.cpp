@@ -519,11 +519,13 @@ std::string HelpText() {
          "The inputs are converted in order, each on its own; a failure is one line on\n"
          "standard error that names the file, and the next input is converted all the\n"
          "same. Exit status: 0 when every input was converted, otherwise that of the\n"
-         "first failure: 1 for a refusal (file not found, not a MicroDVD file, no frame\n"
-         "rate, a byte that cannot be converted, output would overwrite the input), the\n"
-         "run-time error number for a file error (2 file not found, 3 path not found,\n"
-         "5 access denied, 101 write error, ...), 106 for a frame rate that is not a\n"
-         "number; 2 for a usage error (a bad option or value), before any conversion.\n"
+         "first failure: 1 for a refusal (file not found, not a MicroDVD file, not a\n"
+         "subtitle format it reads, no frame rate, a byte that cannot be converted,\n"
+         "output would overwrite the input), the run-time error number for a file\n"
+         "error (2 file not found, 3 path not found, 5 access denied, 101 write error,\n"
+         "...), 106 for a frame rate that is not a number; 2 for a usage error (a bad\n"
+         "option or value, before any conversion; a SubRip input into frame numbers\n"
+         "without --to-fps or -r, for that input).\n"
          "\n"
          "Formats (number, name, label, extension):\n" +
          FormatListText();
