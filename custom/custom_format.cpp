@@ -49,7 +49,7 @@ namespace {
 ShortString FrameField(std::string_view frame_text, CueTime time, const TemplateFilling& filling,
                        double frame_rate) {
   if (filling.time_mode == TimeMode::kFrameBased) return frame_text;
-  return TimeToClock(time, frame_rate, filling.clock_style);
+  return TimeToClock(time, frame_rate, filling.clock_style, filling.retiming);
 }
 
 constexpr std::string_view kStartPlaceholder = "<START>";
@@ -235,8 +235,8 @@ class TemplateLayout {
       }
       const bool start = kind == FieldKind::kStart;
       if (filling.time_mode == TimeMode::kTimeBased) {
-        return ClockText(start ? cue.start : cue.end, cue_.frame_rate,
-                         filling.clock_style)
+        return ClockText(start ? cue.start : cue.end, cue_.frame_rate, filling.clock_style,
+                         filling.retiming)
             .PutInto(out);
       }
       const std::string_view frame_text = start ? cue.start_frame_text : cue.end_frame_text;
@@ -377,5 +377,7 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
 void WriteCustomFormat(Conversion& conversion, const WriterSettings& settings) {
   // Asked only now: the dialogue writes the header lines to the output as they are typed.
   const CustomTemplate& custom = settings.template_source->TemplateFor(conversion.Output());
-  ConvertThroughTemplate(conversion, custom.lines, custom.filling, settings.frame_rate);
+  TemplateFilling filling = custom.filling;
+  filling.retiming = settings.TimeRetiming();
+  ConvertThroughTemplate(conversion, custom.lines, filling, settings.frame_rate);
 }

@@ -19,6 +19,9 @@ struct TemplateFilling {
   ClockStyle clock_style = ClockStyle::kSub;
   // Stands for each "|" of the cue text.
   ShortString new_line_token;
+  // What the conversion does to the clock times (--clean rounds, --shift
+  // moves); the dialogue's cut times by default.
+  Retiming retiming = {};
 };
 
 // The clock style for the typed time structure; kSub for any text it does not know.

@@ -125,6 +125,34 @@ TEST_F(BatchTest, CustomTemplateGivesTheWorkedExampleToEveryInput) {
   EXPECT_EQ(Bytes("b.txt"), "#Custom\r\n00:00:01,000 --> 00:00:02,000\r\nx//y\r\n\r\n");
 }
 
+// The custom format's clock times are rounded by --clean and moved by --shift
+// as every writer's are; without them they are cut as the dialogue cuts them.
+TEST_F(BatchTest, CustomClockTimesTakeCleanAndShift) {
+  WriteFileBytes(folder_.File("in.sub"), "{1}{50}x\r\n");
+  WriteFileBytes(folder_.File("t.txt"), "BEGIN\n<START> --> <END>\nEND\n");
+  struct Case {
+    Arguments options;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"--time-structure", "hh:mm:ss,mss"}, "00:00:00,040 --> 00:00:02,080\r\n"},
+      {{"--time-structure", "hh:mm:ss,mss", "--clean"}, "00:00:00,042 --> 00:00:02,085\r\n"},
+      {{"--time-structure", "hh:mm:ss,mss", "--shift", "1.5"},
+       "00:00:01,540 --> 00:00:03,580\r\n"},
+      {{"--time-structure", "hh:mm:ss,mss", "--clean", "--shift", "-0.5"},
+       "00:00:00,000 --> 00:00:01,585\r\n"},
+      {{"--time-structure", "h:mm:ss.ms", "--clean"}, "0:00:00.04 --> 0:00:02.09\r\n"},
+  };
+  for (const Case& c : cases) {
+    Arguments arguments = {"-f", "custom", "--template", "t.txt", "-r", "23.976", "-o", "out"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("in.sub");
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+    EXPECT_EQ(Bytes("out.txt"), c.expected) << Shown(arguments);
+  }
+}
+
 TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileWithTheDialoguesExitCode) {
   WriteFileBytes(folder_.File("ep03.sub"), "Dear diary\r\nnothing happened\r\n");
   WriteFileBytes(folder_.File("ep04.sub"), kCues);
