@@ -7,6 +7,9 @@
 
 #include "input/microdvd.h"
 #include "input/subrip_reader.h"
+#include "input/substation_reader.h"
+#include "input/webvtt_reader.h"
+#include "input/zerog_reader.h"
 
 namespace {
 
@@ -37,6 +40,12 @@ int MicroDvdProbeScore(std::string_view start) {
 constexpr std::array kInputFormats = {
     InputFormat{"microdvd", "MicroDVD", true, MicroDvdProbeScore, nullptr},
     InputFormat{"srt", "SubRip", false, SubRipProbeScore, OpenSubRipReader},
+    InputFormat{"vtt", "WebVTT", false, WebVttProbeScore, OpenWebVttReader},
+    InputFormat{"ssa", "SubStation Alpha", false, SubStationProbeScore, OpenSubStationReader},
+    // One reader reads both script versions; "ass" names it as -f does.
+    InputFormat{"ass", "Advanced SubStation Alpha", false, SubStationProbeScore,
+                OpenSubStationReader},
+    InputFormat{"zeg", "ZeRog", false, ZeRogProbeScore, OpenZeRogReader},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
