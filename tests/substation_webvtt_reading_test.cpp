@@ -243,3 +243,21 @@ TEST_F(ScriptBatchTest, FilesThatFfmpegWroteAreReadAtTheTimesFfmpegReads) {
     EXPECT_NE(ours.find("<b>bold</b>"), std::string::npos) << ours;
   }
 }
+
+TEST_F(ScriptBatchTest, EventsOutOfOrderAreWrittenInFileOrderWithOneWarning) {
+  WriteFileBytes(folder_.File("order.ass"),
+                 std::string(kScriptStart) +
+                     "Dialogue: 0,0:00:05.00,0:00:06.00,Default,,0,0,0,,Second\r\n"
+                     "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,First\r\n"
+                     "Dialogue: 0,0:00:00.50,0:00:00.40,Default,,0,0,0,,Backwards\r\n");
+  const ProgramRun run =
+      RunRivletWithArguments(folder_.Path(), {"-f", "srt", "--clean", "-o", "out", "order.ass"});
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "rivlet: order.ass: cue 2: it starts before the one above it or ends before it "
+            "starts; the cues are written as they come\n");
+  EXPECT_EQ(TimingLines(ReadFileBytes(folder_.File("out.Srt"))),
+            (std::vector<std::string>{"00:00:05,000 --> 00:00:06,000",
+                                      "00:00:01,000 --> 00:00:02,000",
+                                      "00:00:00,500 --> 00:00:00,400"}));
+}

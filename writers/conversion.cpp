@@ -51,9 +51,34 @@ void Conversion::TestShapeBeforeWritingInPlace() {
   line_test_ = LineTest::kNone;
 }
 
+namespace {
+
+// Whether a comes before b, both times of the kind one reader gives.
+bool IsEarlier(CueTime a, CueTime b) {
+  return a.IsFrame() ? a.FrameNumber() < b.FrameNumber()
+                     : a.MillisecondCount() < b.MillisecondCount();
+}
+
+}  // namespace
+
 void Conversion::FormatRecords(CueFormatter format) {
   std::int64_t number = 0;
-  while (const Cue* cue = reader_->Next()) format(output_, *cue, ++number);
+  std::int64_t first_disorder = 0;
+  CueTime last_start = CueTime::Milliseconds(0);
+  while (const Cue* cue = reader_->Next()) {
+    ++number;
+    const bool disordered =
+        (number > 1 && IsEarlier(cue->start, last_start)) || IsEarlier(cue->end, cue->start);
+    if (disordered && first_disorder == 0) first_disorder = number;
+    last_start = cue->start;
+    format(output_, *cue, number);
+  }
+  // The record's line is not known here: the warning counts cues instead.
+  if (rules_.warn_of_disorder && first_disorder != 0 && diagnostics_ != nullptr) {
+    diagnostics_->Warn("cue " + std::to_string(first_disorder) +
+                       ": it starts before the one above it or ends before it starts; "
+                       "the cues are written as they come");
+  }
 }
 
 void Conversion::FormatCues(CueFormatter format, bool numbered) {
