@@ -7,6 +7,14 @@
 
 #include "input/microdvd.h"
 #include "input/subrip_reader.h"
+#include "input/dks_reader.h"
+#include "input/mpl2_reader.h"
+#include "input/powerdivx_reader.h"
+#include "input/realtime_reader.h"
+#include "input/sami_reader.h"
+#include "input/subviewer1_reader.h"
+#include "input/subviewer2_reader.h"
+#include "input/tmplayer_reader.h"
 #include "input/substation_reader.h"
 #include "input/webvtt_reader.h"
 #include "input/zerog_reader.h"
@@ -40,6 +48,14 @@ int MicroDvdProbeScore(std::string_view start) {
 constexpr std::array kInputFormats = {
     InputFormat{"microdvd", "MicroDVD", true, MicroDvdProbeScore, nullptr},
     InputFormat{"srt", "SubRip", false, SubRipProbeScore, OpenSubRipReader},
+    InputFormat{"smi", "SAMI", false, SamiProbeScore, OpenSamiReader},
+    InputFormat{"mpl2", "MPL2", false, Mpl2ProbeScore, OpenMpl2Reader},
+    InputFormat{"tmplayer", "TMPlayer", false, TmPlayerProbeScore, OpenTmPlayerReader},
+    InputFormat{"dks", "DKS", false, DksProbeScore, OpenDksReader},
+    InputFormat{"subviewer1", "SubViewer 1.0", false, SubViewer1ProbeScore, OpenSubViewer1Reader},
+    InputFormat{"subviewer2", "SubViewer 2.0", false, SubViewer2ProbeScore, OpenSubViewer2Reader},
+    InputFormat{"psb", "PowerDivx", false, PowerDivxProbeScore, OpenPowerDivxReader},
+    InputFormat{"rt", "RealTime", false, RealTimeProbeScore, OpenRealTimeReader},
     InputFormat{"vtt", "WebVTT", false, WebVttProbeScore, OpenWebVttReader},
     InputFormat{"ssa", "SubStation Alpha", false, SubStationProbeScore, OpenSubStationReader},
     // One reader reads both script versions; "ass" names it as -f does.

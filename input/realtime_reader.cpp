@@ -1,0 +1,109 @@
+#include "input/realtime_reader.h"
+
+#include <optional>
+
+#include "input/held_cue.h"
+
+using namespace held_cue_text;
+
+namespace {
+
+// "h:mm:ss.cc" (any digits of the fraction, or none).
+std::optional<std::int64_t> ParseTime(std::string_view text) {
+  std::optional<std::int64_t> time = TakeClock(text);
+  if (!time) return std::nullopt;
+  if (TakeChar(text, '.')) {
+    const std::optional<std::int64_t> fraction = TakeFraction(text);
+    if (!fraction) return std::nullopt;
+    *time += *fraction;
+  }
+  return text.empty() ? time : std::nullopt;
+}
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view part) {
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    if (StartsWithIgnoringCase(text.substr(at), part)) return at;
+  }
+  return std::string_view::npos;
+}
+
+// The quoted value of name="..." in the tag, if any.
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
+  for (std::size_t at = FindIgnoringCase(tag, name); at != std::string_view::npos;) {
+    std::string_view rest = TrimmedBlanks(tag.substr(at + name.size()));
+    const bool whole_word = at == 0 || tag[at - 1] == ' ' || tag[at - 1] == '\t';
+    if (whole_word && TakeChar(rest, '=')) {
+      rest = TrimmedBlanks(rest);
+      if (TakeChar(rest, '"')) {
+        const std::size_t close = rest.find('"');
+        if (close != std::string_view::npos) return rest.substr(0, close);
+      }
+    }
+    const std::size_t next = FindIgnoringCase(tag.substr(at + 1), name);
+    at = next == std::string_view::npos ? next : at + 1 + next;
+  }
+  return std::nullopt;
+}
+
+struct TimeLine {
+  std::int64_t begin;
+  std::optional<std::int64_t> end;
+  std::string_view text;
+};
+
+// <Time begin="..." end="..." /> then the text, a <clear/> before it skipped.
+std::optional<TimeLine> ParseTimeLine(std::string_view line) {
+  line = TrimmedBlanks(line);
+  if (!StartsWithIgnoringCase(line, "<time")) return std::nullopt;
+  const std::size_t close = line.find('>');
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view tag = line.substr(0, close);
+  const std::optional<std::string_view> begin_text = Attribute(tag, "begin");
+  if (!begin_text) return std::nullopt;
+  const std::optional<std::int64_t> begin = ParseTime(*begin_text);
+  if (!begin) return std::nullopt;
+  TimeLine parsed{*begin, std::nullopt, TrimmedBlanks(line.substr(close + 1))};
+  if (const std::optional<std::string_view> end_text = Attribute(tag, "end")) {
+    parsed.end = ParseTime(*end_text);
+  }
+  if (StartsWithIgnoringCase(parsed.text, "<clear/>")) {
+    parsed.text = TrimmedBlanks(parsed.text.substr(8));
+  }
+  return parsed;
+}
+
+class RealTimeReader final : public HeldCueReader {
+ public:
+  RealTimeReader(TextFileReader& input, const ReaderSettings& settings)
+      : HeldCueReader(settings), input_(input) {}
+
+ private:
+  bool ReadRecord(HeldCue& cue) override {
+    while (!input_.AtEnd()) {
+      const std::optional<TimeLine> line = ParseTimeLine(input_.ReadLineView());
+      if (!line) continue;
+      cue.Begin(line->begin, line->end);
+      cue.AppendLines(line->text, "<br>");
+      return true;
+    }
+    return false;
+  }
+
+  TextFileReader& input_;
+};
+
+}  // namespace
+
+int RealTimeProbeScore(std::string_view start) {
+  ProbeLines lines(start);
+  const std::optional<std::string_view> first = lines.Next();
+  if (!first) return 0;
+  const std::string_view line = TrimmedBlanks(*first);
+  if (StartsWithIgnoringCase(line, "<window")) return 100;
+  return ParseTimeLine(line) ? 80 : 0;
+}
+
+std::unique_ptr<CueReader> OpenRealTimeReader(TextFileReader& input,
+                                              const ReaderSettings& settings) {
+  return std::make_unique<RealTimeReader>(input, settings);
+}

@@ -1,0 +1,85 @@
+#include "input/subviewer2_reader.h"
+
+#include <optional>
+
+#include "input/held_cue.h"
+
+using namespace held_cue_text;
+
+namespace {
+
+struct SubViewer2Timing {
+  std::int64_t start;
+  std::int64_t end;
+};
+
+std::optional<std::int64_t> TakeTime(std::string_view& text) {
+  std::optional<std::int64_t> time = TakeClock(text);
+  if (!time) return std::nullopt;
+  if (TakeChar(text, '.')) {
+    const std::optional<std::int64_t> fraction = TakeFraction(text);
+    if (!fraction) return std::nullopt;
+    *time += *fraction;
+  }
+  return time;
+}
+
+// "hh:mm:ss.cc,hh:mm:ss.cc".
+std::optional<SubViewer2Timing> ParseTimingLine(std::string_view line) {
+  line = TrimmedBlanks(line);
+  const std::optional<std::int64_t> start = TakeTime(line);
+  if (!start || !TakeChar(line, ',')) return std::nullopt;
+  const std::optional<std::int64_t> end = TakeTime(line);
+  if (!end || !line.empty()) return std::nullopt;
+  return SubViewer2Timing{*start, *end};
+}
+
+class SubViewer2Reader final : public HeldCueReader {
+ public:
+  SubViewer2Reader(TextFileReader& input, const ReaderSettings& settings)
+      : HeldCueReader(settings), input_(input) {}
+
+ private:
+  // A record has at most this many text lines; the rest are skipped, so that
+  // a file with no blank lines is read in constant memory.
+  static constexpr std::size_t kMostTextLines = 64;
+
+  bool ReadRecord(HeldCue& cue) override {
+    std::optional<SubViewer2Timing> timing = pending_timing_;
+    pending_timing_.reset();
+    while (!timing && !input_.AtEnd()) timing = ParseTimingLine(input_.ReadLineView());
+    if (!timing) return false;
+    cue.Begin(timing->start, timing->end);
+    std::size_t lines = 0;
+    while (!input_.AtEnd()) {
+      const std::string_view line = input_.ReadLineView();
+      if (TrimmedBlanks(line).empty()) break;
+      if ((pending_timing_ = ParseTimingLine(line))) break;
+      if (lines++ == kMostTextLines) continue;
+      if (lines > 1) cue.BreakLine();
+      cue.AppendLines(line, "[br]");
+    }
+    return true;
+  }
+
+  TextFileReader& input_;
+  std::optional<SubViewer2Timing> pending_timing_;
+};
+
+}  // namespace
+
+int SubViewer2ProbeScore(std::string_view start) {
+  ProbeLines lines(start);
+  const std::optional<std::string_view> first = lines.Next();
+  if (!first) return 0;
+  const std::string_view line = TrimmedBlanks(*first);
+  if (StartsWithIgnoringCase(line, "[INFORMATION]") || StartsWithIgnoringCase(line, "[SUBTITLE]")) {
+    return 100;
+  }
+  return ParseTimingLine(line) ? 90 : 0;
+}
+
+std::unique_ptr<CueReader> OpenSubViewer2Reader(TextFileReader& input,
+                                                const ReaderSettings& settings) {
+  return std::make_unique<SubViewer2Reader>(input, settings);
+}
