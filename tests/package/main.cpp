@@ -1,9 +1,10 @@
-// Converts a MicroDVD file into SAMI through the installed library:
+// Converts a SubRip file into SAMI through the installed library:
 //   convert_to_sami INPUT OUTPUT_BASE_NAME
 // writes OUTPUT_BASE_NAME.Smi and prints its name.
 #include <algorithm>
 #include <iostream>
 
+#include "formats/input_format.h"
 #include "formats/output_format.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
@@ -18,9 +19,10 @@ int main(int argc, char** argv) {
   const auto sami = std::ranges::find(formats, "smi", &OutputFormat::name);
   try {
     const InputFile input(argv[1]);
-    WriterSettings settings;
-    settings.frame_rate = 25.0;
-    const ShortString written = ConvertTo(*sami, input, argv[2], settings, InputShape::kUntested);
+    // Read as SubRip whatever the content; DetectInputFormat(input) would choose from it.
+    const ShortString written = ConvertTo(*sami, input, argv[2], WriterSettings{},
+                                          InputShape::kTested, *FindInputFormat("srt"),
+                                          ReaderSettings{});
     std::cout << written.View() << '\n';
   } catch (const RuntimeError& error) {
     std::cerr << error.Subject() << ": " << error.Reason() << '\n';

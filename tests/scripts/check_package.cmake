@@ -5,8 +5,8 @@
 # INCLUDE_DIR, LIBRARY_DIR: where the install puts headers and libraries, under the prefix.
 # install: installs BUILD_DIR into WORK_DIR/prefix, anew.
 # headers: builds tests/package/headers against it: every header alone.
-# consumer: builds tests/package against it, converts the SAMI golden input and
-#   compares the output's bytes.
+# consumer: builds tests/package against it, converts its SubRip input into SAMI
+#   and compares the output's bytes.
 cmake_minimum_required(VERSION 3.25)
 set(prefix "${WORK_DIR}/prefix")
 
@@ -44,9 +44,9 @@ elseif(STEP STREQUAL "headers")
 elseif(STEP STREQUAL "consumer")
   set(build "${WORK_DIR}/consumer")
   build_against_prefix("${SOURCE_DIR}/tests/package" "${build}")
-  set(golden "${SOURCE_DIR}/tests/golden/sami")
+  set(golden "${SOURCE_DIR}/tests/package")
   file(MAKE_DIRECTORY "${build}/out put")
-  execute_process(COMMAND "${build}/convert_to_sami" "${golden}/example.sub" "${build}/out put/example"
+  execute_process(COMMAND "${build}/convert_to_sami" "${golden}/example.srt" "${build}/out put/example"
                   RESULT_VARIABLE failed OUTPUT_VARIABLE printed ERROR_VARIABLE error)
   if(failed)
     message(FATAL_ERROR "The consumer failed (${failed}): ${error}")
