@@ -2,7 +2,9 @@
 """Whole-program benchmark: every output format through the real binary.
 
 Generates a deterministic MicroDVD file of 1,000,000 cues and converts it in
-batch mode into every format that `rivlet --list-formats` names, twice over:
+batch mode into every format that `rivlet --list-formats` names, then reads
+the same cues as SubRip (the sample converted with `-f srt`) and writes them
+as SubRip (the row "srt<-srt"), twice over:
 
   pinned     rivlet and the job's own I/O on one core (taskset): `cat INPUT >
              /dev/null` then `cat OUTPUT > COPY`, the least any conversion
@@ -170,7 +172,17 @@ def copied(launcher, work_dir, source, copy_path, core=None):
     return run
 
 
-def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, core):
+def subrip_sample(launcher, work_dir, binary, rate, microdvd_path):
+    """The MicroDVD sample converted into SubRip, for the row that reads SubRip."""
+    base = os.path.join(work_dir, "SUBRIP_INPUT")
+    subrip_path = base + ".Srt"
+    converted(launcher, work_dir, [binary, "-f", "srt", "-r", rate, "-o", base, microdvd_path],
+              subrip_path)
+    return subrip_path
+
+
+def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, core,
+                   subrip_input):
     input_path = os.path.join(work_dir, "INPUT")
     template_path = os.path.join(work_dir, "TEMPLATE")
     copy_path = os.path.join(work_dir, "COPY")
@@ -190,9 +202,15 @@ def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, c
     print(header)
     print("-" * len(header))
     results = []
-    for number, name, _, extension in formats:
-        output_path = output_base + extension
-        command = conversion_command(binary, name, rate, input_path, output_base, template_path)
+    rows = [("%3d" % number, name, input_path, output_base + extension,
+             conversion_command(binary, name, rate, input_path, output_base, template_path))
+            for number, name, _, extension in formats]
+    if subrip_input:
+        # The same cues read as SubRip (times, not frames: no -r) and written as SubRip.
+        subrip_path = subrip_sample(launcher, work_dir, binary, rate, input_path)
+        rows.append(("  -", "srt<-srt", subrip_path, output_base + ".Srt",
+                     [binary, "-f", "srt", "-o", output_base, subrip_path]))
+    for shown_number, name, row_input, output_path, command in rows:
         pinned_times, io_times, pinned_ratios = [], [], []
         times, cat_times, ratios = [], [], []
         peaks = []
@@ -201,7 +219,7 @@ def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, c
         for _ in range(runs):
             if core is not None:
                 run = converted(launcher, work_dir, command, output_path, core)
-                io = (copied(launcher, work_dir, input_path, os.devnull, core).seconds +
+                io = (copied(launcher, work_dir, row_input, os.devnull, core).seconds +
                       copied(launcher, work_dir, output_path, copy_path, core).seconds)
                 pinned_times.append(run.seconds)
                 io_times.append(io)
@@ -223,12 +241,13 @@ def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, c
         pinned_columns = ("%9.3f %9.3f %6.2f" % (statistics.median(pinned_times),
                                                  statistics.median(io_times), pinned_ratio)
                           if pinned_ratios else "%9s %9s %6s" % ("-", "-", "-"))
-        print("%3d  %-12s %9.1f | %s | %9.3f %9.3f %6.2f | %8.2f" %
-              (number, name, output_size / 1e6, pinned_columns, statistics.median(times),
+        print("%s  %-12s %9.1f | %s | %9.3f %9.3f %6.2f | %8.2f" %
+              (shown_number, name, output_size / 1e6, pinned_columns, statistics.median(times),
                statistics.median(cat_times), ratio, peak / 1e6))
         sys.stdout.flush()
     remove(input_path)
     remove(template_path)
+    remove(os.path.join(work_dir, "SUBRIP_INPUT.Srt"))
     return results
 
 
@@ -254,6 +273,8 @@ def main():
     parser.add_argument("--core", type=int,
                         help="CPU for the pinned runs (default: the first this run may use)")
     parser.add_argument("--no-pinned", action="store_true", help="only the runs on all cores")
+    parser.add_argument("--no-subrip-input", action="store_true",
+                        help="leave out the row that reads SubRip and writes SubRip")
     parser.add_argument("--work-dir", help="folder for the files (default: a new temporary folder)")
     args = parser.parse_args()
 
@@ -282,7 +303,8 @@ def main():
         launcher = find_launcher(args.build_dir, work_dir)
         for cue_count in (int(count) for count in args.cues.split(",")):
             all_results += benchmark_size(binary, launcher, work_dir, cue_count, args.runs,
-                                          args.rate, formats, core)
+                                          args.rate, formats, core,
+                                          not args.no_subrip_input)
     finally:
         if not args.work_dir:
             shutil.rmtree(work_dir, ignore_errors=True)
