@@ -269,7 +269,8 @@ class SamiReader final : public HeldCueReader {
       }
       Gather(line.substr(0, body_end));
       if (body_end != std::string_view::npos) ended_ = true;
-      block_.push_back(' ');
+      // A line end is a space in HTML.
+      Gather(" ");
     }
     return std::nullopt;
   }

@@ -55,8 +55,8 @@ class SubViewer2Reader final : public HeldCueReader {
       const std::string_view line = input_.ReadLineView();
       if (TrimmedBlanks(line).empty()) break;
       if ((pending_timing_ = ParseTimingLine(line))) break;
-      if (lines++ == kMostTextLines) continue;
-      if (lines > 1) cue.BreakLine();
+      if (lines == kMostTextLines) continue;
+      if (lines++ > 0) cue.BreakLine();
       cue.AppendLines(line, "[br]");
     }
     return true;
