@@ -25,9 +25,7 @@ class StyledLines {
   void Set(StyleSpan::Kind kind, bool on, std::uint32_t value = 0, std::string_view font = {});
   bool IsOn(StyleSpan::Kind kind) const { return running_[Index(kind)].on; }
   std::uint32_t ValueOf(StyleSpan::Kind kind) const { return running_[Index(kind)].value; }
-  std::string_view FontOf(StyleSpan::Kind kind) const { return running_[Index(kind)].font; }
   void BreakLine();
-  std::size_t LineCount() const { return line_bounds_.size() + 1; }
   // Gives the lines to cue, and their spans where with_styles.
   void GiveTo(Cue& cue, bool with_styles);
 

@@ -1,8 +1,8 @@
 #include "input/zerog_reader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
-#include <string>
 
 #include "input/styled_lines.h"
 #include "input/substation_reader.h"
