@@ -9,7 +9,8 @@
 #include "support/temp_folder.h"
 
 // Real-world forms of SAMI, MPL2, TMPlayer, DKS, PowerDivx and SubViewer 2,
-// each in a file whose extension names another format, read into SubRip.
+// and Rivlet's SubViewer 1.0 and RealTime, each in a file whose extension
+// names another format, read into SubRip.
 
 namespace {
 
@@ -62,6 +63,17 @@ const RealWorldFile kFiles[] = {
      {},
      "1\n00:00:01,500 --> 00:00:03,000\nOne\nTwo\n\n"
      "2\n00:00:04,000 --> 00:00:05,250\nThree\n\n"},
+    // As Rivlet writes them.
+    {"subviewer1.txt",
+     "[TITLE]\r\n\r\n[BEGIN]\r\n******** START SCRIPT ********\r\n"
+     "[00:00:01]\r\nOne|Two\r\n[00:00:03]\r\n\r\n[end]\r\n******** END SCRIPT ********\r\n",
+     {},
+     "1\n00:00:01,000 --> 00:00:03,000\nOne\nTwo\n\n"},
+    {"realtime.sub",
+     "<Window\r\n  Width    = \"640\"\r\n>\r\n\r\n"
+     "<Time begin=\"0:00:01.50\" end=\"0:00:03.00\" /><clear/> One<br>Two\r\n",
+     {},
+     "1\n00:00:01,500 --> 00:00:03,000\nOne\nTwo\n\n"},
 };
 
 std::string WithoutCarriageReturns(std::string text) {
