@@ -5,17 +5,26 @@
 #include <cstddef>
 #include <string>
 
+#include "input/dvd_subtitle_reader.h"
+#include "input/jaco_sub_reader.h"
+#include "input/macsub_reader.h"
 #include "input/microdvd.h"
+#include "input/mplayer_reader.h"
+#include "input/pjs_reader.h"
+#include "input/sonic_dvd_reader.h"
 #include "input/subrip_reader.h"
 #include "input/dks_reader.h"
 #include "input/mpl2_reader.h"
 #include "input/powerdivx_reader.h"
 #include "input/realtime_reader.h"
 #include "input/sami_reader.h"
+#include "input/subsonic_reader.h"
 #include "input/subviewer1_reader.h"
 #include "input/subviewer2_reader.h"
 #include "input/tmplayer_reader.h"
 #include "input/substation_reader.h"
+#include "input/turbotitler_reader.h"
+#include "input/viplay_reader.h"
 #include "input/webvtt_reader.h"
 #include "input/zerog_reader.h"
 
@@ -62,6 +71,15 @@ constexpr std::array kInputFormats = {
     InputFormat{"ass", "Advanced SubStation Alpha", false, SubStationProbeScore,
                 OpenSubStationReader},
     InputFormat{"zeg", "ZeRog", false, ZeRogProbeScore, OpenZeRogReader},
+    InputFormat{"dvdsubtitle", "DVDSubtitle", false, DvdSubtitleProbeScore, OpenDvdSubtitleReader},
+    InputFormat{"sonicdvd", "SonicDVD", false, SonicDvdProbeScore, OpenSonicDvdReader},
+    InputFormat{"tts", "TurboTitler", false, TurboTitlerProbeScore, OpenTurboTitlerReader},
+    InputFormat{"vsf", "Viplay Subtitle File", false, ViplayProbeScore, OpenViplayReader},
+    InputFormat{"jss", "Jaco Sub", false, JacoSubProbeScore, OpenJacoSubReader},
+    InputFormat{"subsonic", "SubSonic", false, SubSonicProbeScore, OpenSubSonicReader},
+    InputFormat{"macsub", "MacSub", true, MacSubProbeScore, OpenMacSubReader},
+    InputFormat{"pjs", "Phoenix Japanimation Society", true, PjsProbeScore, OpenPjsReader},
+    InputFormat{"mplayer", "MPlayer", true, MPlayerProbeScore, OpenMPlayerReader},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,0 +1,68 @@
+#include "input/jaco_sub_reader.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "input/held_record.h"
+
+namespace {
+
+using namespace record_text;
+
+struct JacoSubLine {
+  std::int64_t start;
+  std::int64_t end;
+  std::string_view text;
+};
+
+std::optional<JacoSubLine> ParseLine(std::string_view line) {
+  SkipBlanks(line);
+  const std::optional<std::int64_t> start = TakeClock(line, '.');
+  if (!start || line.empty() || (line.front() != ' ' && line.front() != '\t')) return std::nullopt;
+  SkipBlanks(line);
+  const std::optional<std::int64_t> end = TakeClock(line, '.');
+  if (!end) return std::nullopt;
+  SkipBlanks(line);
+  if (line.starts_with('{')) {
+    const std::size_t close = line.find('}');
+    if (close != std::string_view::npos) {
+      line.remove_prefix(close + 1);
+      Take(line, " ");
+    }
+  }
+  return JacoSubLine{*start, *end, line};
+}
+
+class JacoSubReader final : public HeldRecordReader {
+ public:
+  explicit JacoSubReader(TextFileReader& input) : HeldRecordReader(input) {}
+
+ private:
+  bool ReadRecord(HeldRecord& record) override {
+    while (!Input().AtEnd()) {
+      const std::optional<JacoSubLine> line = ParseLine(Input().ReadLineView());
+      if (!line) continue;
+      record.Clear();
+      record.AddJoinedLines(line->text, "/n", "\\n");
+      record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+// The first line that is neither blank nor a "#" line is a cue line.
+int JacoSubProbeScore(std::string_view start) {
+  while (true) {
+    const std::string_view line = FirstTextLine(start);
+    if (line.empty()) return 0;
+    if (!line.starts_with('#')) return ParseLine(line) ? 100 : 0;
+    start = AfterFirstTextLine(start);
+  }
+}
+
+std::unique_ptr<CueReader> OpenJacoSubReader(TextFileReader& input, const ReaderSettings&) {
+  return std::make_unique<JacoSubReader>(input);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "input/cue_reader.h"
+#include "platform/text_file_reader.h"
+
+// MPlayer's frame form: "125,200,0,first|second", one line a cue; the
+// numbers are the frames it starts and ends at, and a third that is skipped.
+int MPlayerProbeScore(std::string_view start);
+std::unique_ptr<CueReader> OpenMPlayerReader(TextFileReader& input, const ReaderSettings& settings);

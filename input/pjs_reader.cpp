@@ -1,0 +1,56 @@
+#include "input/pjs_reader.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "input/held_record.h"
+
+namespace {
+
+using namespace record_text;
+
+struct PjsLine {
+  std::pair<std::int32_t, std::string_view> start;
+  std::pair<std::int32_t, std::string_view> end;
+  std::string_view text;
+};
+
+std::optional<PjsLine> ParseLine(std::string_view line) {
+  SkipBlanks(line);
+  const auto start = TakeFrame(line);
+  if (!start || !Take(line, ",")) return std::nullopt;
+  SkipBlanks(line);
+  const auto end = TakeFrame(line);
+  if (!end || !Take(line, ",")) return std::nullopt;
+  SkipBlanks(line);
+  if (!Take(line, "\"")) return std::nullopt;
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  if (line.ends_with('"')) line.remove_suffix(1);
+  return PjsLine{*start, *end, line};
+}
+
+class PjsReader final : public HeldRecordReader {
+ public:
+  explicit PjsReader(TextFileReader& input) : HeldRecordReader(input) {}
+
+ private:
+  bool ReadRecord(HeldRecord& record) override {
+    while (!Input().AtEnd()) {
+      const std::optional<PjsLine> line = ParseLine(Input().ReadLineView());
+      if (!line) continue;
+      record.Clear();
+      record.AddJoinedLines(line->text, "|");
+      record.SetFrames(line->start.first, line->start.second, line->end.first, line->end.second);
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int PjsProbeScore(std::string_view start) { return ParseLine(FirstTextLine(start)) ? 100 : 0; }
+
+std::unique_ptr<CueReader> OpenPjsReader(TextFileReader& input, const ReaderSettings&) {
+  return std::make_unique<PjsReader>(input);
+}

@@ -1,0 +1,80 @@
+#include "input/sonic_dvd_reader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "input/held_record.h"
+
+namespace {
+
+using namespace record_text;
+
+struct SonicDvdTiming {
+  std::int64_t start;
+  std::int64_t end;
+  std::string_view first_line;
+};
+
+std::optional<SonicDvdTiming> ParseTimingLine(std::string_view line) {
+  if (!TakeNumber(line, 20)) return std::nullopt;
+  SkipBlanks(line);
+  const std::optional<std::int64_t> start = TakeClock(line, ':');
+  if (!start) return std::nullopt;
+  SkipBlanks(line);
+  const std::optional<std::int64_t> end = TakeClock(line, ':');
+  if (!end) return std::nullopt;
+  // Two spaces stand before the text, which may itself begin with blanks.
+  if (!Take(line, "  ")) SkipBlanks(line);
+  return SonicDvdTiming{*start, *end, line};
+}
+
+class SonicDvdReader final : public HeldRecordReader {
+ public:
+  explicit SonicDvdReader(TextFileReader& input) : HeldRecordReader(input) {}
+
+ private:
+  bool ReadRecord(HeldRecord& record) override {
+    std::optional<SonicDvdTiming> timing;
+    record.Clear();
+    if (has_pending_) {
+      has_pending_ = false;
+      timing = SonicDvdTiming{pending_start_, pending_end_, {}};
+      record.AddLine(pending_first_line_);
+    } else {
+      while (!timing && !Input().AtEnd()) timing = ParseTimingLine(Input().ReadLineView());
+      if (!timing) return false;
+      record.AddLine(timing->first_line);
+    }
+    while (!Input().AtEnd()) {
+      const std::string_view line = Input().ReadLineView();
+      if (IsBlankLine(line)) break;
+      // A cue whose blank line is missing ends at the next timing line.
+      if (const std::optional<SonicDvdTiming> next = ParseTimingLine(line)) {
+        has_pending_ = true;
+        pending_start_ = next->start;
+        pending_end_ = next->end;
+        pending_first_line_.assign(next->first_line);
+        break;
+      }
+      record.AddLine(line);
+    }
+    record.SetTimes(CueTime::Milliseconds(timing->start), CueTime::Milliseconds(timing->end));
+    return true;
+  }
+
+  bool has_pending_ = false;
+  std::int64_t pending_start_ = 0;
+  std::int64_t pending_end_ = 0;
+  std::string pending_first_line_;
+};
+
+}  // namespace
+
+int SonicDvdProbeScore(std::string_view start) {
+  return ParseTimingLine(FirstTextLine(start)) ? 100 : 0;
+}
+
+std::unique_ptr<CueReader> OpenSonicDvdReader(TextFileReader& input, const ReaderSettings&) {
+  return std::make_unique<SonicDvdReader>(input);
+}

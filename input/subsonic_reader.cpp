@@ -1,0 +1,81 @@
+#include "input/subsonic_reader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "input/held_record.h"
+
+namespace {
+
+using namespace record_text;
+
+// A line "1 S.SS" and, on a cue line, what follows " \ ~:\".
+struct SubSonicLine {
+  std::int64_t time;
+  std::optional<std::string_view> text;
+};
+
+std::optional<SubSonicLine> ParseLine(std::string_view line) {
+  if (!Take(line, "1 ")) return std::nullopt;
+  const std::optional<std::int64_t> seconds = TakeNumber(line, 9);
+  if (!seconds || !Take(line, ".")) return std::nullopt;
+  const std::optional<std::int64_t> hundredths = TakeNumber(line, 2);
+  if (!hundredths) return std::nullopt;
+  const std::int64_t time = *seconds * 1000 + *hundredths * 10;
+  if (Take(line, " \\ ~:\\")) return SubSonicLine{time, line};
+  return IsBlankLine(line) ? std::optional(SubSonicLine{time, std::nullopt}) : std::nullopt;
+}
+
+class SubSonicReader final : public HeldRecordReader {
+ public:
+  explicit SubSonicReader(TextFileReader& input) : HeldRecordReader(input) {}
+
+ private:
+  bool ReadRecord(HeldRecord& record) override {
+    std::optional<std::int64_t> start = pending_start_;
+    pending_start_.reset();
+    record.Clear();
+    if (start) {
+      record.AddLine(pending_text_);
+    } else {
+      while (!start && !Input().AtEnd()) {
+        const std::optional<SubSonicLine> line = ParseLine(Input().ReadLineView());
+        if (line && line->text) {
+          start = line->time;
+          record.AddLine(*line->text);
+        }
+      }
+      if (!start) return false;
+    }
+    std::int64_t end = *start;
+    while (!Input().AtEnd()) {
+      const std::optional<SubSonicLine> line = ParseLine(Input().ReadLineView());
+      if (!line) continue;
+      if (line->text) {
+        pending_start_ = line->time;
+        pending_text_.assign(*line->text);
+        if (line->time >= *start) end = line->time;
+      } else {
+        end = line->time;
+      }
+      break;
+    }
+    record.SetTimes(CueTime::Milliseconds(*start), CueTime::Milliseconds(end));
+    return true;
+  }
+
+  std::optional<std::int64_t> pending_start_;
+  std::string pending_text_;
+};
+
+}  // namespace
+
+int SubSonicProbeScore(std::string_view start) {
+  const std::optional<SubSonicLine> line = ParseLine(FirstTextLine(start));
+  return line && line->text ? 100 : 0;
+}
+
+std::unique_ptr<CueReader> OpenSubSonicReader(TextFileReader& input, const ReaderSettings&) {
+  return std::make_unique<SubSonicReader>(input);
+}

@@ -1,0 +1,54 @@
+#include "input/turbotitler_reader.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "input/held_record.h"
+
+namespace {
+
+using namespace record_text;
+
+struct TurboTitlerLine {
+  std::int64_t start;
+  std::int64_t end;
+  std::string_view text;
+};
+
+std::optional<TurboTitlerLine> ParseLine(std::string_view line) {
+  const std::optional<std::int64_t> start = TakeClock(line, '.');
+  if (!start || !Take(line, ",")) return std::nullopt;
+  const std::optional<std::int64_t> end = TakeClock(line, '.');
+  if (!end || !Take(line, ",")) return std::nullopt;
+  const std::size_t space = line.find(' ');
+  line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+  return TurboTitlerLine{*start, *end, line};
+}
+
+class TurboTitlerReader final : public HeldRecordReader {
+ public:
+  explicit TurboTitlerReader(TextFileReader& input) : HeldRecordReader(input) {}
+
+ private:
+  bool ReadRecord(HeldRecord& record) override {
+    while (!Input().AtEnd()) {
+      const std::optional<TurboTitlerLine> line = ParseLine(Input().ReadLineView());
+      if (!line) continue;
+      record.Clear();
+      record.AddJoinedLines(line->text, "|");
+      record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int TurboTitlerProbeScore(std::string_view start) {
+  return ParseLine(FirstTextLine(start)) ? 100 : 0;
+}
+
+std::unique_ptr<CueReader> OpenTurboTitlerReader(TextFileReader& input, const ReaderSettings&) {
+  return std::make_unique<TurboTitlerReader>(input);
+}

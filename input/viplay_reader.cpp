@@ -1,0 +1,54 @@
+#include "input/viplay_reader.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "input/held_record.h"
+
+namespace {
+
+using namespace record_text;
+
+struct ViplayLine {
+  std::int64_t start;
+  std::int64_t end;
+  std::string_view text;
+};
+
+std::optional<ViplayLine> ParseLine(std::string_view line) {
+  const std::optional<std::int64_t> start = TakeClock(line, ',');
+  if (!start || !Take(line, "-")) return std::nullopt;
+  const std::optional<std::int64_t> end = TakeClock(line, ',');
+  if (!end || !Take(line, "=")) return std::nullopt;
+  return ViplayLine{*start, *end, line};
+}
+
+class ViplayReader final : public HeldRecordReader {
+ public:
+  explicit ViplayReader(TextFileReader& input) : HeldRecordReader(input) {}
+
+ private:
+  bool ReadRecord(HeldRecord& record) override {
+    while (!Input().AtEnd()) {
+      const std::optional<ViplayLine> line = ParseLine(Input().ReadLineView());
+      if (!line) continue;
+      record.Clear();
+      record.AddJoinedLines(line->text, "|");
+      record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int ViplayProbeScore(std::string_view start) {
+  const std::string_view first = FirstTextLine(start);
+  if (first.starts_with("{* VIPLAY SUBTITLE FILE *}")) return 100;
+  return ParseLine(first) ? 90 : 0;
+}
+
+std::unique_ptr<CueReader> OpenViplayReader(TextFileReader& input, const ReaderSettings&) {
+  return std::make_unique<ViplayReader>(input);
+}

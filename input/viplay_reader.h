@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "input/cue_reader.h"
+#include "platform/text_file_reader.h"
+
+// Viplay: the line "{* VIPLAY SUBTITLE FILE *}", then one line a cue,
+// "HH:MM:SS,mmm-HH:MM:SS,mmm=first|second".
+int ViplayProbeScore(std::string_view start);
+std::unique_ptr<CueReader> OpenViplayReader(TextFileReader& input, const ReaderSettings& settings);

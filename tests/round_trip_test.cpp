@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+
+// Every format Rivlet writes and reads: a MicroDVD file converted into it and
+// read back into SubRip gives the same cues, within what the format holds.
+
+namespace {
+
+struct RoundTrip {
+  // The format, as -f and --from name it.
+  const char* format;
+  // The finest time step the format writes, in milliseconds; writers cut
+  // times to it, so a time read back lies less than one step early.
+  std::int64_t step_milliseconds;
+  // The format runs the lines of a cue together.
+  bool joins_lines;
+};
+
+// Names the row in a failure, not its bytes.
+void PrintTo(const RoundTrip& row, std::ostream* out) { *out << row.format; }
+
+constexpr std::int64_t kFrame = 40;  // at 25 frames a second
+
+constexpr RoundTrip kRoundTrips[] = {
+    {"microdvd", kFrame, false},
+    {"srt", 1, false},
+    {"dvdsubtitle", 10, false},
+    {"sonicdvd", 10, false},
+    {"tts", 10, false},
+    {"vsf", 10, false},
+    {"jss", 10, false},
+    {"subsonic", 10, true},
+    {"macsub", kFrame, false},
+    {"pjs", kFrame, false},
+    {"mplayer", kFrame, false},
+    {"psb", 1000, false},
+    {"rt", 10, false},
+    {"smi", 1, false},
+    {"ssa", 10, false},
+    {"ass", 10, false},
+    {"vtt", 1, false},
+    {"subviewer1", 1000, false},
+    {"subviewer2", 10, false},
+    {"tmplayer", 100, false},
+    {"zeg", 10, false},
+    {"mpl2", 100, false},
+    {"dks", 1000, false},
+};
+
+// Frames at 25 a second, all within SubSonic's first 256 seconds, with gaps
+// between cues wider than the coarsest step and cues longer than it.
+constexpr std::string_view kInput =
+    "{137}{212}Hello|world\r\n"
+    "{300}{400}Bye\r\n"
+    "{1012}{1100}Third|two lines\r\n"
+    "{5012}{5100}Late one\r\n";
+
+struct ReadCue {
+  std::int64_t start;
+  std::int64_t end;
+  std::string text;  // its lines joined by "\n"
+};
+
+const std::vector<ReadCue> kExpected = {
+    {5480, 8480, "Hello\nworld"},
+    {12000, 16000, "Bye"},
+    {40480, 44000, "Third\ntwo lines"},
+    {200480, 204000, "Late one"},
+};
+
+std::int64_t SubRipTime(const std::string& text) {
+  return ((std::stoll(text.substr(0, 2)) * 60 + std::stoll(text.substr(3, 2))) * 60 +
+          std::stoll(text.substr(6, 2))) * 1000 + std::stoll(text.substr(9, 3));
+}
+
+// The cues of SubRip as Rivlet writes it.
+std::vector<ReadCue> ParseSubRip(const std::string& bytes) {
+  std::vector<ReadCue> cues;
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : bytes + "\n") {
+    if (c == '\r') continue;
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    const std::string& timing = lines[at + 1];
+    if (lines[at].empty() || timing.size() < 29 || timing.substr(12, 5) != " --> ") continue;
+    ReadCue cue{SubRipTime(timing.substr(0, 12)), SubRipTime(timing.substr(17, 12)), ""};
+    for (at += 2; at < lines.size() && !lines[at].empty(); ++at) {
+      if (!cue.text.empty()) cue.text += '\n';
+      cue.text += lines[at];
+    }
+    cues.push_back(cue);
+  }
+  return cues;
+}
+
+class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {
+ protected:
+  // The file the conversion into the row's format wrote.
+  std::string Written() {
+    const RoundTrip& row = GetParam();
+    const std::vector<std::string> arguments = {"-f", row.format, "-r", "25", "-o", "out", "in.sub"};
+    const ProgramRun run = RunRivletWithArguments(folder_.Path(), arguments);
+    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+    for (const std::string& name : FileNames(folder_.Path())) {
+      if (name.starts_with("out.")) return name;
+    }
+    ADD_FAILURE() << row.format << " wrote no output";
+    return "";
+  }
+
+  std::vector<ReadCue> ReadBack(const std::string& written, bool forced) {
+    std::vector<std::string> arguments = {"-f", "srt", "-r", "25", "-o", "back"};
+    if (forced) arguments.insert(arguments.end(), {"--from", GetParam().format});
+    arguments.push_back(written);
+    const ProgramRun run = RunRivletWithArguments(folder_.Path(), arguments);
+    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+    return ParseSubRip(ReadFileBytes(folder_.File("back.Srt")));
+  }
+
+  void ExpectSameCues(const std::vector<ReadCue>& read, std::string_view how) {
+    const RoundTrip& row = GetParam();
+    ASSERT_EQ(read.size(), kExpected.size()) << how;
+    for (std::size_t at = 0; at < read.size(); ++at) {
+      const ReadCue& expected = kExpected[at];
+      std::string text = expected.text;
+      if (row.joins_lines) std::erase(text, '\n');
+      EXPECT_EQ(read[at].text, text) << how << ", cue " << at + 1;
+      // Cut to the step, never later.
+      EXPECT_LE(read[at].start, expected.start) << how << ", cue " << at + 1;
+      EXPECT_LT(expected.start - read[at].start, row.step_milliseconds) << how << ", cue " << at + 1;
+      EXPECT_LE(read[at].end, expected.end) << how << ", cue " << at + 1;
+      EXPECT_LT(expected.end - read[at].end, row.step_milliseconds) << how << ", cue " << at + 1;
+    }
+  }
+
+  TempFolder folder_;
+};
+
+TEST_P(RoundTripTest, ReadsBackTheCuesItWrote) {
+  const RoundTrip& row = GetParam();
+  WriteFileBytes(folder_.File("in.sub"), kInput);
+  const std::string written = Written();
+  ASSERT_NE(written, "");
+  ExpectSameCues(ReadBack(written, true), std::string("--from ") + row.format);
+  ExpectSameCues(ReadBack(written, false), "detected");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReadableTarget, RoundTripTest, ::testing::ValuesIn(kRoundTrips),
+                         [](const ::testing::TestParamInfo<RoundTrip>& row) {
+                           return std::string(row.param.format);
+                         });
+
+}  // namespace
