@@ -75,6 +75,9 @@ const Cue* HeldCueReader::Next() {
 
 namespace held_cue_text {
 
+namespace {
+
+// Takes exactly count digits from the front of text.
 std::optional<std::int64_t> TakeDigits(std::string_view& text, std::size_t count) {
   if (text.size() < count) return std::nullopt;
   std::int64_t value = 0;
@@ -85,6 +88,9 @@ std::optional<std::int64_t> TakeDigits(std::string_view& text, std::size_t count
   text.remove_prefix(count);
   return value;
 }
+
+}  // namespace
+
 
 std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t most) {
   std::size_t length = 0;
@@ -135,6 +141,13 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), text.begin(),
                     [](char a, char b) { return Lower(a) == Lower(b); });
+}
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view part) {
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    if (StartsWithIgnoringCase(text.substr(at), part)) return at;
+  }
+  return std::string_view::npos;
 }
 
 std::string_view TrimmedBlanks(std::string_view text) {

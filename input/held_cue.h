@@ -26,13 +26,9 @@ class HeldCue {
   std::uint32_t LinePosition() const { return static_cast<std::uint32_t>(text_.size() - line_start_); }
   // Appends text split into display lines where line_break stands.
   void AppendLines(std::string_view text, std::string_view line_break);
-  // Whether no text has been added since Begin.
-  bool IsEmpty() const { return text_.empty() && bounds_.empty(); }
 
   std::int64_t Start() const { return start_; }
-  const std::optional<std::int64_t>& End() const { return end_; }
   void SetEnd(std::int64_t end) { end_ = end; }
-  std::size_t Size() const { return text_.size(); }
 
   // The cue, its end given where the record left it unknown.
   Cue& Finish(std::int64_t end_if_unknown, bool with_styles);
@@ -77,8 +73,6 @@ class HeldCueReader : public CueReader {
 namespace held_cue_text {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-// Takes exactly count digits from the front of text.
-std::optional<std::int64_t> TakeDigits(std::string_view& text, std::size_t count);
 // Takes one to most digits from the front of text.
 std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t most);
 // Takes "HH:MM:SS" (hours of one or more digits) in milliseconds, separated by separator.
@@ -87,6 +81,8 @@ std::optional<std::int64_t> TakeClock(std::string_view& text, char separator = '
 std::optional<std::int64_t> TakeFraction(std::string_view& text);
 bool TakeChar(std::string_view& text, char c);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+// Where part first stands in text, in any case; npos where it does not.
+std::size_t FindIgnoringCase(std::string_view text, std::string_view part);
 std::string_view TrimmedBlanks(std::string_view text);
 // The lines of the probe's bytes, after a byte order mark, blank ones skipped.
 class ProbeLines {

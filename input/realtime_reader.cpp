@@ -20,13 +20,6 @@ std::optional<std::int64_t> ParseTime(std::string_view text) {
   return text.empty() ? time : std::nullopt;
 }
 
-std::size_t FindIgnoringCase(std::string_view text, std::string_view part) {
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-    if (StartsWithIgnoringCase(text.substr(at), part)) return at;
-  }
-  return std::string_view::npos;
-}
-
 // The quoted value of name="..." in the tag, if any.
 std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
   for (std::size_t at = FindIgnoringCase(tag, name); at != std::string_view::npos;) {

@@ -19,13 +19,6 @@ constexpr std::size_t kDeepestFonts = 16;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::size_t FindIgnoringCase(std::string_view text, std::string_view part) {
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-    if (StartsWithIgnoringCase(text.substr(at), part)) return at;
-  }
-  return std::string_view::npos;
-}
-
 // The value of name=VALUE or name="VALUE" among a tag's attributes.
 std::optional<std::string_view> Attribute(std::string_view attributes, std::string_view name) {
   for (std::size_t at = FindIgnoringCase(attributes, name); at != std::string_view::npos;) {
