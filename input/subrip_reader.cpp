@@ -454,9 +454,57 @@ class SubRipReader final : public CueReader {
   std::optional<SubRipTiming> pending_timing_;
 };
 
+// The value of the digit c, or above 9 where it is none.
+unsigned DigitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+// "H:MM:SS,mmm" (one to nine digits of hours) from at, the form nearly every
+// file has, in milliseconds; -1 otherwise. at moves past it.
+std::int64_t FixedTime(const char*& at, const char* stop) {
+  std::int64_t hours = 0;
+  const char* const hours_at = at;
+  while (at < stop && at - hours_at < 9 && DigitValue(*at) <= 9) {
+    hours = hours * 10 + DigitValue(*at++);
+  }
+  if (at == hours_at || stop - at < 10) return -1;
+  const char* const p = at;
+  const std::array<unsigned, 7> digits = {DigitValue(p[1]), DigitValue(p[2]), DigitValue(p[4]),
+                                           DigitValue(p[5]), DigitValue(p[7]), DigitValue(p[8]),
+                                           DigitValue(p[9])};
+  if (*std::max_element(digits.begin(), digits.end()) > 9 || p[0] != ':' || p[3] != ':' ||
+      (p[6] != ',' && p[6] != '.')) {
+    return -1;
+  }
+  at += 10;
+  const std::int64_t minutes = digits[0] * 10 + digits[1];
+  const std::int64_t seconds = digits[2] * 10 + digits[3];
+  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + digits[4] * 100 + digits[5] * 10 +
+         digits[6];
+}
+
+// The timing line "H:MM:SS,mmm --> H:MM:SS,mmm" read by position; nullopt
+// where it is in any other form, for the general reading.
+std::optional<SubRipTiming> FixedTiming(std::string_view line) {
+  // The shortest such line, with one digit of hours on either side.
+  constexpr std::size_t kShortest = 27;
+  if (line.size() < kShortest) return std::nullopt;
+  const char* at = line.data();
+  const char* const stop = line.data() + line.size();
+  const std::int64_t start = FixedTime(at, stop);
+  if (start < 0 || stop - at < 5 || std::string_view(at, 5) != " --> ") return std::nullopt;
+  at += 5;
+  const std::int64_t end = FixedTime(at, stop);
+  // A fourth digit of the end's fraction is left to the general reading.
+  if (end < 0 || (at < stop && IsDigit(*at))) return std::nullopt;
+  return SubRipTiming{start, end};
+}
+
 }  // namespace
 
 std::optional<SubRipTiming> ParseSubRipTiming(std::string_view line) {
+  if (line.empty() || !(IsDigit(line.front()) || IsBlank(line.front()))) return std::nullopt;
+  if (const std::optional<SubRipTiming> fixed = FixedTiming(line)) return fixed;
+  // Number lines and text lines that start with a digit have no arrow.
+  if (line.find("-->") == std::string_view::npos) return std::nullopt;
   SkipBlanks(line);
   const std::optional<std::int64_t> start = TakeTime(line);
   if (!start) return std::nullopt;
