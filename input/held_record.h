@@ -28,6 +28,7 @@ class HeldRecord {
   void AddLine(std::string_view line);
   // Adds the lines of text, which separator breaks.
   void AddJoinedLines(std::string_view text, std::string_view separator);
+  // The same where either of two separators of one length breaks them.
   void AddJoinedLines(std::string_view text, std::string_view separator,
                       std::string_view other_separator);
   // Whether a line added is not empty.
@@ -36,8 +37,6 @@ class HeldRecord {
     start_ = start;
     end_ = end;
   }
-  void SetEnd(CueTime end) { end_ = end; }
-  CueTime Start() const { return start_; }
   // Frame times, whose texts are kept as the input wrote them.
   void SetFrames(std::int32_t start, std::string_view start_text, std::int32_t end,
                  std::string_view end_text);
