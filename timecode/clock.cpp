@@ -89,15 +89,40 @@ char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, unsigned
 // Below it, the whole seconds fit in 32 bits.
 constexpr std::uint64_t kFastHundredthsLimit = 100000000000;
 
-// A moved or rounded time, always by its digits: only options ask for it.
+// Millisecond times below this are split as integers; the digits serve the rest.
+constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
+
+// A moved or rounded time: by integers for milliseconds, else by its digits.
 char* PutRetimedClock(char* out, CueTime time, double frame_rate, ClockLayout layout,
                       const Retiming& retiming) {
   const bool nearest = retiming.rounding == TimeRounding::kNearest;
   const int decimals = nearest ? layout.shown_decimals : 2;
-  DecimalDigits units = RetimedUnits(time, frame_rate, decimals, retiming);
   const auto unit = static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(decimals)]);
   const auto thousandths_per_unit =
       static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(3 - decimals)]);
+  // A millisecond time that a reader gave, as nearly every one is: the same
+  // integer count as RetimedUnits, split without going through its digits.
+  std::int64_t milliseconds = 0;
+  if (!time.IsFrame() &&
+      !__builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds,
+                              &milliseconds) &&
+      milliseconds < kLargestFastMilliseconds) {
+    const auto total = static_cast<std::uint64_t>(std::max<std::int64_t>(milliseconds, 0));
+    const std::uint64_t step = thousandths_per_unit;
+    const bool rounds_up = nearest && total % step * 2 >= step;
+    const std::uint64_t units = total / step + (rounds_up ? 1 : 0);
+    const std::uint64_t whole_seconds = units / unit;
+    const auto thousandths = static_cast<unsigned>(units % unit) * thousandths_per_unit;
+    const auto seconds = static_cast<unsigned>(whole_seconds % 60);
+    const auto minutes = static_cast<unsigned>(whole_seconds / 60 % 60);
+    char hours_text[24];
+    const char* const hours_end =
+        std::to_chars(hours_text, hours_text + sizeof hours_text, whole_seconds / 3600).ptr;
+    return PutClock(out,
+                    std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
+                    minutes, seconds, thousandths, layout, nearest);
+  }
+  DecimalDigits units = RetimedUnits(time, frame_rate, decimals, retiming);
   const unsigned thousandths = DivideDigits(units, unit) * thousandths_per_unit;
   const unsigned whole_seconds = DivideDigits(units, 60);
   const unsigned minutes = DivideDigits(units, 60);
