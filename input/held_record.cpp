@@ -93,7 +93,11 @@ std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t most)
   std::size_t length = 0;
   std::int64_t value = 0;
   while (length < text.size() && length < most && IsDigit(text[length])) {
-    value = value * 10 + (text[length] - '0');
+    // Fields that are only skipped may have more digits than an int64_t holds.
+    const std::int64_t digit = text[length] - '0';
+    value = value > (std::numeric_limits<std::int64_t>::max() - digit) / 10
+                ? std::numeric_limits<std::int64_t>::max()
+                : value * 10 + digit;
     ++length;
   }
   if (length == 0) return std::nullopt;
