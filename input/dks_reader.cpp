@@ -9,11 +9,6 @@ using namespace held_cue_text;
 
 namespace {
 
-struct TimedLine {
-  std::int64_t time;
-  std::string_view text;
-};
-
 // "[hh:mm:ss]text".
 std::optional<TimedLine> ParseDksLine(std::string_view line) {
   line = TrimmedBlanks(line);
@@ -22,46 +17,6 @@ std::optional<TimedLine> ParseDksLine(std::string_view line) {
   if (!time || !TakeChar(line, ']')) return std::nullopt;
   return TimedLine{*time, line};
 }
-
-// A line with text starts a cue, a time alone ends it.
-class DksReader final : public HeldCueReader {
- public:
-  DksReader(TextFileReader& input, const ReaderSettings& settings)
-      : HeldCueReader(settings), input_(input) {}
-
- private:
-  bool ReadRecord(HeldCue& cue) override {
-    bool started = false;
-    if (pending_start_) {
-      cue.Begin(*pending_start_);
-      cue.AppendLines(pending_text_, "[br]");
-      pending_start_.reset();
-      started = true;
-    }
-    while (!input_.AtEnd()) {
-      const std::optional<TimedLine> line = ParseDksLine(input_.ReadLineView());
-      if (!line) continue;
-      if (line->text.empty()) {
-        if (!started) continue;
-        cue.SetEnd(line->time);
-        return true;
-      }
-      if (started) {
-        pending_start_ = line->time;
-        pending_text_.assign(line->text);
-        return true;
-      }
-      cue.Begin(line->time);
-      cue.AppendLines(line->text, "[br]");
-      started = true;
-    }
-    return started;
-  }
-
-  TextFileReader& input_;
-  std::optional<std::int64_t> pending_start_;
-  std::string pending_text_;
-};
 
 }  // namespace
 
@@ -74,5 +29,5 @@ int DksProbeScore(std::string_view start) {
 }
 
 std::unique_ptr<CueReader> OpenDksReader(TextFileReader& input, const ReaderSettings& settings) {
-  return std::make_unique<DksReader>(input, settings);
+  return std::make_unique<TimedLineReader>(input, settings, ParseDksLine, "[br]");
 }

@@ -171,3 +171,31 @@ std::optional<std::string_view> ProbeLines::Next() {
 }
 
 }  // namespace held_cue_text
+
+bool TimedLineReader::ReadRecord(HeldCue& cue) {
+  bool started = false;
+  if (pending_start_) {
+    cue.Begin(*pending_start_);
+    cue.AppendLines(pending_text_, line_break_);
+    pending_start_.reset();
+    started = true;
+  }
+  while (!input_.AtEnd()) {
+    const std::optional<TimedLine> line = parse_(input_.ReadLineView());
+    if (!line) continue;
+    if (line->text.empty()) {
+      if (!started) continue;
+      cue.SetEnd(line->time);
+      return true;
+    }
+    if (started) {
+      pending_start_ = line->time;
+      pending_text_.assign(line->text);
+      return true;
+    }
+    cue.Begin(line->time);
+    cue.AppendLines(line->text, line_break_);
+    started = true;
+  }
+  return started;
+}

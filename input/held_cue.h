@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/cue_reader.h"
+#include "platform/text_file_reader.h"
 
 // One cue as a reader builds it from one record: its text copied into one
 // buffer, the display lines and their spans as views into it.
@@ -67,6 +68,32 @@ class HeldCueReader : public CueReader {
   int ahead_ = 0;
   bool started_ = false;
   bool has_ahead_ = false;
+};
+
+// A line that a start-time format gives: its time, and the text after it.
+struct TimedLine {
+  std::int64_t time;
+  std::string_view text;
+};
+using TimedLineParser = std::optional<TimedLine> (*)(std::string_view line);
+
+// The formats of one timed line a cue (TMPlayer, DKS): a line with text
+// starts a cue, a time alone ends it, else the next start ends it. Lines the
+// parser does not take are skipped; line_break splits a text into lines.
+class TimedLineReader final : public HeldCueReader {
+ public:
+  TimedLineReader(TextFileReader& input, const ReaderSettings& settings, TimedLineParser parse,
+                  std::string_view line_break)
+      : HeldCueReader(settings), input_(input), parse_(parse), line_break_(line_break) {}
+
+ private:
+  bool ReadRecord(HeldCue& cue) override;
+
+  TextFileReader& input_;
+  const TimedLineParser parse_;
+  const std::string_view line_break_;
+  std::optional<std::int64_t> pending_start_;
+  std::string pending_text_;
 };
 
 // Helpers the line formats share.
