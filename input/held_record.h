@@ -73,6 +73,25 @@ class HeldRecordReader : public CueReader {
   bool has_ahead_ = false;
 };
 
+// The formats of one line a cue: fill_record takes a line into the record
+// given and says whether it was one of the format's; other lines are skipped.
+using RecordLineFiller = bool (*)(std::string_view line, HeldRecord& record);
+class OneLineRecordReader final : public HeldRecordReader {
+ public:
+  OneLineRecordReader(TextFileReader& input, RecordLineFiller fill_record)
+      : HeldRecordReader(input), fill_record_(fill_record) {}
+
+ private:
+  bool ReadRecord(HeldRecord& record) override {
+    while (!Input().AtEnd()) {
+      if (fill_record_(Input().ReadLineView(), record)) return true;
+    }
+    return false;
+  }
+
+  const RecordLineFiller fill_record_;
+};
+
 // The pieces that the plain-text formats' lines are made of, each taken from
 // the front of text where it stands there.
 namespace record_text {

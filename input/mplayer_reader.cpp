@@ -23,23 +23,14 @@ std::optional<MPlayerLine> ParseLine(std::string_view line) {
   return MPlayerLine{*start, *end, line};
 }
 
-class MPlayerReader final : public HeldRecordReader {
- public:
-  explicit MPlayerReader(TextFileReader& input) : HeldRecordReader(input) {}
-
- private:
-  bool ReadRecord(HeldRecord& record) override {
-    while (!Input().AtEnd()) {
-      const std::optional<MPlayerLine> line = ParseLine(Input().ReadLineView());
-      if (!line) continue;
-      record.Clear();
-      record.AddJoinedLines(line->text, "|");
-      record.SetFrames(line->start.first, line->start.second, line->end.first, line->end.second);
-      return true;
-    }
-    return false;
-  }
-};
+bool FillRecord(std::string_view text, HeldRecord& record) {
+  const std::optional<MPlayerLine> line = ParseLine(text);
+  if (!line) return false;
+  record.Clear();
+  record.AddJoinedLines(line->text, "|");
+  record.SetFrames(line->start.first, line->start.second, line->end.first, line->end.second);
+  return true;
+}
 
 }  // namespace
 
@@ -48,5 +39,5 @@ int MPlayerProbeScore(std::string_view start) {
 }
 
 std::unique_ptr<CueReader> OpenMPlayerReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<MPlayerReader>(input);
+  return std::make_unique<OneLineRecordReader>(input, FillRecord);
 }

@@ -29,28 +29,19 @@ std::optional<PjsLine> ParseLine(std::string_view line) {
   return PjsLine{*start, *end, line};
 }
 
-class PjsReader final : public HeldRecordReader {
- public:
-  explicit PjsReader(TextFileReader& input) : HeldRecordReader(input) {}
-
- private:
-  bool ReadRecord(HeldRecord& record) override {
-    while (!Input().AtEnd()) {
-      const std::optional<PjsLine> line = ParseLine(Input().ReadLineView());
-      if (!line) continue;
-      record.Clear();
-      record.AddJoinedLines(line->text, "|");
-      record.SetFrames(line->start.first, line->start.second, line->end.first, line->end.second);
-      return true;
-    }
-    return false;
-  }
-};
+bool FillRecord(std::string_view text, HeldRecord& record) {
+  const std::optional<PjsLine> line = ParseLine(text);
+  if (!line) return false;
+  record.Clear();
+  record.AddJoinedLines(line->text, "|");
+  record.SetFrames(line->start.first, line->start.second, line->end.first, line->end.second);
+  return true;
+}
 
 }  // namespace
 
 int PjsProbeScore(std::string_view start) { return ParseLine(FirstTextLine(start)) ? 100 : 0; }
 
 std::unique_ptr<CueReader> OpenPjsReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<PjsReader>(input);
+  return std::make_unique<OneLineRecordReader>(input, FillRecord);
 }

@@ -25,23 +25,14 @@ std::optional<TurboTitlerLine> ParseLine(std::string_view line) {
   return TurboTitlerLine{*start, *end, line};
 }
 
-class TurboTitlerReader final : public HeldRecordReader {
- public:
-  explicit TurboTitlerReader(TextFileReader& input) : HeldRecordReader(input) {}
-
- private:
-  bool ReadRecord(HeldRecord& record) override {
-    while (!Input().AtEnd()) {
-      const std::optional<TurboTitlerLine> line = ParseLine(Input().ReadLineView());
-      if (!line) continue;
-      record.Clear();
-      record.AddJoinedLines(line->text, "|");
-      record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
-      return true;
-    }
-    return false;
-  }
-};
+bool FillRecord(std::string_view text, HeldRecord& record) {
+  const std::optional<TurboTitlerLine> line = ParseLine(text);
+  if (!line) return false;
+  record.Clear();
+  record.AddJoinedLines(line->text, "|");
+  record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
+  return true;
+}
 
 }  // namespace
 
@@ -50,5 +41,5 @@ int TurboTitlerProbeScore(std::string_view start) {
 }
 
 std::unique_ptr<CueReader> OpenTurboTitlerReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<TurboTitlerReader>(input);
+  return std::make_unique<OneLineRecordReader>(input, FillRecord);
 }

@@ -23,23 +23,14 @@ std::optional<ViplayLine> ParseLine(std::string_view line) {
   return ViplayLine{*start, *end, line};
 }
 
-class ViplayReader final : public HeldRecordReader {
- public:
-  explicit ViplayReader(TextFileReader& input) : HeldRecordReader(input) {}
-
- private:
-  bool ReadRecord(HeldRecord& record) override {
-    while (!Input().AtEnd()) {
-      const std::optional<ViplayLine> line = ParseLine(Input().ReadLineView());
-      if (!line) continue;
-      record.Clear();
-      record.AddJoinedLines(line->text, "|");
-      record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
-      return true;
-    }
-    return false;
-  }
-};
+bool FillRecord(std::string_view text, HeldRecord& record) {
+  const std::optional<ViplayLine> line = ParseLine(text);
+  if (!line) return false;
+  record.Clear();
+  record.AddJoinedLines(line->text, "|");
+  record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
+  return true;
+}
 
 }  // namespace
 
@@ -50,5 +41,5 @@ int ViplayProbeScore(std::string_view start) {
 }
 
 std::unique_ptr<CueReader> OpenViplayReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<ViplayReader>(input);
+  return std::make_unique<OneLineRecordReader>(input, FillRecord);
 }
