@@ -7,18 +7,24 @@ void HeldCue::Begin(std::int64_t start, std::optional<std::int64_t> end) {
   end_ = end;
   text_.clear();
   line_start_ = 0;
+  full_ = false;
   bounds_.clear();
   spans_.clear();
 }
 
 void HeldCue::BreakLine() {
+  // A break after the last line kept starts the text that is skipped.
+  if (full_ || bounds_.size() + 1 == kMostLines) {
+    full_ = true;
+    return;
+  }
   bounds_.emplace_back(line_start_, text_.size() - line_start_);
   line_start_ = text_.size();
 }
 
 void HeldCue::AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t value) {
   const std::uint32_t end = LinePosition();
-  if (begin < end) spans_.emplace_back(bounds_.size(), StyleSpan{kind, begin, end, value, {}});
+  if (!full_ && begin < end) spans_.emplace_back(bounds_.size(), StyleSpan{kind, begin, end, value, {}});
 }
 
 void HeldCue::AppendLines(std::string_view text, std::string_view line_break) {

@@ -15,10 +15,16 @@
 // buffer, the display lines and their spans as views into it.
 class HeldCue {
  public:
+  // A cue keeps at most this many display lines; text past them is skipped,
+  // so that a record of endless breaks is held in bounded memory.
+  static constexpr std::size_t kMostLines = 64;
+
   // Starts a cue anew; an end left unknown is where the next cue starts.
   void Begin(std::int64_t start, std::optional<std::int64_t> end = std::nullopt);
   // Appends text to the display line being built.
-  void Append(std::string_view text) { text_.append(text); }
+  void Append(std::string_view text) {
+    if (!full_) text_.append(text);
+  }
   // Ends the display line being built and starts another.
   void BreakLine();
   // A span of the line being built from begin to where it now ends.
@@ -39,6 +45,8 @@ class HeldCue {
   std::optional<std::int64_t> end_;
   std::string text_;
   std::size_t line_start_ = 0;
+  // Past the last line it keeps: text is skipped.
+  bool full_ = false;
   std::vector<std::pair<std::size_t, std::size_t>> bounds_;
   std::vector<std::pair<std::size_t, StyleSpan>> spans_;
   std::vector<std::string_view> lines_;
