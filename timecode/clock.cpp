@@ -93,8 +93,8 @@ constexpr std::uint64_t kFastHundredthsLimit = 100000000000;
 constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
 
 // A moved or rounded time: by integers for milliseconds, else by its digits.
-char* PutRetimedClock(char* out, CueTime time, double frame_rate, ClockLayout layout,
-                      const Retiming& retiming) {
+[[gnu::noinline]] char* PutRetimedClock(char* out, CueTime time, double frame_rate,
+                                        ClockLayout layout, const Retiming& retiming) {
   const bool nearest = retiming.rounding == TimeRounding::kNearest;
   const int decimals = nearest ? layout.shown_decimals : 2;
   const auto unit = static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(decimals)]);
@@ -130,44 +130,19 @@ char* PutRetimedClock(char* out, CueTime time, double frame_rate, ClockLayout la
   return PutClock(out, units.View(), minutes, whole_seconds, thousandths, layout, nearest);
 }
 
-char* PutTimeClock(char* out, CueTime time, double frame_rate, ClockStyle style,
-                   const Retiming& retiming) {
-  const ClockLayout layout = kLayouts[static_cast<std::size_t>(style)];
-  if (retiming.ChangesTimes()) return PutRetimedClock(out, time, frame_rate, layout, retiming);
+// Times past the fast path's reach: any hours, by their digits.
+[[gnu::noinline]] char* PutLongClock(char* out, CueTime time, double frame_rate,
+                                     ClockLayout layout) {
   std::uint64_t hundredths = 0;
-  // The fast count of a frame time always stays below the limit.
-  const bool fast =
-      time.IsFrame()
-          ? CountWholeUnitsFast(TimeInSeconds(time.FrameNumber(), frame_rate), 2, hundredths)
-          : CountWholeUnitsFast(time, frame_rate, 2, hundredths) &&
-                hundredths < kFastHundredthsLimit;
-  if (fast) {
+  if (CountWholeUnitsFast(time, frame_rate, 2, hundredths) && hundredths < kFastHundredthsLimit) {
     const auto whole_seconds = static_cast<std::uint32_t>(hundredths / 100);
     const auto fraction = static_cast<unsigned>(hundredths - std::uint64_t{whole_seconds} * 100);
-    const std::uint32_t hours = whole_seconds / 3600;
-    const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
-    const std::uint32_t minutes = minutes_and_seconds / 60;
-    const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
-    if (hours < 10000 && std::endian::native == std::endian::little) {
-      // The hundreds of hours, then the rest as for two-digit hours, whose
-      // last digit is that of the hours.
-      if (hours >= 100 && !layout.last_hour_digit_only) {
-        const unsigned hundreds = hours / 100;
-        if (hundreds >= 10) {
-          PutTwoDigits(out, hundreds);
-          out += 2;
-        } else {
-          *out++ = static_cast<char>('0' + hundreds);
-        }
-      }
-      return PutTwoDigitHourClock(out, hours % 100, minutes, seconds_left, fraction, layout);
-    }
     char hours_text[16];
     const char* const hours_end =
-        std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
+        std::to_chars(hours_text, hours_text + sizeof hours_text, whole_seconds / 3600).ptr;
     return PutClock(out,
                     std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
-                    minutes, seconds_left, fraction * 10, layout);
+                    whole_seconds / 60 % 60, whole_seconds % 60, fraction * 10, layout);
   }
   DecimalDigits units = CountWholeUnits(time, frame_rate, 2);
   const unsigned hundredths_left = DivideDigits(units, 100);
@@ -176,10 +151,57 @@ char* PutTimeClock(char* out, CueTime time, double frame_rate, ClockStyle style,
   return PutClock(out, units.View(), minutes, whole_seconds, hundredths_left * 10, layout);
 }
 
+// Hours below 100 take a short path of fixed positions, built for each style
+// with its layout known, since every cue writes two clocks.
+template <ClockStyle kStyle>
+[[gnu::always_inline]] inline char* PutTimeClock(char* out, CueTime time, double frame_rate,
+                                                 const Retiming& retiming) {
+  constexpr ClockLayout layout = kLayouts[static_cast<std::size_t>(kStyle)];
+  if (retiming.ChangesTimes()) return PutRetimedClock(out, time, frame_rate, layout, retiming);
+  std::uint64_t hundredths = 0;
+  // Below 360,000 seconds the hours have two digits; the fast count of a
+  // frame time stays below its own limit.
+  constexpr std::uint64_t kTwoDigitHoursLimit = 100 * 3600 * 100;
+  const bool fast = time.IsFrame()
+                        ? CountWholeUnitsFast(TimeInSeconds(time.FrameNumber(), frame_rate), 2,
+                                              hundredths)
+                        : CountWholeUnitsFast(time, frame_rate, 2, hundredths);
+  if (!fast || hundredths >= kTwoDigitHoursLimit || std::endian::native != std::endian::little) {
+    return PutLongClock(out, time, frame_rate, layout);
+  }
+  // Below the limit the count fits in 32 bits, whose divisions are shorter.
+  const auto hundredths_below_limit = static_cast<std::uint32_t>(hundredths);
+  const std::uint32_t whole_seconds = hundredths_below_limit / 100;
+  const std::uint32_t fraction = hundredths_below_limit - whole_seconds * 100;
+  const std::uint32_t hours = whole_seconds / 3600;
+  const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
+  const std::uint32_t minutes = minutes_and_seconds / 60;
+  const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
+  return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, layout);
+}
+
 }  // namespace
 
 char* ClockText::PutInto(char* out) const {
-  return PutTimeClock(out, time_, frame_rate_, style_, retiming_);
+  switch (style_) {
+    case ClockStyle::kSub:
+      return PutTimeClock<ClockStyle::kSub>(out, time_, frame_rate_, retiming_);
+    case ClockStyle::kSsa:
+      return PutTimeClock<ClockStyle::kSsa>(out, time_, frame_rate_, retiming_);
+    case ClockStyle::kPsb:
+      return PutTimeClock<ClockStyle::kPsb>(out, time_, frame_rate_, retiming_);
+    case ClockStyle::kSrt:
+      return PutTimeClock<ClockStyle::kSrt>(out, time_, frame_rate_, retiming_);
+    case ClockStyle::kVsf:
+      return PutTimeClock<ClockStyle::kVsf>(out, time_, frame_rate_, retiming_);
+    case ClockStyle::kTxt:
+      return PutTimeClock<ClockStyle::kTxt>(out, time_, frame_rate_, retiming_);
+    case ClockStyle::kVtt:
+      return PutTimeClock<ClockStyle::kVtt>(out, time_, frame_rate_, retiming_);
+    case ClockStyle::kColons:
+      return PutTimeClock<ClockStyle::kColons>(out, time_, frame_rate_, retiming_);
+  }
+  return out;
 }
 
 ShortString TimeToClock(CueTime time, double frame_rate, ClockStyle style,
