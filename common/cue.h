@@ -52,6 +52,10 @@ struct Cue {
   // Where the cue stands on screen, as on a numeric keypad (8 the top centre);
   // 0 where the reader says nothing, and the target's default holds.
   std::uint8_t alignment = 0;
+  // A WebVTT input's cue settings ("line:0 align:start"), the valid ones one
+  // space apart, for a WebVTT target to copy: they place a cue more finely
+  // than the alignment can. Empty for other inputs.
+  std::string_view webvtt_settings;
   // The frame numbers as the input wrote them (leading zeros kept), for the
   // formats that copy them; empty unless the times are frames.
   std::string_view start_frame_text;

@@ -20,7 +20,8 @@
 
 namespace {
 
-// A cue as a test compares it: "start-end text|next line [kind@line:begin-end=value] aN".
+// A cue as a test compares it:
+// "start-end text|next line [kind@line:begin-end=value] aN {webvtt settings}".
 std::string Seen(const Cue& cue) {
   static constexpr const char* kKindNames[] = {"i", "b", "u", "s", "colour", "font", "size"};
   std::string seen = std::to_string(cue.start.MillisecondCount()) + "-" +
@@ -40,6 +41,7 @@ std::string Seen(const Cue& cue) {
   }
   if (!spans.empty()) seen += " [" + spans.substr(1) + "]";
   if (cue.alignment != 0) seen += " a" + std::to_string(cue.alignment);
+  if (!cue.webvtt_settings.empty()) seen += " {" + std::string(cue.webvtt_settings) + "}";
   return seen;
 }
 
@@ -147,10 +149,58 @@ TEST(WebVttReaderTest, ReadsCuesAndSkipsWhatIsNoCue) {
       "not a cue\r\nat all\r\n\r\n"
       "00:00:05.000 --> 00:00:06.000\r\n";
   EXPECT_EQ(Read(OpenWebVttReader, file),
-            (std::vector<std::string>{"1000-2500 Tom & Jerry\xC2\xA0<3>|&copy; two",
+            (std::vector<std::string>{"1000-2500 Tom & Jerry\xC2\xA0<3>|&copy; two a7 "
+                                      "{align:start line:0}",
                                       "3600000-3601000 No identifier",
                                       "3602000-3603000 no blank line before",
                                       "5000-6000  last"}));
+}
+
+TEST(WebVttReaderTest, KeepsValidCueSettingsAndPlacesTheCuesWhoseMeaningIsClear) {
+  struct Case {
+    const char* settings;
+    const char* seen;  // what follows the text: the alignment, then the settings kept
+  };
+  // A value past the longest kept, such as an endless run of zeros, goes.
+  const std::string overlong = "line:" + std::string(40, '0') + "1";
+  const Case cases[] = {
+      {"line:0", " a8 {line:0}"},
+      {"\tline:2   align:left\t", " a7 {line:2 align:left}"},
+      {"line:3", " {line:3}"},
+      {"line:-1 align:end", " a3 {line:-1 align:end}"},
+      {"line:-4", " {line:-4}"},
+      {"line:12.5%", " a8 {line:12.5%}"},
+      {"line:50%,center align:right", " a6 {line:50%,center align:right}"},
+      {"line:50%", " {line:50%}"},
+      {"line:90%,end", " {line:90%,end}"},
+      {"align:start position:0%", " a1 {align:start position:0%}"},
+      {"position:10%,line-left align:left size:35%",
+       " a1 {position:10%,line-left align:left size:35%}"},
+      {"align:start position:60%", " {align:start position:60%}"},
+      {"align:right position:90%,center", " {align:right position:90%,center}"},
+      {"line:0 position:50%", " a8 {line:0 position:50%}"},
+      {"vertical:rl line:0 align:left", " {vertical:rl line:0 align:left}"},
+      // The last of a setting given twice holds, as players read it.
+      {"align:left line:0 align:right", " a9 {line:0 align:right}"},
+      // Invalid or unknown settings go; valid ones beside them stay.
+      {"line:0%% line:abc line:0,top line: position:101% size:50 size:50.% "
+       "align:middle region:top bogus :x vertical:tb align:left",
+       " a1 {align:left}"},
+      {overlong.c_str(), ""},
+  };
+  for (const Case& test : cases) {
+    const std::string file = std::string("WEBVTT\n\n00:01.000 --> 00:02.000 ") + test.settings +
+                             "\nText\n";
+    EXPECT_EQ(Read(OpenWebVttReader, file)[0], "1000-2000 Text" + std::string(test.seen) + " last")
+        << test.settings;
+  }
+  // The settings are no markup of the text: they stay whatever the style
+  // codes; the alignment comes only where they are translated.
+  const std::string placed = "WEBVTT\n\n00:01.000 --> 00:02.000 line:0\n<i>Top</i>\n\n"
+                             "00:03.000 --> 00:04.000\nBottom\n";
+  EXPECT_EQ(Read(OpenWebVttReader, placed, StyleCodes::kKeep),
+            (std::vector<std::string>{"1000-2000 <i>Top</i> {line:0}", "3000-4000 Bottom last"}));
+  EXPECT_EQ(Read(OpenWebVttReader, placed, StyleCodes::kStrip)[0], "1000-2000 Top {line:0}");
 }
 
 TEST(WebVttReaderTest, TagsBecomeStylesAsTheSettingsSay) {

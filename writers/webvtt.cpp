@@ -1,9 +1,35 @@
 #include "writers/webvtt.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
 
 #include "timecode/clock.h"
 #include "writers/style_markup.h"
+
+namespace {
+
+// The settings that place a cue where its keypad alignment says, for a cue
+// that has no WebVTT settings of its own: the top row on the first line, the
+// middle row centred on the middle, the columns by the text's alignment; the
+// bottom centre is WebVTT's default.
+std::string_view SettingsOfAlignment(std::uint8_t alignment) {
+  static constexpr std::string_view kSettings[] = {
+      "",
+      "align:left",
+      "",
+      "align:right",
+      "line:50%,center align:left",
+      "line:50%,center",
+      "line:50%,center align:right",
+      "line:0 align:left",
+      "line:0",
+      "line:0 align:right"};
+  return alignment < std::size(kSettings) ? kSettings[alignment] : "";
+}
+
+}  // namespace
 
 void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -13,8 +39,13 @@ void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
   file.Line("WEBVTT");
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kVtt, retiming), " --> ",
-             ClockText(cue.end, frame_rate, ClockStyle::kVtt, retiming));
+    out.Write(ClockText(cue.start, frame_rate, ClockStyle::kVtt, retiming), " --> ",
+              ClockText(cue.end, frame_rate, ClockStyle::kVtt, retiming));
+    // A WebVTT input's own settings place the cue more finely than its alignment.
+    const std::string_view cue_settings =
+        cue.webvtt_settings.empty() ? SettingsOfAlignment(cue.alignment) : cue.webvtt_settings;
+    if (!cue_settings.empty()) out.Write(' ', cue_settings);
+    out.Line();
     for (std::size_t index = 0; index < cue.lines.size(); ++index) {
       // An empty line would end the cue.
       if (cue.lines[index].empty()) continue;
