@@ -15,7 +15,7 @@
 
 #include "formats/input_format.h"
 #include "input/cue_reader.h"
-#include "input/held_record.h"
+#include "input/held_cue.h"
 #include "input/microdvd.h"
 #include "platform/input_file.h"
 #include "platform/runtime_error.h"
@@ -42,7 +42,7 @@ std::size_t Touch(std::string_view text) {
 
 void CheckCue(const Cue& cue, const InputFormat& format) {
   Require(!cue.lines.empty(), "a cue has at least one line", [&] { return std::string(format.name); });
-  Require(cue.lines.size() <= HeldRecord::kMostLines, "a cue keeps at most the most lines",
+  Require(cue.lines.size() <= HeldCue::kMostLines, "a cue keeps at most the most lines",
           [&] { return std::string(format.name) + ": " + std::to_string(cue.lines.size()); });
   Require(cue.styles.empty() || cue.styles.size() == cue.lines.size(),
           "styles are given for every line or for none", [&] { return std::string(format.name); });
@@ -119,7 +119,7 @@ std::size_t MemoryLimit(std::string_view bytes) {
     longest = std::max(longest, length);
   }
   longest = std::min(longest, kLongestLine);
-  return kFixedBytes + 2 * 2 * HeldRecord::kMostLines * (longest + 64);
+  return kFixedBytes + 2 * 2 * HeldCue::kMostLines * (longest + 64);
 }
 
 // Larger than what a reader may hold where the lines are short, so that a

@@ -5,16 +5,16 @@
 
 #include "input/held_cue.h"
 
-using namespace held_cue_text;
+using namespace record_text;
 
 namespace {
 
 // "[hh:mm:ss]text".
 std::optional<TimedLine> ParseDksLine(std::string_view line) {
   line = TrimmedBlanks(line);
-  if (!TakeChar(line, '[')) return std::nullopt;
+  if (!Take(line, '[')) return std::nullopt;
   const std::optional<std::int64_t> time = TakeClock(line);
-  if (!time || !TakeChar(line, ']')) return std::nullopt;
+  if (!time || !Take(line, ']')) return std::nullopt;
   return TimedLine{*time, line};
 }
 

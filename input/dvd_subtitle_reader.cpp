@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "input/held_record.h"
+#include "input/held_cue.h"
 
 namespace {
 
@@ -13,22 +13,23 @@ using namespace record_text;
 std::optional<std::int64_t> BlockTime(std::string_view line) {
   if (!Take(line, "{T")) return std::nullopt;
   SkipBlanks(line);
-  return TakeClock(line, ':');
+  return TakeClockAndFraction(line, ':');
 }
 
-class DvdSubtitleReader final : public HeldRecordReader {
+class DvdSubtitleReader final : public HeldCueReader {
  public:
-  explicit DvdSubtitleReader(TextFileReader& input) : HeldRecordReader(input) {}
+  DvdSubtitleReader(TextFileReader& input, const ReaderSettings& settings)
+      : HeldCueReader(input, settings) {}
 
  private:
-  // Reads one block from its time line on into record's lines (its text) and
+  // Reads one block from its time line on into cue, starting there, and
   // returns its time; nullopt at the end.
-  std::optional<std::int64_t> ReadBlock(HeldRecord& record) {
+  std::optional<std::int64_t> ReadBlock(HeldCue& cue) {
     std::optional<std::int64_t> time = pending_block_time_;
     pending_block_time_.reset();
     while (!time && !Input().AtEnd()) time = BlockTime(Input().ReadLineView());
     if (!time) return std::nullopt;
-    record.Clear();
+    cue.Begin(*time);
     while (!Input().AtEnd()) {
       const std::string_view line = Input().ReadLineView();
       if (line == "}") break;
@@ -37,32 +38,32 @@ class DvdSubtitleReader final : public HeldRecordReader {
         pending_block_time_ = next;
         break;
       }
-      record.AddLine(line);
+      cue.AddLine(line);
     }
     return time;
   }
 
-  bool ReadRecord(HeldRecord& record) override {
+  bool ReadRecord(HeldCue& cue) override {
     std::optional<std::int64_t> start;
     if (held_start_) {
       start = held_start_;
       held_start_.reset();
-      std::swap(record, held_);
+      std::swap(cue, held_);
     } else {
       // Empty blocks before a text block clear nothing.
       do {
-        start = ReadBlock(record);
-      } while (start && !record.HasText());
+        start = ReadBlock(cue);
+      } while (start && !cue.HasText());
       if (!start) return false;
     }
     const std::optional<std::int64_t> end = ReadBlock(held_);
     if (end && held_.HasText()) held_start_ = end;
-    record.SetTimes(CueTime::Milliseconds(*start), CueTime::Milliseconds(end.value_or(*start)));
+    cue.SetEnd(end.value_or(*start));
     return true;
   }
 
   std::optional<std::int64_t> pending_block_time_;
-  HeldRecord held_;
+  HeldCue held_;
   // The time of the text block in held_, which ended the cue before it.
   std::optional<std::int64_t> held_start_;
 };
@@ -73,6 +74,7 @@ int DvdSubtitleProbeScore(std::string_view start) {
   return FirstTextLine(start).starts_with("{HEAD") ? 100 : 0;
 }
 
-std::unique_ptr<CueReader> OpenDvdSubtitleReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<DvdSubtitleReader>(input);
+std::unique_ptr<CueReader> OpenDvdSubtitleReader(TextFileReader& input,
+                                                 const ReaderSettings& settings) {
+  return std::make_unique<DvdSubtitleReader>(input, settings);
 }

@@ -1,30 +1,26 @@
 #include "input/held_cue.h"
 
 #include <algorithm>
+#include <limits>
 
-void HeldCue::Begin(std::int64_t start, std::optional<std::int64_t> end) {
-  start_ = start;
-  end_ = end;
-  text_.clear();
-  line_start_ = 0;
-  full_ = false;
-  bounds_.clear();
-  spans_.clear();
-}
-
-void HeldCue::BreakLine() {
-  // A break after the last line kept starts the text that is skipped.
-  if (full_ || bounds_.size() + 1 == kMostLines) {
-    full_ = true;
-    return;
+void HeldCue::AddLines(std::string_view text, std::string_view separator) {
+  while (true) {
+    const std::size_t at = text.find(separator);
+    AddLine(text.substr(0, at));
+    if (at == std::string_view::npos) return;
+    text.remove_prefix(at + separator.size());
   }
-  bounds_.emplace_back(line_start_, text_.size() - line_start_);
-  line_start_ = text_.size();
 }
 
-void HeldCue::AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t value) {
-  const std::uint32_t end = LinePosition();
-  if (!full_ && begin < end) spans_.emplace_back(bounds_.size(), StyleSpan{kind, begin, end, value, {}});
+void HeldCue::AddLines(std::string_view text, std::string_view separator,
+                       std::string_view other_separator) {
+  while (true) {
+    const std::size_t at = std::min(text.find(separator), text.find(other_separator));
+    AddLine(text.substr(0, at));
+    if (at == std::string_view::npos) return;
+    // Both separators are as long.
+    text.remove_prefix(at + separator.size());
+  }
 }
 
 void HeldCue::AppendLines(std::string_view text, std::string_view line_break) {
@@ -36,35 +32,59 @@ void HeldCue::AppendLines(std::string_view text, std::string_view line_break) {
   Append(text);
 }
 
-Cue& HeldCue::Finish(std::int64_t end_if_unknown, bool with_styles) {
+void HeldCue::AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t value,
+                      std::string_view font) {
+  const std::uint32_t end = LinePosition();
+  if (full_ || begin >= end) return;
+  spans_.push_back({closed_lines_, StyleSpan{kind, begin, end, value, font}, font_names_.size()});
+  font_names_.append(font);
+}
+
+Cue& HeldCue::Finish(CueTime end_if_unknown, bool with_styles) {
   cue_ = Cue{};
-  cue_.start = CueTime::Milliseconds(start_);
-  cue_.end = CueTime::Milliseconds(end_.value_or(end_if_unknown));
-  lines_.clear();
-  for (const auto& [offset, length] : bounds_) lines_.push_back(std::string_view(text_).substr(offset, length));
-  lines_.push_back(std::string_view(text_).substr(line_start_));
-  cue_.lines = lines_;
-  ordered_spans_.clear();
-  line_spans_.clear();
-  if (with_styles && !spans_.empty()) {
-    std::stable_sort(spans_.begin(), spans_.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : a.second.begin < b.second.begin;
-    });
-    for (const auto& [line, span] : spans_) ordered_spans_.push_back(span);
-    std::size_t taken = 0;
-    for (std::size_t line = 0; line < lines_.size(); ++line) {
-      std::size_t count = 0;
-      while (taken + count < spans_.size() && spans_[taken + count].first == line) ++count;
-      line_spans_.emplace_back(ordered_spans_.data() + taken, count);
-      taken += count;
-    }
-    cue_.styles = line_spans_;
+  cue_.start = start_;
+  cue_.end = end_.value_or(end_if_unknown);
+  const std::string_view text = text_;
+  std::size_t line_start = 0;
+  for (std::size_t line = 0; line < closed_lines_; ++line) {
+    lines_[line] = text.substr(line_start, line_ends_[line] - line_start);
+    line_start = line_ends_[line];
   }
+  lines_[closed_lines_] = text.substr(line_start_);
+  const std::size_t line_count = closed_lines_ + 1;
+  cue_.lines = std::span<const std::string_view>(lines_.data(), line_count);
+  if (start_.IsFrame()) {
+    const std::string_view frames = frame_texts_;
+    cue_.start_frame_text = frames.substr(0, start_frame_length_);
+    cue_.end_frame_text = frames.substr(start_frame_length_);
+  }
+  if (!with_styles) return cue_;
+  cue_.alignment = alignment_;
+  if (spans_.empty()) return cue_;
+  std::stable_sort(spans_.begin(), spans_.end(), [](const HeldSpan& a, const HeldSpan& b) {
+    return a.line != b.line ? a.line < b.line : a.span.begin < b.span.begin;
+  });
+  ordered_spans_.clear();
+  const std::string_view font_names = font_names_;
+  for (const HeldSpan& held : spans_) {
+    StyleSpan span = held.span;
+    span.font = font_names.substr(held.font_offset, held.span.font.size());
+    ordered_spans_.push_back(span);
+  }
+  std::size_t taken = 0;
+  for (std::size_t line = 0; line < line_count; ++line) {
+    std::size_t count = 0;
+    while (taken + count < spans_.size() && spans_[taken + count].line == line) ++count;
+    line_spans_[line] = std::span<const StyleSpan>(ordered_spans_.data() + taken, count);
+    taken += count;
+  }
+  cue_.styles = std::span<const std::span<const StyleSpan>>(line_spans_.data(), line_count);
   return cue_;
 }
 
 const Cue* HeldCueReader::Next() {
   if (!started_) {
+    // Not in the constructor: ReadRecord is the derived reader's.
     started_ = true;
     has_ahead_ = ReadRecord(cues_[ahead_]);
   }
@@ -72,14 +92,46 @@ const Cue* HeldCueReader::Next() {
   HeldCue& given = cues_[ahead_];
   ahead_ ^= 1;
   has_ahead_ = ReadRecord(cues_[ahead_]);
-  const std::int64_t end_if_unknown =
-      has_ahead_ ? cues_[ahead_].Start() : given.Start() + kLastCueWithoutEndMilliseconds;
+  CueTime end_if_unknown = CueTime::Milliseconds(0);
+  if (!given.HasEnd()) {
+    end_if_unknown = has_ahead_ ? cues_[ahead_].Start()
+                                : CueTime::Milliseconds(given.Start().MillisecondCount() +
+                                                        kLastCueWithoutEndMilliseconds);
+  }
   Cue& cue = given.Finish(end_if_unknown, settings_.style_codes == StyleCodes::kTranslate);
   cue.is_last = !has_ahead_;
   return &cue;
 }
 
-namespace held_cue_text {
+bool TimedLineReader::ReadRecord(HeldCue& cue) {
+  bool started = false;
+  if (pending_start_) {
+    cue.Begin(*pending_start_);
+    cue.AppendLines(pending_text_, line_break_);
+    pending_start_.reset();
+    started = true;
+  }
+  while (!Input().AtEnd()) {
+    const std::optional<TimedLine> line = parse_(Input().ReadLineView());
+    if (!line) continue;
+    if (line->text.empty()) {
+      if (!started) continue;
+      cue.SetEnd(line->time);
+      return true;
+    }
+    if (started) {
+      pending_start_ = line->time;
+      pending_text_.assign(line->text);
+      return true;
+    }
+    cue.Begin(line->time);
+    cue.AppendLines(line->text, line_break_);
+    started = true;
+  }
+  return started;
+}
+
+namespace record_text {
 
 namespace {
 
@@ -97,12 +149,31 @@ std::optional<std::int64_t> TakeDigits(std::string_view& text, std::size_t count
 
 }  // namespace
 
+void SkipBlanks(std::string_view& text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+}
+
+bool Take(std::string_view& text, std::string_view expected) {
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(expected.size());
+  return true;
+}
+
+bool Take(std::string_view& text, char expected) {
+  if (text.empty() || text.front() != expected) return false;
+  text.remove_prefix(1);
+  return true;
+}
 
 std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t most) {
   std::size_t length = 0;
   std::int64_t value = 0;
   while (length < text.size() && length < most && IsDigit(text[length])) {
-    value = value * 10 + (text[length] - '0');
+    // Fields that are only skipped may have more digits than an int64_t holds.
+    const std::int64_t digit = text[length] - '0';
+    value = value > (std::numeric_limits<std::int64_t>::max() - digit) / 10
+                ? std::numeric_limits<std::int64_t>::max()
+                : value * 10 + digit;
     ++length;
   }
   if (length == 0) return std::nullopt;
@@ -110,23 +181,48 @@ std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t most)
   return value;
 }
 
-bool TakeChar(std::string_view& text, char c) {
-  if (text.empty() || text.front() != c) return false;
-  text.remove_prefix(1);
-  return true;
+std::optional<std::pair<std::int32_t, std::string_view>> TakeFrame(std::string_view& text) {
+  const std::string_view before = text;
+  const std::optional<std::int64_t> frame = TakeNumber(text, 10);
+  if (!frame || *frame > std::numeric_limits<std::int32_t>::max() ||
+      (!text.empty() && IsDigit(text.front()))) {
+    text = before;
+    return std::nullopt;
+  }
+  return std::pair{static_cast<std::int32_t>(*frame), before.substr(0, before.size() - text.size())};
 }
 
-std::optional<std::int64_t> TakeClock(std::string_view& text, char separator) {
+std::optional<std::int64_t> TakeClock(std::string_view& text) {
   std::string_view rest = text;
   // Nine digits of hours keep every time within 64 bits.
   const std::optional<std::int64_t> hours = TakeNumber(rest, 9);
-  if (!hours || !TakeChar(rest, separator)) return std::nullopt;
+  if (!hours || !Take(rest, ':')) return std::nullopt;
   const std::optional<std::int64_t> minutes = TakeDigits(rest, 2);
-  if (!minutes || !TakeChar(rest, separator)) return std::nullopt;
+  if (!minutes || !Take(rest, ':')) return std::nullopt;
   const std::optional<std::int64_t> seconds = TakeDigits(rest, 2);
   if (!seconds || *minutes > 59 || *seconds > 59) return std::nullopt;
   text = rest;
   return ((*hours * 60 + *minutes) * 60 + *seconds) * 1000;
+}
+
+std::optional<std::int64_t> TakeClockAndFraction(std::string_view& text, char separator) {
+  const std::optional<std::int64_t> hours = TakeNumber(text, 9);
+  if (!hours || !Take(text, ':')) return std::nullopt;
+  const std::optional<std::int64_t> minutes = TakeNumber(text, 2);
+  if (!minutes || !Take(text, ':')) return std::nullopt;
+  const std::optional<std::int64_t> seconds = TakeNumber(text, 2);
+  if (!seconds || !Take(text, separator)) return std::nullopt;
+  std::int64_t fraction = 0;
+  std::int64_t scale = 100;
+  std::size_t digits = 0;
+  while (digits < 3 && digits < text.size() && IsDigit(text[digits])) {
+    fraction += (text[digits] - '0') * scale;
+    scale /= 10;
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  text.remove_prefix(digits);
+  return ((*hours * 60 + *minutes) * 60 + *seconds) * 1000 + fraction;
 }
 
 std::optional<std::int64_t> TakeFraction(std::string_view& text) {
@@ -176,32 +272,28 @@ std::optional<std::string_view> ProbeLines::Next() {
   return std::nullopt;
 }
 
-}  // namespace held_cue_text
+namespace {
 
-bool TimedLineReader::ReadRecord(HeldCue& cue) {
-  bool started = false;
-  if (pending_start_) {
-    cue.Begin(*pending_start_);
-    cue.AppendLines(pending_text_, line_break_);
-    pending_start_.reset();
-    started = true;
+// Splits start at its first line that is not blank: that line and what follows it.
+std::pair<std::string_view, std::string_view> SplitAtFirstTextLine(std::string_view start) {
+  Take(start, "\xEF\xBB\xBF");
+  while (!start.empty()) {
+    const std::size_t stop = start.find_first_of("\r\n");
+    const std::string_view line = start.substr(0, stop);
+    const std::string_view rest =
+        stop == std::string_view::npos ? std::string_view() : start.substr(stop + 1);
+    if (!IsBlankLine(line)) return {line, rest.starts_with('\n') ? rest.substr(1) : rest};
+    start = rest;
   }
-  while (!input_.AtEnd()) {
-    const std::optional<TimedLine> line = parse_(input_.ReadLineView());
-    if (!line) continue;
-    if (line->text.empty()) {
-      if (!started) continue;
-      cue.SetEnd(line->time);
-      return true;
-    }
-    if (started) {
-      pending_start_ = line->time;
-      pending_text_.assign(line->text);
-      return true;
-    }
-    cue.Begin(line->time);
-    cue.AppendLines(line->text, line_break_);
-    started = true;
-  }
-  return started;
+  return {};
 }
+
+}  // namespace
+
+std::string_view FirstTextLine(std::string_view start) { return SplitAtFirstTextLine(start).first; }
+
+std::string_view AfterFirstTextLine(std::string_view start) {
+  return SplitAtFirstTextLine(start).second;
+}
+
+}  // namespace record_text

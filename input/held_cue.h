@@ -1,57 +1,146 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/cue.h"
 #include "input/cue_reader.h"
+#include "input/microdvd.h"
 #include "platform/text_file_reader.h"
 
-// One cue as a reader builds it from one record: its text copied into one
-// buffer, the display lines and their spans as views into it.
+// One cue as a reader builds it from one record. Its text, frame texts and
+// font names are copied into buffers of its own, so that the cue outlives the
+// input's buffer until the record is read anew; lines and spans are views
+// into them. The buffers keep their room from record to record.
 class HeldCue {
  public:
   // A cue keeps at most this many display lines; text past them is skipped,
-  // so that a record of endless breaks is held in bounded memory.
+  // so that a record of endless lines or breaks is held in bounded memory.
   static constexpr std::size_t kMostLines = 64;
 
-  // Starts a cue anew; an end left unknown is where the next cue starts.
-  void Begin(std::int64_t start, std::optional<std::int64_t> end = std::nullopt);
+  // Starts a cue anew, timed in milliseconds; an end left unknown is where
+  // the next cue starts.
+  void Begin(std::int64_t start, std::optional<std::int64_t> end = std::nullopt) {
+    Clear();
+    start_ = CueTime::Milliseconds(start);
+    end_.reset();
+    if (end) end_ = CueTime::Milliseconds(*end);
+  }
+  // Starts a cue anew at a frame, whose text is kept as the input wrote it.
+  void BeginAtFrame(std::int32_t frame, std::string_view frame_text) {
+    Clear();
+    start_ = CueTime::Frame(frame);
+    end_.reset();
+    frame_texts_.assign(frame_text);
+    start_frame_length_ = frame_text.size();
+  }
+  void SetEnd(std::int64_t end) { end_ = CueTime::Milliseconds(end); }
+  void SetEndFrame(std::int32_t frame, std::string_view frame_text) {
+    end_ = CueTime::Frame(frame);
+    frame_texts_.resize(start_frame_length_);
+    frame_texts_.append(frame_text);
+  }
+  // The cue ends where it starts (a frame's text as the start's).
+  void EndWhereItStarts() {
+    end_ = start_;
+    frame_texts_.resize(start_frame_length_);
+    frame_texts_.append(frame_texts_, 0, start_frame_length_);
+  }
+  CueTime Start() const { return start_; }
+  bool HasEnd() const { return end_.has_value(); }
+
   // Appends text to the display line being built.
   void Append(std::string_view text) {
     if (!full_) text_.append(text);
   }
+  void Append(char c) {
+    if (!full_) text_.push_back(c);
+  }
   // Ends the display line being built and starts another.
-  void BreakLine();
-  // A span of the line being built from begin to where it now ends.
-  void AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t value = 0);
-  // How long the line being built is, for the spans that start at this point.
-  std::uint32_t LinePosition() const { return static_cast<std::uint32_t>(text_.size() - line_start_); }
-  // Appends text split into display lines where line_break stands.
+  void BreakLine() {
+    // A break after the last line kept starts the text that is skipped.
+    if (full_ || closed_lines_ + 1 == kMostLines) {
+      full_ = true;
+      return;
+    }
+    line_ends_[closed_lines_++] = text_.size();
+    line_start_ = text_.size();
+  }
+  // Adds a whole display line after those added before.
+  void AddLine(std::string_view line) {
+    if (has_line_) BreakLine();
+    has_line_ = true;
+    Append(line);
+  }
+  // Adds text split into display lines where separator stands.
+  void AddLines(std::string_view text, std::string_view separator);
+  // The same where either of two separators of one length breaks them.
+  void AddLines(std::string_view text, std::string_view separator,
+                std::string_view other_separator);
+  // Appends text to the line being built, breaking it where line_break stands.
   void AppendLines(std::string_view text, std::string_view line_break);
 
-  std::int64_t Start() const { return start_; }
-  void SetEnd(std::int64_t end) { end_ = end; }
+  // How long the line being built is, for the spans that start at this point.
+  std::uint32_t LinePosition() const { return static_cast<std::uint32_t>(text_.size() - line_start_); }
+  // A span of the line being built from begin to where it now ends; the font
+  // name is copied.
+  void AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t value = 0,
+               std::string_view font = {});
+  // The cue's place on screen, 1 to 9 as on a keypad.
+  void SetAlignment(std::uint8_t alignment) { alignment_ = alignment; }
+  std::uint8_t Alignment() const { return alignment_; }
+  // Whether any display line has text.
+  bool HasText() const { return !text_.empty(); }
 
-  // The cue, its end given where the record left it unknown.
-  Cue& Finish(std::int64_t end_if_unknown, bool with_styles);
+  // The cue, its end where the record gave it, else end_if_unknown; the spans
+  // and the alignment only with_styles. A cue of no line shows one empty line.
+  Cue& Finish(CueTime end_if_unknown, bool with_styles);
 
  private:
-  std::int64_t start_ = 0;
-  std::optional<std::int64_t> end_;
+  // A span, its font name an offset into font_names_ until the cue is made.
+  struct HeldSpan {
+    std::size_t line;
+    StyleSpan span;
+    std::size_t font_offset;
+  };
+
+  void Clear() {
+    text_.clear();
+    line_start_ = 0;
+    closed_lines_ = 0;
+    has_line_ = false;
+    full_ = false;
+    spans_.clear();
+    font_names_.clear();
+    alignment_ = 0;
+  }
+
+  CueTime start_ = CueTime::Milliseconds(0);
+  std::optional<CueTime> end_;
   std::string text_;
   std::size_t line_start_ = 0;
+  // The ends of the lines before the one being built.
+  std::array<std::size_t, kMostLines> line_ends_{};
+  std::size_t closed_lines_ = 0;
+  // Whether AddLine added a line, which the next one follows.
+  bool has_line_ = false;
   // Past the last line it keeps: text is skipped.
   bool full_ = false;
-  std::vector<std::pair<std::size_t, std::size_t>> bounds_;
-  std::vector<std::pair<std::size_t, StyleSpan>> spans_;
-  std::vector<std::string_view> lines_;
+  std::uint8_t alignment_ = 0;
+  std::string frame_texts_;
+  std::size_t start_frame_length_ = 0;
+  std::vector<HeldSpan> spans_;
+  std::string font_names_;
+  std::array<std::string_view, kMostLines> lines_;
   std::vector<StyleSpan> ordered_spans_;
-  std::vector<std::span<const StyleSpan>> line_spans_;
+  std::array<std::span<const StyleSpan>, kMostLines> line_spans_;
   Cue cue_;
 };
 
@@ -62,20 +151,44 @@ constexpr std::int64_t kLastCueWithoutEndMilliseconds = 3000;
 // know which cue is the last and where a cue without an end ends.
 class HeldCueReader : public CueReader {
  public:
-  explicit HeldCueReader(const ReaderSettings& settings) : settings_(settings) {}
   const Cue* Next() final;
 
  protected:
-  // Reads the next record into cue; false where the input has no more.
+  HeldCueReader(TextFileReader& input, const ReaderSettings& settings)
+      : input_(input), settings_(settings) {}
+  // Reads the next record into cue, from Begin or BeginAtFrame on; false
+  // where the input has no more. A record of frames gives its end.
   virtual bool ReadRecord(HeldCue& cue) = 0;
+  TextFileReader& Input() { return input_; }
   const ReaderSettings& Settings() const { return settings_; }
 
  private:
+  TextFileReader& input_;
   const ReaderSettings settings_;
   HeldCue cues_[2];
   int ahead_ = 0;
   bool started_ = false;
   bool has_ahead_ = false;
+};
+
+// The formats of one line a cue: fill takes a line into the cue given and
+// says whether it was one of the format's; other lines are skipped.
+using RecordLineFiller = bool (*)(std::string_view line, const ReaderSettings& settings,
+                                  HeldCue& cue);
+class OneLineRecordReader final : public HeldCueReader {
+ public:
+  OneLineRecordReader(TextFileReader& input, const ReaderSettings& settings, RecordLineFiller fill)
+      : HeldCueReader(input, settings), fill_(fill) {}
+
+ private:
+  bool ReadRecord(HeldCue& cue) override {
+    while (!Input().AtEnd()) {
+      if (fill_(Input().ReadLineView(), Settings(), cue)) return true;
+    }
+    return false;
+  }
+
+  const RecordLineFiller fill_;
 };
 
 // A line that a start-time format gives: its time, and the text after it.
@@ -92,34 +205,48 @@ class TimedLineReader final : public HeldCueReader {
  public:
   TimedLineReader(TextFileReader& input, const ReaderSettings& settings, TimedLineParser parse,
                   std::string_view line_break)
-      : HeldCueReader(settings), input_(input), parse_(parse), line_break_(line_break) {}
+      : HeldCueReader(input, settings), parse_(parse), line_break_(line_break) {}
 
  private:
   bool ReadRecord(HeldCue& cue) override;
 
-  TextFileReader& input_;
   const TimedLineParser parse_;
   const std::string_view line_break_;
   std::optional<std::int64_t> pending_start_;
   std::string pending_text_;
 };
 
-// Helpers the line formats share.
-namespace held_cue_text {
+// The pieces that the plain-text formats' lines are made of, each taken from
+// the front of text where it stands there, and what their probes look at.
+namespace record_text {
+
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-// Takes one to most digits from the front of text.
+// Blanks (spaces and tabs) from the front.
+void SkipBlanks(std::string_view& text);
+bool Take(std::string_view& text, std::string_view expected);
+bool Take(std::string_view& text, char expected);
+// From one to most digits as a number, saturating where it does not fit.
 std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t most);
-// Takes "HH:MM:SS" (hours of one or more digits) in milliseconds, separated by separator.
-std::optional<std::int64_t> TakeClock(std::string_view& text, char separator = ':');
-// Takes the digits of a fraction of a second, as many as there are, in milliseconds.
+// A frame number that fits the cue model, with the digits it was written in.
+std::optional<std::pair<std::int32_t, std::string_view>> TakeFrame(std::string_view& text);
+// "H:MM:SS" in milliseconds: hours of one to nine digits, minutes and seconds
+// of two, neither above 59.
+std::optional<std::int64_t> TakeClock(std::string_view& text);
+// H:M:S (minutes and seconds of one or two digits) then separator and a
+// fraction of a second of one to three digits (hundredths as written,
+// milliseconds with three), in milliseconds.
+std::optional<std::int64_t> TakeClockAndFraction(std::string_view& text, char separator);
+// The digits of a fraction of a second, as many as there are, in milliseconds.
 std::optional<std::int64_t> TakeFraction(std::string_view& text);
-bool TakeChar(std::string_view& text, char c);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 // Where part first stands in text, in any case; npos where it does not.
 std::size_t FindIgnoringCase(std::string_view text, std::string_view part);
 std::string_view TrimmedBlanks(std::string_view text);
-// The lines of the probe's bytes, after a byte order mark, blank ones skipped.
+
+// The lines of the probe's bytes, after a byte order mark, blank ones
+// skipped; CR and LF each end a line.
 class ProbeLines {
  public:
   explicit ProbeLines(std::string_view start);
@@ -129,4 +256,9 @@ class ProbeLines {
  private:
   std::string_view rest_;
 };
-}  // namespace held_cue_text
+// The first line of start that is not blank, after a byte order mark.
+std::string_view FirstTextLine(std::string_view start);
+// The lines of start after the first that is not blank.
+std::string_view AfterFirstTextLine(std::string_view start);
+
+}  // namespace record_text

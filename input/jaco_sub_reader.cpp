@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/held_record.h"
+#include "input/held_cue.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ struct JacoSubLine {
 
 std::optional<JacoSubLine> ParseLine(std::string_view line) {
   SkipBlanks(line);
-  const std::optional<std::int64_t> start = TakeClock(line, '.');
+  const std::optional<std::int64_t> start = TakeClockAndFraction(line, '.');
   if (!start || line.empty() || (line.front() != ' ' && line.front() != '\t')) return std::nullopt;
   SkipBlanks(line);
-  const std::optional<std::int64_t> end = TakeClock(line, '.');
+  const std::optional<std::int64_t> end = TakeClockAndFraction(line, '.');
   if (!end) return std::nullopt;
   SkipBlanks(line);
   if (line.starts_with('{')) {
@@ -33,23 +33,13 @@ std::optional<JacoSubLine> ParseLine(std::string_view line) {
   return JacoSubLine{*start, *end, line};
 }
 
-class JacoSubReader final : public HeldRecordReader {
- public:
-  explicit JacoSubReader(TextFileReader& input) : HeldRecordReader(input) {}
-
- private:
-  bool ReadRecord(HeldRecord& record) override {
-    while (!Input().AtEnd()) {
-      const std::optional<JacoSubLine> line = ParseLine(Input().ReadLineView());
-      if (!line) continue;
-      record.Clear();
-      record.AddJoinedLines(line->text, "/n", "\\n");
-      record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
-      return true;
-    }
-    return false;
-  }
-};
+bool FillRecord(std::string_view text, const ReaderSettings&, HeldCue& cue) {
+  const std::optional<JacoSubLine> line = ParseLine(text);
+  if (!line) return false;
+  cue.Begin(line->start, line->end);
+  cue.AddLines(line->text, "/n", "\\n");
+  return true;
+}
 
 }  // namespace
 
@@ -63,6 +53,7 @@ int JacoSubProbeScore(std::string_view start) {
   }
 }
 
-std::unique_ptr<CueReader> OpenJacoSubReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<JacoSubReader>(input);
+std::unique_ptr<CueReader> OpenJacoSubReader(TextFileReader& input,
+                                             const ReaderSettings& settings) {
+  return std::make_unique<OneLineRecordReader>(input, settings, FillRecord);
 }

@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <utility>
 
-#include "input/held_record.h"
+#include "input/held_cue.h"
 
 namespace {
 
@@ -18,32 +17,29 @@ std::optional<std::pair<std::int32_t, std::string_view>> ParseFrameLine(std::str
   return frame;
 }
 
-class MacSubReader final : public HeldRecordReader {
+class MacSubReader final : public HeldCueReader {
  public:
-  explicit MacSubReader(TextFileReader& input) : HeldRecordReader(input) {}
+  MacSubReader(TextFileReader& input, const ReaderSettings& settings)
+      : HeldCueReader(input, settings) {}
 
  private:
-  bool ReadRecord(HeldRecord& record) override {
+  bool ReadRecord(HeldCue& cue) override {
     std::optional<std::pair<std::int32_t, std::string_view>> start;
     while (!start && !Input().AtEnd()) start = ParseFrameLine(Input().ReadLineView());
     if (!start) return false;
-    const std::int32_t start_frame = start->first;
-    start_text_.assign(start->second);
-    record.Clear();
+    cue.BeginAtFrame(start->first, start->second);
     while (!Input().AtEnd()) {
       const std::string_view line = Input().ReadLineView();
       if (const auto end = ParseFrameLine(line)) {
-        record.SetFrames(start_frame, start_text_, end->first, end->second);
+        cue.SetEndFrame(end->first, end->second);
         return true;
       }
-      record.AddLine(line);
+      cue.AddLine(line);
     }
     // The input ended before the end frame: the cue ends where it starts.
-    record.SetFrames(start_frame, start_text_, start_frame, start_text_);
+    cue.EndWhereItStarts();
     return true;
   }
-
-  std::string start_text_;
 };
 
 }  // namespace
@@ -62,6 +58,7 @@ int MacSubProbeScore(std::string_view start) {
   return 50;
 }
 
-std::unique_ptr<CueReader> OpenMacSubReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<MacSubReader>(input);
+std::unique_ptr<CueReader> OpenMacSubReader(TextFileReader& input,
+                                            const ReaderSettings& settings) {
+  return std::make_unique<MacSubReader>(input, settings);
 }

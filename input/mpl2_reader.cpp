@@ -4,7 +4,7 @@
 
 #include "input/held_cue.h"
 
-using namespace held_cue_text;
+using namespace record_text;
 
 namespace {
 
@@ -16,50 +16,37 @@ struct Mpl2Line {
 
 std::optional<Mpl2Line> ParseMpl2Line(std::string_view line) {
   line = TrimmedBlanks(line);
-  if (!TakeChar(line, '[')) return std::nullopt;
+  if (!Take(line, '[')) return std::nullopt;
   const std::optional<std::int64_t> start = TakeNumber(line, 12);
-  if (!start || !TakeChar(line, ']') || !TakeChar(line, '[')) return std::nullopt;
+  if (!start || !Take(line, ']') || !Take(line, '[')) return std::nullopt;
   const std::optional<std::int64_t> end = TakeNumber(line, 12);
-  if (!TakeChar(line, ']')) return std::nullopt;
+  if (!Take(line, ']')) return std::nullopt;
   Mpl2Line parsed{*start * 100, std::nullopt, line};
   if (end) parsed.end = *end * 100;
   return parsed;
 }
 
-class Mpl2Reader final : public HeldCueReader {
- public:
-  Mpl2Reader(TextFileReader& input, const ReaderSettings& settings)
-      : HeldCueReader(settings), input_(input) {}
-
- private:
-  bool ReadRecord(HeldCue& cue) override {
-    while (!input_.AtEnd()) {
-      const std::optional<Mpl2Line> line = ParseMpl2Line(input_.ReadLineView());
-      if (!line) continue;
-      cue.Begin(line->start, line->end);
-      std::string_view text = line->text;
-      while (true) {
-        const std::size_t bar = text.find('|');
-        std::string_view display = text.substr(0, bar);
-        // "/" is italics, a style code like MicroDVD's.
-        if (display.starts_with('/') && Settings().style_codes != StyleCodes::kKeep) {
-          display.remove_prefix(1);
-          cue.Append(display);
-          cue.AddSpan(StyleSpan::Kind::kItalic, 0);
-        } else {
-          cue.Append(display);
-        }
-        if (bar == std::string_view::npos) break;
-        cue.BreakLine();
-        text.remove_prefix(bar + 1);
-      }
-      return true;
+bool FillRecord(std::string_view text, const ReaderSettings& settings, HeldCue& cue) {
+  const std::optional<Mpl2Line> line = ParseMpl2Line(text);
+  if (!line) return false;
+  cue.Begin(line->start, line->end);
+  text = line->text;
+  while (true) {
+    const std::size_t bar = text.find('|');
+    std::string_view display = text.substr(0, bar);
+    // "/" is italics, a style code like MicroDVD's.
+    if (display.starts_with('/') && settings.style_codes != StyleCodes::kKeep) {
+      display.remove_prefix(1);
+      cue.Append(display);
+      cue.AddSpan(StyleSpan::Kind::kItalic, 0);
+    } else {
+      cue.Append(display);
     }
-    return false;
+    if (bar == std::string_view::npos) return true;
+    cue.BreakLine();
+    text.remove_prefix(bar + 1);
   }
-
-  TextFileReader& input_;
-};
+}
 
 }  // namespace
 
@@ -70,5 +57,5 @@ int Mpl2ProbeScore(std::string_view start) {
 }
 
 std::unique_ptr<CueReader> OpenMpl2Reader(TextFileReader& input, const ReaderSettings& settings) {
-  return std::make_unique<Mpl2Reader>(input, settings);
+  return std::make_unique<OneLineRecordReader>(input, settings, FillRecord);
 }

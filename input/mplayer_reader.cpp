@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/held_record.h"
+#include "input/held_cue.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ std::optional<MPlayerLine> ParseLine(std::string_view line) {
   return MPlayerLine{*start, *end, line};
 }
 
-bool FillRecord(std::string_view text, HeldRecord& record) {
+bool FillRecord(std::string_view text, const ReaderSettings&, HeldCue& cue) {
   const std::optional<MPlayerLine> line = ParseLine(text);
   if (!line) return false;
-  record.Clear();
-  record.AddJoinedLines(line->text, "|");
-  record.SetFrames(line->start.first, line->start.second, line->end.first, line->end.second);
+  cue.BeginAtFrame(line->start.first, line->start.second);
+  cue.SetEndFrame(line->end.first, line->end.second);
+  cue.AddLines(line->text, "|");
   return true;
 }
 
@@ -38,6 +38,6 @@ int MPlayerProbeScore(std::string_view start) {
   return ParseLine(FirstTextLine(start)) ? 100 : 0;
 }
 
-std::unique_ptr<CueReader> OpenMPlayerReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<OneLineRecordReader>(input, FillRecord);
+std::unique_ptr<CueReader> OpenMPlayerReader(TextFileReader& input, const ReaderSettings& settings) {
+  return std::make_unique<OneLineRecordReader>(input, settings, FillRecord);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/held_record.h"
+#include "input/held_cue.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ std::optional<PjsLine> ParseLine(std::string_view line) {
   return PjsLine{*start, *end, line};
 }
 
-bool FillRecord(std::string_view text, HeldRecord& record) {
+bool FillRecord(std::string_view text, const ReaderSettings&, HeldCue& cue) {
   const std::optional<PjsLine> line = ParseLine(text);
   if (!line) return false;
-  record.Clear();
-  record.AddJoinedLines(line->text, "|");
-  record.SetFrames(line->start.first, line->start.second, line->end.first, line->end.second);
+  cue.BeginAtFrame(line->start.first, line->start.second);
+  cue.SetEndFrame(line->end.first, line->end.second);
+  cue.AddLines(line->text, "|");
   return true;
 }
 
@@ -42,6 +42,6 @@ bool FillRecord(std::string_view text, HeldRecord& record) {
 
 int PjsProbeScore(std::string_view start) { return ParseLine(FirstTextLine(start)) ? 100 : 0; }
 
-std::unique_ptr<CueReader> OpenPjsReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<OneLineRecordReader>(input, FillRecord);
+std::unique_ptr<CueReader> OpenPjsReader(TextFileReader& input, const ReaderSettings& settings) {
+  return std::make_unique<OneLineRecordReader>(input, settings, FillRecord);
 }

@@ -4,7 +4,7 @@
 
 #include "input/held_cue.h"
 
-using namespace held_cue_text;
+using namespace record_text;
 
 namespace {
 
@@ -16,33 +16,21 @@ struct PowerDivxLine {
 
 std::optional<PowerDivxLine> ParsePowerDivxLine(std::string_view line) {
   line = TrimmedBlanks(line);
-  if (!TakeChar(line, '{')) return std::nullopt;
+  if (!Take(line, '{')) return std::nullopt;
   const std::optional<std::int64_t> start = TakeClock(line);
-  if (!start || !TakeChar(line, '}') || !TakeChar(line, '{')) return std::nullopt;
+  if (!start || !Take(line, '}') || !Take(line, '{')) return std::nullopt;
   const std::optional<std::int64_t> end = TakeClock(line);
-  if (!TakeChar(line, '}')) return std::nullopt;
+  if (!Take(line, '}')) return std::nullopt;
   return PowerDivxLine{*start, end, line};
 }
 
-class PowerDivxReader final : public HeldCueReader {
- public:
-  PowerDivxReader(TextFileReader& input, const ReaderSettings& settings)
-      : HeldCueReader(settings), input_(input) {}
-
- private:
-  bool ReadRecord(HeldCue& cue) override {
-    while (!input_.AtEnd()) {
-      const std::optional<PowerDivxLine> line = ParsePowerDivxLine(input_.ReadLineView());
-      if (!line) continue;
-      cue.Begin(line->start, line->end);
-      cue.AppendLines(line->text, "|");
-      return true;
-    }
-    return false;
-  }
-
-  TextFileReader& input_;
-};
+bool FillRecord(std::string_view text, const ReaderSettings&, HeldCue& cue) {
+  const std::optional<PowerDivxLine> line = ParsePowerDivxLine(text);
+  if (!line) return false;
+  cue.Begin(line->start, line->end);
+  cue.AppendLines(line->text, "|");
+  return true;
+}
 
 }  // namespace
 
@@ -54,5 +42,5 @@ int PowerDivxProbeScore(std::string_view start) {
 
 std::unique_ptr<CueReader> OpenPowerDivxReader(TextFileReader& input,
                                                const ReaderSettings& settings) {
-  return std::make_unique<PowerDivxReader>(input, settings);
+  return std::make_unique<OneLineRecordReader>(input, settings, FillRecord);
 }

@@ -4,7 +4,7 @@
 
 #include "input/held_cue.h"
 
-using namespace held_cue_text;
+using namespace record_text;
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 std::optional<std::int64_t> ParseTime(std::string_view text) {
   std::optional<std::int64_t> time = TakeClock(text);
   if (!time) return std::nullopt;
-  if (TakeChar(text, '.')) {
+  if (Take(text, '.')) {
     const std::optional<std::int64_t> fraction = TakeFraction(text);
     if (!fraction) return std::nullopt;
     *time += *fraction;
@@ -25,9 +25,9 @@ std::optional<std::string_view> Attribute(std::string_view tag, std::string_view
   for (std::size_t at = FindIgnoringCase(tag, name); at != std::string_view::npos;) {
     std::string_view rest = TrimmedBlanks(tag.substr(at + name.size()));
     const bool whole_word = at == 0 || tag[at - 1] == ' ' || tag[at - 1] == '\t';
-    if (whole_word && TakeChar(rest, '=')) {
+    if (whole_word && Take(rest, '=')) {
       rest = TrimmedBlanks(rest);
-      if (TakeChar(rest, '"')) {
+      if (Take(rest, '"')) {
         const std::size_t close = rest.find('"');
         if (close != std::string_view::npos) return rest.substr(0, close);
       }
@@ -65,25 +65,13 @@ std::optional<TimeLine> ParseTimeLine(std::string_view line) {
   return parsed;
 }
 
-class RealTimeReader final : public HeldCueReader {
- public:
-  RealTimeReader(TextFileReader& input, const ReaderSettings& settings)
-      : HeldCueReader(settings), input_(input) {}
-
- private:
-  bool ReadRecord(HeldCue& cue) override {
-    while (!input_.AtEnd()) {
-      const std::optional<TimeLine> line = ParseTimeLine(input_.ReadLineView());
-      if (!line) continue;
-      cue.Begin(line->begin, line->end);
-      cue.AppendLines(line->text, "<br>");
-      return true;
-    }
-    return false;
-  }
-
-  TextFileReader& input_;
-};
+bool FillRecord(std::string_view text, const ReaderSettings&, HeldCue& cue) {
+  const std::optional<TimeLine> line = ParseTimeLine(text);
+  if (!line) return false;
+  cue.Begin(line->begin, line->end);
+  cue.AppendLines(line->text, "<br>");
+  return true;
+}
 
 }  // namespace
 
@@ -98,5 +86,5 @@ int RealTimeProbeScore(std::string_view start) {
 
 std::unique_ptr<CueReader> OpenRealTimeReader(TextFileReader& input,
                                               const ReaderSettings& settings) {
-  return std::make_unique<RealTimeReader>(input, settings);
+  return std::make_unique<OneLineRecordReader>(input, settings, FillRecord);
 }

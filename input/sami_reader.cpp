@@ -7,7 +7,7 @@
 
 #include "input/held_cue.h"
 
-using namespace held_cue_text;
+using namespace record_text;
 
 namespace {
 
@@ -25,7 +25,7 @@ std::optional<std::string_view> Attribute(std::string_view attributes, std::stri
     std::string_view rest = attributes.substr(at + name.size());
     const bool whole_word = at == 0 || IsSpace(attributes[at - 1]);
     while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
-    if (whole_word && TakeChar(rest, '=')) {
+    if (whole_word && Take(rest, '=')) {
       while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
       if (!rest.empty() && (rest.front() == '"' || rest.front() == '\'')) {
         const std::size_t close = rest.find(rest.front(), 1);
@@ -211,7 +211,7 @@ class BlockText {
 class SamiReader final : public HeldCueReader {
  public:
   SamiReader(TextFileReader& input, const ReaderSettings& settings)
-      : HeldCueReader(settings), input_(input) {}
+      : HeldCueReader(input, settings) {}
 
  private:
   bool ReadRecord(HeldCue& cue) override {
@@ -239,11 +239,11 @@ class SamiReader final : public HeldCueReader {
       if (has_carry_) {
         line = carry_;
         has_carry_ = false;
-      } else if (input_.AtEnd()) {
+      } else if (Input().AtEnd()) {
         ended_ = true;
         break;
       } else {
-        line = input_.ReadLineView();
+        line = Input().ReadLineView();
       }
       const std::size_t body_end = FindIgnoringCase(line, "</body");
       const std::size_t sync = FindIgnoringCase(line.substr(0, body_end), "<sync");
@@ -272,7 +272,6 @@ class SamiReader final : public HeldCueReader {
     if (block_.size() < kMostBlockBytes) block_.append(text.substr(0, kMostBlockBytes - block_.size()));
   }
 
-  TextFileReader& input_;
   std::optional<std::int64_t> start_;
   std::string block_;
   std::string carry_;

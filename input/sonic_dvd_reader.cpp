@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "input/held_record.h"
+#include "input/held_cue.h"
 
 namespace {
 
@@ -19,32 +19,33 @@ struct SonicDvdTiming {
 std::optional<SonicDvdTiming> ParseTimingLine(std::string_view line) {
   if (!TakeNumber(line, 20)) return std::nullopt;
   SkipBlanks(line);
-  const std::optional<std::int64_t> start = TakeClock(line, ':');
+  const std::optional<std::int64_t> start = TakeClockAndFraction(line, ':');
   if (!start) return std::nullopt;
   SkipBlanks(line);
-  const std::optional<std::int64_t> end = TakeClock(line, ':');
+  const std::optional<std::int64_t> end = TakeClockAndFraction(line, ':');
   if (!end) return std::nullopt;
   // Two spaces stand before the text, which may itself begin with blanks.
   if (!Take(line, "  ")) SkipBlanks(line);
   return SonicDvdTiming{*start, *end, line};
 }
 
-class SonicDvdReader final : public HeldRecordReader {
+class SonicDvdReader final : public HeldCueReader {
  public:
-  explicit SonicDvdReader(TextFileReader& input) : HeldRecordReader(input) {}
+  SonicDvdReader(TextFileReader& input, const ReaderSettings& settings)
+      : HeldCueReader(input, settings) {}
 
  private:
-  bool ReadRecord(HeldRecord& record) override {
-    std::optional<SonicDvdTiming> timing;
-    record.Clear();
+  bool ReadRecord(HeldCue& cue) override {
     if (has_pending_) {
       has_pending_ = false;
-      timing = SonicDvdTiming{pending_start_, pending_end_, {}};
-      record.AddLine(pending_first_line_);
+      cue.Begin(pending_start_, pending_end_);
+      cue.AddLine(pending_first_line_);
     } else {
+      std::optional<SonicDvdTiming> timing;
       while (!timing && !Input().AtEnd()) timing = ParseTimingLine(Input().ReadLineView());
       if (!timing) return false;
-      record.AddLine(timing->first_line);
+      cue.Begin(timing->start, timing->end);
+      cue.AddLine(timing->first_line);
     }
     while (!Input().AtEnd()) {
       const std::string_view line = Input().ReadLineView();
@@ -57,9 +58,8 @@ class SonicDvdReader final : public HeldRecordReader {
         pending_first_line_.assign(next->first_line);
         break;
       }
-      record.AddLine(line);
+      cue.AddLine(line);
     }
-    record.SetTimes(CueTime::Milliseconds(timing->start), CueTime::Milliseconds(timing->end));
     return true;
   }
 
@@ -75,6 +75,7 @@ int SonicDvdProbeScore(std::string_view start) {
   return ParseTimingLine(FirstTextLine(start)) ? 100 : 0;
 }
 
-std::unique_ptr<CueReader> OpenSonicDvdReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<SonicDvdReader>(input);
+std::unique_ptr<CueReader> OpenSonicDvdReader(TextFileReader& input,
+                                              const ReaderSettings& settings) {
+  return std::make_unique<SonicDvdReader>(input, settings);
 }

@@ -7,27 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "input/held_cue.h"
+
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-void SkipBlanks(std::string_view& text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-}
-
-// Up to most digits as a number; nullopt where there is none.
-std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t most) {
-  std::size_t length = 0;
-  std::int64_t value = 0;
-  while (length < text.size() && length < most && IsDigit(text[length])) {
-    value = value * 10 + (text[length] - '0');
-    ++length;
-  }
-  if (length == 0) return std::nullopt;
-  text.remove_prefix(length);
-  return value;
-}
+using namespace record_text;
 
 // H:MM:SS[,mmm] in milliseconds; digits of the fraction past the third are ignored.
 std::optional<std::int64_t> TakeTime(std::string_view& text) {
@@ -64,8 +48,6 @@ bool IsNumberLine(std::string_view line) {
 
 bool IsBlankText(std::string_view line) { return std::all_of(line.begin(), line.end(), IsBlank); }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
@@ -99,7 +81,8 @@ struct FontTag {
   bool known = false;
   std::array<bool, kFontKinds> sets{};
   std::array<std::uint32_t, kFontKinds> value{};
-  std::string_view face;
+  // Copied: a tag opened in one line goes on in the next.
+  std::string face;
 };
 
 // The attributes of a <font ...> tag (the text between "font" and ">"):
@@ -155,109 +138,128 @@ FontTag ParseFontAttributes(std::string_view attributes) {
   return tag;
 }
 
-// The cue one record gives: its text lines with the markup read as the
-// settings say. Everything it points to lives until the record is read anew.
-class Record {
- public:
-  void Clear() {
-    raw_.clear();
-    raw_lines_.clear();
-  }
-  void AddLine(std::string_view line) {
-    raw_lines_.emplace_back(raw_.size(), line.size());
-    raw_.append(line);
-  }
-  // Makes the cue from the lines added, timed start to end.
-  void Finish(std::int64_t start, std::int64_t end, const ReaderSettings& settings);
-  Cue& TheCue() { return cue_; }
-
- private:
-  // The state of the markup across the lines of one record.
-  struct Markup {
-    // How deep each of <i>, <b>, <u>, <s> is open, and where in the line the span began.
-    std::array<int, 4> depth{};
-    std::array<std::uint32_t, 4> since{};
-    std::vector<FontTag> fonts;
-    // Where the running font kinds began in the line.
-    std::array<std::uint32_t, kFontKinds> font_since{};
-  };
-
-  void ReadLine(std::string_view line, Markup& markup, const ReaderSettings& settings);
-  // The innermost open font tag that sets kind, if any.
-  const FontTag* ActiveFont(const Markup& markup, std::size_t kind) const;
-  // Ends the running spans at end and starts them again at 0, for the next line.
-  void EndLine(Markup& markup, std::uint32_t end);
-  void AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t end, std::uint32_t value,
-               std::string_view font) {
-    if (begin < end) spans_.push_back({kind, begin, end, value, font});
-  }
-  // Where a font tag is opened or closed: the kinds whose active tag changes
-  // end their span at position and begin anew.
-  void ChangeFonts(Markup& markup, std::uint32_t position, const std::vector<FontTag>& before);
-
-  std::string raw_;
-  std::vector<std::pair<std::size_t, std::size_t>> raw_lines_;
-  std::string text_;
-  std::vector<std::pair<std::size_t, std::size_t>> text_lines_;
-  std::vector<std::string_view> lines_;
-  std::vector<StyleSpan> spans_;
-  std::vector<std::size_t> line_span_ends_;
-  std::vector<std::span<const StyleSpan>> line_spans_;
-  Cue cue_;
-};
-
 constexpr StyleSpan::Kind kTagKinds[4] = {StyleSpan::Kind::kItalic, StyleSpan::Kind::kBold,
                                           StyleSpan::Kind::kUnderline, StyleSpan::Kind::kStrike};
 constexpr std::string_view kTagNames[4] = {"i", "b", "u", "s"};
 // Deeper font tags than this are unknown markup: a record's state stays small.
 constexpr std::size_t kDeepestFonts = 16;
 
-const FontTag* Record::ActiveFont(const Markup& markup, std::size_t kind) const {
-  for (auto tag = markup.fonts.rbegin(); tag != markup.fonts.rend(); ++tag) {
-    if (tag->known && tag->sets[kind]) return &*tag;
+// Reads the markup of one record's text lines into the cue as the settings
+// say; tags opened in one line go on in the next.
+class RecordMarkup {
+ public:
+  RecordMarkup() { fonts_.reserve(kDeepestFonts); }
+  void Begin() {
+    depth_ = {};
+    since_ = {};
+    fonts_.clear();
+    font_since_ = {};
   }
-  return nullptr;
+  // Reads line into the line the cue is building, and ends its spans there.
+  void ReadLine(std::string_view line, const ReaderSettings& settings, HeldCue& cue);
+
+ private:
+  // The innermost known font tag among the depth outermost that sets kind, if any.
+  const FontTag* ActiveFont(std::size_t kind, std::size_t depth) const {
+    for (std::size_t at = depth; at-- > 0;) {
+      if (fonts_[at].known && fonts_[at].sets[kind]) return &fonts_[at];
+    }
+    return nullptr;
+  }
+  // Where a font tag is opened or closed: the kinds whose active tag changes
+  // from the before_depth outermost tags to the after_depth end their span
+  // here and begin anew.
+  void ChangeFonts(HeldCue& cue, std::size_t before_depth, std::size_t after_depth);
+  // Ends the running spans at the line's end and starts them again at 0, for the next line.
+  void EndLine(HeldCue& cue);
+  void Tag(std::string_view tag, const ReaderSettings& settings, HeldCue& cue);
+
+  // How deep each of <i>, <b>, <u>, <s> is open, and where in the line the span began.
+  std::array<int, 4> depth_{};
+  std::array<std::uint32_t, 4> since_{};
+  std::vector<FontTag> fonts_;
+  // Where the running font kinds began in the line.
+  std::array<std::uint32_t, kFontKinds> font_since_{};
+};
+
+void AddFontSpan(HeldCue& cue, std::size_t kind, std::uint32_t begin, const FontTag& tag) {
+  cue.AddSpan(kFontKindOf[kind], begin, kind == 1 ? 0 : tag.value[kind],
+              kind == 1 ? std::string_view(tag.face) : std::string_view());
 }
 
-void Record::ChangeFonts(Markup& markup, std::uint32_t position,
-                         const std::vector<FontTag>& before) {
-  Markup previous;
-  previous.fonts = before;
+void RecordMarkup::ChangeFonts(HeldCue& cue, std::size_t before_depth, std::size_t after_depth) {
   for (std::size_t kind = 0; kind < kFontKinds; ++kind) {
-    const FontTag* was = ActiveFont(previous, kind);
-    const FontTag* now = ActiveFont(markup, kind);
+    const FontTag* was = ActiveFont(kind, before_depth);
+    const FontTag* now = ActiveFont(kind, after_depth);
     const bool same = (was == nullptr && now == nullptr) ||
                       (was != nullptr && now != nullptr && was->value[kind] == now->value[kind] &&
                        was->face == now->face);
     if (same) continue;
-    if (was != nullptr) {
-      AddSpan(kFontKindOf[kind], markup.font_since[kind], position,
-              kind == 1 ? 0 : was->value[kind], kind == 1 ? was->face : std::string_view());
-    }
-    markup.font_since[kind] = position;
+    if (was != nullptr) AddFontSpan(cue, kind, font_since_[kind], *was);
+    font_since_[kind] = cue.LinePosition();
   }
 }
 
-void Record::EndLine(Markup& markup, std::uint32_t end) {
+void RecordMarkup::EndLine(HeldCue& cue) {
   for (std::size_t tag = 0; tag < 4; ++tag) {
-    if (markup.depth[tag] > 0) AddSpan(kTagKinds[tag], markup.since[tag], end, 0, {});
-    markup.since[tag] = 0;
+    if (depth_[tag] > 0) cue.AddSpan(kTagKinds[tag], since_[tag]);
+    since_[tag] = 0;
   }
   for (std::size_t kind = 0; kind < kFontKinds; ++kind) {
-    if (const FontTag* active = ActiveFont(markup, kind)) {
-      AddSpan(kFontKindOf[kind], markup.font_since[kind], end,
-              kind == 1 ? 0 : active->value[kind], kind == 1 ? active->face : std::string_view());
+    if (const FontTag* active = ActiveFont(kind, fonts_.size())) {
+      AddFontSpan(cue, kind, font_since_[kind], *active);
     }
-    markup.font_since[kind] = 0;
+    font_since_[kind] = 0;
   }
 }
 
-void Record::ReadLine(std::string_view line, Markup& markup, const ReaderSettings& settings) {
-  const std::size_t line_start = text_.size();
-  const bool translate = settings.style_codes == StyleCodes::kTranslate;
-  const auto position = [&] { return static_cast<std::uint32_t>(text_.size() - line_start); };
+// A tag "<name ...>" or "</name>" whose name begins with a letter.
+void RecordMarkup::Tag(std::string_view tag, const ReaderSettings& settings, HeldCue& cue) {
+  const bool closing = tag[1] == '/';
+  const std::string_view body = tag.substr(closing ? 2 : 1, tag.size() - (closing ? 3 : 2));
+  std::size_t name_length = 0;
+  while (name_length < body.size() && !IsBlank(body[name_length])) ++name_length;
+  const std::string_view name = body.substr(0, name_length);
+  const std::string_view rest = body.substr(name_length);
+  bool known = false;
+  for (std::size_t kind = 0; kind < 4; ++kind) {
+    if (!EqualsIgnoringCase(name, kTagNames[kind]) || !IsBlankText(rest)) continue;
+    known = true;
+    if (!closing) {
+      if (depth_[kind]++ == 0) since_[kind] = cue.LinePosition();
+    } else if (depth_[kind] > 0 && --depth_[kind] == 0) {
+      cue.AddSpan(kTagKinds[kind], since_[kind]);
+    }
+  }
+  if (EqualsIgnoringCase(name, "font")) {
+    if (closing && IsBlankText(rest)) {
+      if (!fonts_.empty() && !fonts_.back().known) {
+        fonts_.pop_back();
+      } else {
+        known = true;
+        if (!fonts_.empty()) {
+          ChangeFonts(cue, fonts_.size(), fonts_.size() - 1);
+          fonts_.pop_back();
+        }
+      }
+    } else if (!closing && fonts_.size() < kDeepestFonts) {
+      fonts_.push_back(ParseFontAttributes(rest));
+      known = fonts_.back().known;
+      if (known) ChangeFonts(cue, fonts_.size() - 1, fonts_.size());
+    }
+  }
+  if (!known && !settings.remove_unknown_markup) cue.Append(tag);
+}
+
+void RecordMarkup::ReadLine(std::string_view line, const ReaderSettings& settings, HeldCue& cue) {
   std::size_t at = 0;
-  while (at < line.size()) {
+  while (true) {
+    // Text between tags goes whole.
+    std::size_t markup = at;
+    while (markup < line.size() && line[markup] != '<' && line[markup] != '{') ++markup;
+    cue.Append(line.substr(at, markup - at));
+    at = markup;
+    if (at == line.size()) break;
     const char c = line[at];
     if (c == '{' && line.substr(at).starts_with("{\\")) {
       const std::size_t close = line.find('}', at);
@@ -266,11 +268,11 @@ void Record::ReadLine(std::string_view line, Markup& markup, const ReaderSetting
         const bool alignment = tag.size() == 6 && tag.starts_with("{\\an") && tag[4] >= '1' &&
                                tag[4] <= '9';
         if (alignment) {
-          if (translate && cue_.alignment == 0) {
-            cue_.alignment = static_cast<std::uint8_t>(tag[4] - '0');
+          if (settings.style_codes == StyleCodes::kTranslate && cue.Alignment() == 0) {
+            cue.SetAlignment(static_cast<std::uint8_t>(tag[4] - '0'));
           }
         } else if (!settings.remove_unknown_markup) {
-          text_.append(tag);
+          cue.Append(tag);
         }
         at = close + 1;
         continue;
@@ -285,173 +287,89 @@ void Record::ReadLine(std::string_view line, Markup& markup, const ReaderSetting
                                   line.substr(at + 1, close - at - 1).find('<') ==
                                       std::string_view::npos;
       if (looks_like_tag) {
-        const bool closing = line[at + 1] == '/';
-        const std::string_view body = line.substr(name_at, close - name_at);
-        std::size_t name_length = 0;
-        while (name_length < body.size() && !IsBlank(body[name_length])) ++name_length;
-        const std::string_view name = body.substr(0, name_length);
-        const std::string_view rest = body.substr(name_length);
-        bool known = false;
-        for (std::size_t tag = 0; tag < 4; ++tag) {
-          if (!EqualsIgnoringCase(name, kTagNames[tag]) || !IsBlankText(rest)) continue;
-          known = true;
-          if (!closing) {
-            if (markup.depth[tag]++ == 0) markup.since[tag] = position();
-          } else if (markup.depth[tag] > 0 && --markup.depth[tag] == 0) {
-            AddSpan(kTagKinds[tag], markup.since[tag], position(), 0, {});
-          }
-        }
-        if (EqualsIgnoringCase(name, "font")) {
-          if (closing && IsBlankText(rest)) {
-            if (!markup.fonts.empty() && !markup.fonts.back().known) {
-              markup.fonts.pop_back();
-            } else {
-              known = true;
-              if (!markup.fonts.empty()) {
-                const std::vector<FontTag> before = markup.fonts;
-                markup.fonts.pop_back();
-                ChangeFonts(markup, position(), before);
-              }
-            }
-          } else if (!closing && markup.fonts.size() < kDeepestFonts) {
-            FontTag tag = ParseFontAttributes(rest);
-            known = tag.known;
-            const std::vector<FontTag> before = markup.fonts;
-            markup.fonts.push_back(tag);
-            if (known) ChangeFonts(markup, position(), before);
-          }
-        }
-        if (!known && !settings.remove_unknown_markup) {
-          text_.append(line.substr(at, close + 1 - at));
-        }
+        Tag(line.substr(at, close + 1 - at), settings, cue);
         at = close + 1;
         continue;
       }
     }
-    text_.push_back(c);
+    cue.Append(c);
     ++at;
   }
-  EndLine(markup, position());
-  text_lines_.emplace_back(line_start, text_.size() - line_start);
+  EndLine(cue);
 }
 
-void Record::Finish(std::int64_t start, std::int64_t end, const ReaderSettings& settings) {
-  cue_ = Cue{};
-  cue_.start = CueTime::Milliseconds(start);
-  cue_.end = CueTime::Milliseconds(end);
-  lines_.clear();
-  spans_.clear();
-  line_span_ends_.clear();
-  line_spans_.clear();
-  if (raw_lines_.empty()) raw_lines_.emplace_back(0, 0);
-  const std::string* source = &raw_;
-  const std::vector<std::pair<std::size_t, std::size_t>>* bounds = &raw_lines_;
-  if (settings.style_codes != StyleCodes::kKeep) {
-    text_.clear();
-    text_lines_.clear();
-    Markup markup;
-    for (const auto& [offset, length] : raw_lines_) {
-      ReadLine(std::string_view(raw_).substr(offset, length), markup, settings);
-      line_span_ends_.push_back(spans_.size());
-    }
-    source = &text_;
-    bounds = &text_lines_;
-  }
-  for (const auto& [offset, length] : *bounds) {
-    lines_.push_back(std::string_view(*source).substr(offset, length));
-  }
-  cue_.lines = lines_;
-  if (settings.style_codes == StyleCodes::kTranslate && !spans_.empty()) {
-    std::size_t begin = 0;
-    for (const std::size_t span_end : line_span_ends_) {
-      const auto first = spans_.begin() + static_cast<std::ptrdiff_t>(begin);
-      const auto last = spans_.begin() + static_cast<std::ptrdiff_t>(span_end);
-      std::stable_sort(first, last, [](const StyleSpan& a, const StyleSpan& b) {
-        return a.begin < b.begin;
-      });
-      line_spans_.emplace_back(spans_.data() + begin, span_end - begin);
-      begin = span_end;
-    }
-    cue_.styles = line_spans_;
-  }
-  if (settings.style_codes != StyleCodes::kTranslate) cue_.alignment = 0;
-}
-
-class SubRipReader final : public CueReader {
+class SubRipReader final : public HeldCueReader {
  public:
   SubRipReader(TextFileReader& input, const ReaderSettings& settings)
-      : input_(input), settings_(settings) {
-    has_ahead_ = ReadRecord(records_[ahead_]);
-  }
-
-  const Cue* Next() override {
-    if (!has_ahead_) return nullptr;
-    Record& given = records_[ahead_];
-    ahead_ ^= 1;
-    has_ahead_ = ReadRecord(records_[ahead_]);
-    given.TheCue().is_last = !has_ahead_;
-    return &given.TheCue();
-  }
+      : HeldCueReader(input, settings) {}
 
  private:
-  // A record has at most this many text lines; the rest are skipped, so that
-  // a file with no blank lines is read in constant memory.
-  static constexpr std::size_t kMostTextLines = 64;
-
-  bool ReadRecord(Record& record) {
+  bool ReadRecord(HeldCue& cue) override {
     SubRipTiming timing{};
     if (pending_timing_) {
       timing = *pending_timing_;
       pending_timing_.reset();
     } else {
       bool found = false;
-      while (!found && !input_.AtEnd()) {
-        if (const std::optional<SubRipTiming> parsed = ParseSubRipTiming(input_.ReadLineView())) {
+      while (!found && !Input().AtEnd()) {
+        if (const std::optional<SubRipTiming> parsed = ParseSubRipTiming(Input().ReadLineView())) {
           timing = *parsed;
           found = true;
         }
       }
       if (!found) return false;
     }
-    record.Clear();
-    std::size_t lines = 0;
+    cue.Begin(timing.start, timing.end);
+    markup_.Begin();
+    text_lines_ = 0;
     // The last text line, if it is a number: the next record's number line
     // where a blank line is missing.
     bool last_is_number = false;
-    std::string held_number;
-    while (!input_.AtEnd()) {
-      const std::string_view line = input_.ReadLineView();
+    while (!Input().AtEnd()) {
+      const std::string_view line = Input().ReadLineView();
+      // A line that starts with neither a digit nor a blank is text: nearly
+      // every text line, taken at once.
+      if (!line.empty() && !IsDigit(line.front()) && !IsBlank(line.front())) {
+        if (last_is_number) AddTextLine(held_number_, cue);
+        last_is_number = false;
+        AddTextLine(line, cue);
+        continue;
+      }
       if (IsBlankText(line)) break;
       if (const std::optional<SubRipTiming> next = ParseSubRipTiming(line)) {
         pending_timing_ = next;
         last_is_number = false;
         break;
       }
-      if (last_is_number) {
-        if (lines < kMostTextLines) record.AddLine(held_number);
-        ++lines;
-      }
+      if (last_is_number) AddTextLine(held_number_, cue);
       last_is_number = IsNumberLine(line);
       if (last_is_number) {
-        held_number.assign(line);
+        held_number_.assign(line);
       } else {
-        if (lines < kMostTextLines) record.AddLine(line);
-        ++lines;
+        AddTextLine(line, cue);
       }
     }
-    if (last_is_number && !pending_timing_ && lines < kMostTextLines) {
-      record.AddLine(held_number);
-    }
-    record.Finish(timing.start, timing.end, settings_);
+    if (last_is_number) AddTextLine(held_number_, cue);
     return true;
   }
 
-  TextFileReader& input_;
-  const ReaderSettings settings_;
-  Record records_[2];
-  int ahead_ = 0;
-  bool has_ahead_ = false;
+  // Text lines past the most a cue keeps are skipped.
+  void AddTextLine(std::string_view line, HeldCue& cue) {
+    if (text_lines_ == HeldCue::kMostLines) return;
+    if (Settings().style_codes == StyleCodes::kKeep) {
+      // The markup stays text: the line as it is.
+      cue.AddLine(line);
+    } else {
+      if (text_lines_ > 0) cue.BreakLine();
+      markup_.ReadLine(line, Settings(), cue);
+    }
+    ++text_lines_;
+  }
+
   std::optional<SubRipTiming> pending_timing_;
+  RecordMarkup markup_;
+  std::size_t text_lines_ = 0;
+  std::string held_number_;
 };
 
 // The value of the digit c, or above 9 where it is none.
@@ -460,25 +378,29 @@ unsigned DigitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0
 // "H:MM:SS,mmm" (one to nine digits of hours) from at, the form nearly every
 // file has, in milliseconds; -1 otherwise. at moves past it.
 std::int64_t FixedTime(const char*& at, const char* stop) {
+  const char* p = at;
+  const char* const most_hours = stop - p > 9 ? p + 9 : stop;
   std::int64_t hours = 0;
-  const char* const hours_at = at;
-  while (at < stop && at - hours_at < 9 && DigitValue(*at) <= 9) {
-    hours = hours * 10 + DigitValue(*at++);
+  for (unsigned digit; p < most_hours && (digit = DigitValue(*p)) <= 9; ++p) {
+    hours = hours * 10 + digit;
   }
-  if (at == hours_at || stop - at < 10) return -1;
-  const char* const p = at;
-  const std::array<unsigned, 7> digits = {DigitValue(p[1]), DigitValue(p[2]), DigitValue(p[4]),
-                                           DigitValue(p[5]), DigitValue(p[7]), DigitValue(p[8]),
-                                           DigitValue(p[9])};
-  if (*std::max_element(digits.begin(), digits.end()) > 9 || p[0] != ':' || p[3] != ':' ||
-      (p[6] != ',' && p[6] != '.')) {
-    return -1;
-  }
-  at += 10;
-  const std::int64_t minutes = digits[0] * 10 + digits[1];
-  const std::int64_t seconds = digits[2] * 10 + digits[3];
-  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + digits[4] * 100 + digits[5] * 10 +
-         digits[6];
+  if (p == at || stop - p < 10) return -1;
+  const unsigned minutes_tens = DigitValue(p[1]);
+  const unsigned minutes_ones = DigitValue(p[2]);
+  const unsigned seconds_tens = DigitValue(p[4]);
+  const unsigned seconds_ones = DigitValue(p[5]);
+  const unsigned hundreds = DigitValue(p[7]);
+  const unsigned tens = DigitValue(p[8]);
+  const unsigned ones = DigitValue(p[9]);
+  // One test of all of them, without a branch for each.
+  const bool digits = (minutes_tens <= 9) & (minutes_ones <= 9) & (seconds_tens <= 9) &
+                      (seconds_ones <= 9) & (hundreds <= 9) & (tens <= 9) & (ones <= 9);
+  const bool separators = (p[0] == ':') & (p[3] == ':') & ((p[6] == ',') | (p[6] == '.'));
+  if (!(digits & separators)) return -1;
+  at = p + 10;
+  const std::int64_t minutes = minutes_tens * 10 + minutes_ones;
+  const std::int64_t seconds = seconds_tens * 10 + seconds_ones;
+  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + hundreds * 100 + tens * 10 + ones;
 }
 
 // The timing line "H:MM:SS,mmm --> H:MM:SS,mmm" read by position; nullopt

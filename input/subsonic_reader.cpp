@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "input/held_record.h"
+#include "input/held_cue.h"
 
 namespace {
 
@@ -27,23 +27,25 @@ std::optional<SubSonicLine> ParseLine(std::string_view line) {
   return IsBlankLine(line) ? std::optional(SubSonicLine{time, std::nullopt}) : std::nullopt;
 }
 
-class SubSonicReader final : public HeldRecordReader {
+class SubSonicReader final : public HeldCueReader {
  public:
-  explicit SubSonicReader(TextFileReader& input) : HeldRecordReader(input) {}
+  SubSonicReader(TextFileReader& input, const ReaderSettings& settings)
+      : HeldCueReader(input, settings) {}
 
  private:
-  bool ReadRecord(HeldRecord& record) override {
+  bool ReadRecord(HeldCue& cue) override {
     std::optional<std::int64_t> start = pending_start_;
     pending_start_.reset();
-    record.Clear();
     if (start) {
-      record.AddLine(pending_text_);
+      cue.Begin(*start);
+      cue.AddLine(pending_text_);
     } else {
       while (!start && !Input().AtEnd()) {
         const std::optional<SubSonicLine> line = ParseLine(Input().ReadLineView());
         if (line && line->text) {
           start = line->time;
-          record.AddLine(*line->text);
+          cue.Begin(*start);
+          cue.AddLine(*line->text);
         }
       }
       if (!start) return false;
@@ -61,7 +63,7 @@ class SubSonicReader final : public HeldRecordReader {
       }
       break;
     }
-    record.SetTimes(CueTime::Milliseconds(*start), CueTime::Milliseconds(end));
+    cue.SetEnd(end);
     return true;
   }
 
@@ -76,6 +78,7 @@ int SubSonicProbeScore(std::string_view start) {
   return line && line->text ? 100 : 0;
 }
 
-std::unique_ptr<CueReader> OpenSubSonicReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<SubSonicReader>(input);
+std::unique_ptr<CueReader> OpenSubSonicReader(TextFileReader& input,
+                                              const ReaderSettings& settings) {
+  return std::make_unique<SubSonicReader>(input, settings);
 }

@@ -5,14 +5,14 @@
 
 #include "input/held_cue.h"
 
-using namespace held_cue_text;
+using namespace record_text;
 
 namespace {
 
 // "[hh:mm:ss]" alone on its line.
 std::optional<std::int64_t> ParseTimeLine(std::string_view line) {
   line = TrimmedBlanks(line);
-  if (!TakeChar(line, '[')) return std::nullopt;
+  if (!Take(line, '[')) return std::nullopt;
   const std::optional<std::int64_t> time = TakeClock(line);
   if (!time || line != "]") return std::nullopt;
   return time;
@@ -21,23 +21,22 @@ std::optional<std::int64_t> ParseTimeLine(std::string_view line) {
 class SubViewer1Reader final : public HeldCueReader {
  public:
   SubViewer1Reader(TextFileReader& input, const ReaderSettings& settings)
-      : HeldCueReader(settings), input_(input) {}
+      : HeldCueReader(input, settings) {}
 
  private:
   bool ReadRecord(HeldCue& cue) override {
     std::optional<std::int64_t> start;
-    while (!start && !input_.AtEnd()) start = ParseTimeLine(input_.ReadLineView());
+    while (!start && !Input().AtEnd()) start = ParseTimeLine(Input().ReadLineView());
     if (!start) return false;
     cue.Begin(*start);
-    if (input_.AtEnd()) return true;
-    cue.AppendLines(input_.ReadLineView(), "|");
-    if (input_.AtEnd()) return true;
-    const std::optional<std::int64_t> end = ParseTimeLine(input_.ReadLineView());
+    if (Input().AtEnd()) return true;
+    cue.AppendLines(Input().ReadLineView(), "|");
+    if (Input().AtEnd()) return true;
+    const std::optional<std::int64_t> end = ParseTimeLine(Input().ReadLineView());
     if (end) cue.SetEnd(*end);
     return true;
   }
 
-  TextFileReader& input_;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "input/held_cue.h"
 
-using namespace held_cue_text;
+using namespace record_text;
 
 namespace {
 
@@ -16,7 +16,7 @@ struct SubViewer2Timing {
 std::optional<std::int64_t> TakeTime(std::string_view& text) {
   std::optional<std::int64_t> time = TakeClock(text);
   if (!time) return std::nullopt;
-  if (TakeChar(text, '.')) {
+  if (Take(text, '.')) {
     const std::optional<std::int64_t> fraction = TakeFraction(text);
     if (!fraction) return std::nullopt;
     *time += *fraction;
@@ -28,7 +28,7 @@ std::optional<std::int64_t> TakeTime(std::string_view& text) {
 std::optional<SubViewer2Timing> ParseTimingLine(std::string_view line) {
   line = TrimmedBlanks(line);
   const std::optional<std::int64_t> start = TakeTime(line);
-  if (!start || !TakeChar(line, ',')) return std::nullopt;
+  if (!start || !Take(line, ',')) return std::nullopt;
   const std::optional<std::int64_t> end = TakeTime(line);
   if (!end || !line.empty()) return std::nullopt;
   return SubViewer2Timing{*start, *end};
@@ -37,7 +37,7 @@ std::optional<SubViewer2Timing> ParseTimingLine(std::string_view line) {
 class SubViewer2Reader final : public HeldCueReader {
  public:
   SubViewer2Reader(TextFileReader& input, const ReaderSettings& settings)
-      : HeldCueReader(settings), input_(input) {}
+      : HeldCueReader(input, settings) {}
 
  private:
   // A record has at most this many text lines; the rest are skipped, so that
@@ -47,12 +47,12 @@ class SubViewer2Reader final : public HeldCueReader {
   bool ReadRecord(HeldCue& cue) override {
     std::optional<SubViewer2Timing> timing = pending_timing_;
     pending_timing_.reset();
-    while (!timing && !input_.AtEnd()) timing = ParseTimingLine(input_.ReadLineView());
+    while (!timing && !Input().AtEnd()) timing = ParseTimingLine(Input().ReadLineView());
     if (!timing) return false;
     cue.Begin(timing->start, timing->end);
     std::size_t lines = 0;
-    while (!input_.AtEnd()) {
-      const std::string_view line = input_.ReadLineView();
+    while (!Input().AtEnd()) {
+      const std::string_view line = Input().ReadLineView();
       if (TrimmedBlanks(line).empty()) break;
       if ((pending_timing_ = ParseTimingLine(line))) break;
       if (lines == kMostTextLines) continue;
@@ -62,7 +62,6 @@ class SubViewer2Reader final : public HeldCueReader {
     return true;
   }
 
-  TextFileReader& input_;
   std::optional<SubViewer2Timing> pending_timing_;
 };
 

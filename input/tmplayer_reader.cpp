@@ -5,7 +5,7 @@
 
 #include "input/held_cue.h"
 
-using namespace held_cue_text;
+using namespace record_text;
 
 namespace {
 
@@ -14,12 +14,12 @@ std::optional<TimedLine> ParseTmPlayerLine(std::string_view line) {
   line = TrimmedBlanks(line);
   std::optional<std::int64_t> time = TakeClock(line);
   if (!time) return std::nullopt;
-  if (TakeChar(line, ',') || TakeChar(line, '.')) {
+  if (Take(line, ',') || Take(line, '.')) {
     const std::optional<std::int64_t> fraction = TakeFraction(line);
     if (!fraction) return std::nullopt;
     *time += *fraction;
   }
-  if (!TakeChar(line, ':') && !TakeChar(line, '=')) return std::nullopt;
+  if (!Take(line, ':') && !Take(line, '=')) return std::nullopt;
   return TimedLine{*time, line};
 }
 

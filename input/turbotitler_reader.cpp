@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/held_record.h"
+#include "input/held_cue.h"
 
 namespace {
 
@@ -16,21 +16,20 @@ struct TurboTitlerLine {
 };
 
 std::optional<TurboTitlerLine> ParseLine(std::string_view line) {
-  const std::optional<std::int64_t> start = TakeClock(line, '.');
+  const std::optional<std::int64_t> start = TakeClockAndFraction(line, '.');
   if (!start || !Take(line, ",")) return std::nullopt;
-  const std::optional<std::int64_t> end = TakeClock(line, '.');
+  const std::optional<std::int64_t> end = TakeClockAndFraction(line, '.');
   if (!end || !Take(line, ",")) return std::nullopt;
   const std::size_t space = line.find(' ');
   line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
   return TurboTitlerLine{*start, *end, line};
 }
 
-bool FillRecord(std::string_view text, HeldRecord& record) {
+bool FillRecord(std::string_view text, const ReaderSettings&, HeldCue& cue) {
   const std::optional<TurboTitlerLine> line = ParseLine(text);
   if (!line) return false;
-  record.Clear();
-  record.AddJoinedLines(line->text, "|");
-  record.SetTimes(CueTime::Milliseconds(line->start), CueTime::Milliseconds(line->end));
+  cue.Begin(line->start, line->end);
+  cue.AddLines(line->text, "|");
   return true;
 }
 
@@ -40,6 +39,7 @@ int TurboTitlerProbeScore(std::string_view start) {
   return ParseLine(FirstTextLine(start)) ? 100 : 0;
 }
 
-std::unique_ptr<CueReader> OpenTurboTitlerReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<OneLineRecordReader>(input, FillRecord);
+std::unique_ptr<CueReader> OpenTurboTitlerReader(TextFileReader& input,
+                                               const ReaderSettings& settings) {
+  return std::make_unique<OneLineRecordReader>(input, settings, FillRecord);
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/styled_lines.h"
+#include "input/held_cue.h"
 #include "input/substation_reader.h"
 
 namespace {
@@ -42,48 +42,13 @@ std::optional<EventLine> ParseEventLine(std::string_view line) {
   return EventLine{*start, *end, line};
 }
 
-class ZeRogReader final : public CueReader {
- public:
-  explicit ZeRogReader(TextFileReader& input) : input_(input) { has_ahead_ = ReadEvent(ahead_); }
-
-  const Cue* Next() override {
-    if (!has_ahead_) return nullptr;
-    const int given = ahead_;
-    ahead_ ^= 1;
-    has_ahead_ = ReadEvent(ahead_);
-    cues_[given].is_last = !has_ahead_;
-    return &cues_[given];
-  }
-
- private:
-  bool ReadEvent(int slot) {
-    while (!input_.AtEnd()) {
-      const std::optional<EventLine> event = ParseEventLine(input_.ReadLineView());
-      if (!event) continue;
-      StyledLines& lines = lines_[slot];
-      lines.Clear();
-      std::string_view text = event->text;
-      for (std::size_t stop; (stop = text.find("\\n")) != std::string_view::npos;) {
-        lines.Append(text.substr(0, stop));
-        lines.BreakLine();
-        text.remove_prefix(stop + 2);
-      }
-      lines.Append(text);
-      cues_[slot] = Cue{};
-      cues_[slot].start = CueTime::Milliseconds(event->start);
-      cues_[slot].end = CueTime::Milliseconds(event->end);
-      lines.GiveTo(cues_[slot], false);
-      return true;
-    }
-    return false;
-  }
-
-  TextFileReader& input_;
-  StyledLines lines_[2];
-  Cue cues_[2];
-  int ahead_ = 0;
-  bool has_ahead_ = false;
-};
+bool FillRecord(std::string_view line, const ReaderSettings&, HeldCue& cue) {
+  const std::optional<EventLine> event = ParseEventLine(line);
+  if (!event) return false;
+  cue.Begin(event->start, event->end);
+  cue.AppendLines(event->text, "\\n");
+  return true;
+}
 
 }  // namespace
 
@@ -96,6 +61,6 @@ int ZeRogProbeScore(std::string_view start) {
   return ParseEventLine(start.substr(0, start.find_first_of("\r\n"))) ? 80 : 0;
 }
 
-std::unique_ptr<CueReader> OpenZeRogReader(TextFileReader& input, const ReaderSettings&) {
-  return std::make_unique<ZeRogReader>(input);
+std::unique_ptr<CueReader> OpenZeRogReader(TextFileReader& input, const ReaderSettings& settings) {
+  return std::make_unique<OneLineRecordReader>(input, settings, FillRecord);
 }
