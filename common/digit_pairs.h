@@ -39,7 +39,19 @@ inline char* PutDecimal(char* out, std::uint32_t value) {
   // The count is floor(bit width * log10(2)) or one more; 1233 / 4096 is
   // log10(2) closely enough for 32 bits. Zero counts as one, written "0".
   const auto at_least = static_cast<std::size_t>(std::bit_width(value | 1) * 1233 >> 12);
-  char* const end = out + at_least + ((value | 1) >= kUint32PowersOfTen[at_least] ? 1 : 0);
+  const std::size_t digits = at_least + ((value | 1) >= kUint32PowersOfTen[at_least] ? 1 : 0);
+  char* const end = out + digits;
+  if (std::endian::native == std::endian::little && value < 100000000) {
+    // Eight digits built in a register, the first lowest, and shifted down
+    // past the leading zeros; the bytes stored past the end are within the ten.
+    const std::uint32_t high = value / 10000;
+    const std::uint32_t low = value - high * 10000;
+    std::uint64_t word = DigitPair(high / 100) | DigitPair(high % 100) << 16 |
+                         DigitPair(low / 100) << 32 | DigitPair(low % 100) << 48;
+    word >>= 8 * (8 - digits);
+    std::memcpy(out, &word, sizeof word);
+    return end;
+  }
   char* at = end;
   for (; value >= 100; value /= 100) {
     at -= 2;

@@ -373,9 +373,7 @@ bool HasKind(std::span<const StyleSpan> spans, Kind kind) {
 
 }  // namespace
 
-void ParseCue(std::string_view line, MicroDvdCue& parsed, const MicroDvdRules& rules) {
-  ParseCue(line, parsed);
-  if (!rules.break_at_every_bar && rules.style_codes == StyleCodes::kKeep) return;
+void SplitByRules(std::string_view line, MicroDvdCue& parsed, const MicroDvdRules& rules) {
   Cue& cue = parsed.cue;
   // The text runs from the first display line to the end of the input line.
   const char* const text_start = parsed.line_room[0].data();

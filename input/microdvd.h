@@ -87,11 +87,19 @@ std::int32_t ParseFrameNumber(std::string_view frame_text);
 MicroDvdCue ParseCue(std::string_view line);
 // The same into parsed, which stays where it is: no copy of a returned cue.
 void ParseCue(std::string_view line, MicroDvdCue& parsed);
-// The same by the rules: the display lines split at every "|" or the first,
-// and the style codes at the start of the cue's text or of a display line
-// (after a "|") kept, taken out, or taken out into spans and the alignment.
-// Codes elsewhere in a line are text.
-void ParseCue(std::string_view line, MicroDvdCue& parsed, const MicroDvdRules& rules);
+// After the plain parse of line into parsed, what the rules ask for: the
+// display lines split at every "|" or the first, and the style codes at the
+// start of the cue's text or of a display line (after a "|") kept, taken out,
+// or taken out into spans and the alignment. Codes elsewhere in a line are text.
+void SplitByRules(std::string_view line, MicroDvdCue& parsed, const MicroDvdRules& rules);
+// The plain parse, then SplitByRules where the rules ask for more than it
+// gives; inline, since nearly every line is under the rules that do not.
+inline void ParseCue(std::string_view line, MicroDvdCue& parsed, const MicroDvdRules& rules) {
+  ParseCue(line, parsed);
+  if (rules.break_at_every_bar || rules.style_codes != StyleCodes::kKeep) {
+    SplitByRules(line, parsed, rules);
+  }
+}
 
 // What a first line "{1}{1}RATE" or "{0}{0}RATE" declares, RATE a positive
 // decimal number such as 23.976 or 25, blanks after it allowed; the text is

@@ -31,7 +31,9 @@ bool StopsLine(char c) { return kStopsLine[static_cast<unsigned char>(c)]; }
 // length of a subtitle line, are tested for any byte below a blank, and only
 // such bytes are looked up. [from, to) runs to the end of the buffer, so the
 // byte loop only sees the last few bytes of each block.
-const char* FindLineStop(const char* from, const char* to) {
+}  // namespace
+
+const char* TextFileReader::FindLineStop(const char* from, const char* to) {
 #if defined(__SSE2__)
   const __m128i last_control = _mm_set1_epi8(' ' - 1);
   const auto controls_among = [last_control](const char* at) {
@@ -52,7 +54,6 @@ const char* FindLineStop(const char* from, const char* to) {
   return from;
 }
 
-}  // namespace
 
 TextFileReader::TextFileReader(const InputFile& file, std::size_t buffer_bytes,
                                std::size_t longest_line)
@@ -151,25 +152,7 @@ bool TextFileReader::Refill() {
 
 void TextFileReader::ReadLine(ShortString& line) { line.Assign(ReadLineView()); }
 
-std::string_view TextFileReader::ReadLineView() {
-  // Nearly every line lies whole in the buffer, and the byte after its end is
-  // there too: AtEnd() then looks at that byte without refilling under the view.
-  const char* const start = buffer_.get() + position_;
-  const char* const stop = buffer_.get() + length_;
-  if (!stopped_by_end_mark_ && start != stop) {
-    const char* const cursor = FindLineStop(start, stop);
-    if (stop - cursor >= 3 && *cursor != kEndOfFileMark) {
-      const bool crlf = cursor[0] == '\r' && cursor[1] == '\n';
-      position_ = static_cast<std::size_t>(cursor - buffer_.get()) + (crlf ? 2 : 1);
-      const auto length = static_cast<std::size_t>(cursor - start);
-      return {start, std::min(length, longest_line_)};
-    }
-  }
-  ReadLineAcrossBlocks();
-  return spill_;
-}
-
-void TextFileReader::ReadLineAcrossBlocks() {
+std::string_view TextFileReader::ReadLineAcrossBlocks() {
   spill_.clear();
   while (!stopped_by_end_mark_ && Fill()) {
     const char* const start = buffer_.get() + position_;
@@ -181,8 +164,9 @@ void TextFileReader::ReadLineAcrossBlocks() {
     position_ = static_cast<std::size_t>(cursor - buffer_.get());
     if (cursor == stop) continue;
     PassLineStop();
-    return;
+    return spill_;
   }
+  return spill_;
 }
 
 void TextFileReader::PassLineStop() {

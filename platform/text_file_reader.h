@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,8 +47,24 @@ class TextFileReader final : public RecordReader {
   void ReadLine(ShortString& line);
   // The next line without copying it where possible: a view into the buffer
   // when the line lies whole in it, else a view of the reader's own copy. The
-  // view stays valid until the next read; AtEnd() leaves it intact.
-  std::string_view ReadLineView();
+  // view stays valid until the next read; AtEnd() leaves it intact. Inline:
+  // every line of every input comes through here.
+  std::string_view ReadLineView() {
+    // Nearly every line lies whole in the buffer, and the byte after its end is
+    // there too: AtEnd() then looks at that byte without refilling under the view.
+    const char* const start = buffer_.get() + position_;
+    const char* const stop = buffer_.get() + length_;
+    if (!stopped_by_end_mark_ && start != stop) {
+      const char* const cursor = FindLineStop(start, stop);
+      if (stop - cursor >= 3 && *cursor != kEndOfFileMark) {
+        const bool crlf = cursor[0] == '\r' && cursor[1] == '\n';
+        position_ = static_cast<std::size_t>(cursor - buffer_.get()) + (crlf ? 2 : 1);
+        const auto length = static_cast<std::size_t>(cursor - start);
+        return {start, std::min(length, longest_line_)};
+      }
+    }
+    return ReadLineAcrossBlocks();
+  }
   // Calls visit(line, line_start, is_last) for each line that begins before
   // end, from where the reader stands, until visit returns false or the input
   // ends; line is a view that lasts for the call.
@@ -85,8 +102,10 @@ class TextFileReader final : public RecordReader {
   bool Refill();
   // Steps past the line stop at position_: a CR LF is one stop, a Ctrl-Z ends the input.
   void PassLineStop();
+  // The first CR, LF or Ctrl-Z in [from, to), or to.
+  static const char* FindLineStop(const char* from, const char* to);
   // The general case: the line, or its end, runs past the bytes in the buffer.
-  void ReadLineAcrossBlocks();
+  std::string_view ReadLineAcrossBlocks();
 
   std::unique_ptr<InputFile> own_file_;
   const InputFile* file_ = nullptr;
