@@ -20,8 +20,10 @@ struct ChunkSettings {
   static ChunkSettings ForThisProcess();
   // Whether the records from data_start to file_size are worth the threads.
   bool WorthSharing(std::uint64_t data_start, std::uint64_t file_size) const;
-  // Each worker's results wait in slots of their own until they are taken.
-  std::size_t SlotCount() const { return 2 * std::size_t{workers}; }
+  // The results wait in slots until they are taken: one for each worker's
+  // chunk in hand and two ready ahead, which keeps the memory small when each
+  // result fills its room.
+  std::size_t SlotCount() const { return workers == 0 ? 0 : std::size_t{workers} + 2; }
 };
 
 // A reader of an input's records, as the chunks place it: the reader of each
