@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -320,7 +322,7 @@ class SubRipReader final : public HeldCueReader {
       if (!found) return false;
     }
     cue.Begin(timing.start, timing.end);
-    markup_.Begin();
+    if (Settings().style_codes != StyleCodes::kKeep) markup_.Begin();
     text_lines_ = 0;
     // The last text line, if it is a number: the next record's number line
     // where a blank line is missing.
@@ -372,58 +374,94 @@ class SubRipReader final : public HeldCueReader {
   std::string held_number_;
 };
 
-// The value of the digit c, or above 9 where it is none.
-unsigned DigitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
-
-// "H:MM:SS,mmm" (one to nine digits of hours) from at, the form nearly every
-// file has, in milliseconds; -1 otherwise. at moves past it.
-std::int64_t FixedTime(const char*& at, const char* stop) {
-  const char* p = at;
-  const char* const most_hours = stop - p > 9 ? p + 9 : stop;
-  std::int64_t hours = 0;
-  for (unsigned digit; p < most_hours && (digit = DigitValue(*p)) <= 9; ++p) {
-    hours = hours * 10 + digit;
+// The bytes from at as one number, the first the lowest, whatever the
+// machine's byte order.
+template <typename Word>
+Word BytesAt(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    Word swapped = 0;
+    for (std::size_t byte = 0; byte < sizeof word; ++byte) {
+      swapped = static_cast<Word>(swapped << 8 | ((word >> (8 * byte)) & 0xFF));
+    }
+    word = swapped;
   }
-  if (p == at || stop - p < 10) return -1;
-  const unsigned minutes_tens = DigitValue(p[1]);
-  const unsigned minutes_ones = DigitValue(p[2]);
-  const unsigned seconds_tens = DigitValue(p[4]);
-  const unsigned seconds_ones = DigitValue(p[5]);
-  const unsigned hundreds = DigitValue(p[7]);
-  const unsigned tens = DigitValue(p[8]);
-  const unsigned ones = DigitValue(p[9]);
-  // One test of all of them, without a branch for each.
-  const bool digits = (minutes_tens <= 9) & (minutes_ones <= 9) & (seconds_tens <= 9) &
-                      (seconds_ones <= 9) & (hundreds <= 9) & (tens <= 9) & (ones <= 9);
-  const bool separators = (p[0] == ':') & (p[3] == ':') & ((p[6] == ',') | (p[6] == '.'));
-  if (!(digits & separators)) return -1;
-  at = p + 10;
-  const std::int64_t minutes = minutes_tens * 10 + minutes_ones;
-  const std::int64_t seconds = seconds_tens * 10 + seconds_ones;
-  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + hundreds * 100 + tens * 10 + ones;
+  return word;
 }
 
-// The timing line "H:MM:SS,mmm --> H:MM:SS,mmm" read by position; nullopt
+// Whether the bytes of word that digits marks (0xFF) are all '0' to '9': their
+// high half is 3, and stays 3 with 6 added. Where the other bytes are not as
+// expected the line is refused anyway, so a carry out of them does not matter.
+template <typename Word>
+bool AreDigits(Word word, Word digits) {
+  const Word each_byte = static_cast<Word>(~Word{0}) / 0xFF;
+  const Word high_halves = static_cast<Word>(0xF0 * each_byte & digits);
+  const Word threes = static_cast<Word>(0x30 * each_byte & digits);
+  return ((word & high_halves) == threes) &
+         (static_cast<Word>((word + 0x06 * each_byte) & high_halves) == threes);
+}
+
+// The digits of word where digits marks them, each byte its own value.
+template <typename Word>
+Word DigitValues(Word word, Word digits) {
+  const Word each_byte = static_cast<Word>(~Word{0}) / 0xFF;
+  return static_cast<Word>((word - (0x30 * each_byte & digits)) & digits);
+}
+
+// "HH:MM:SS" as eight bytes: where its digits and its colons stand.
+constexpr std::uint64_t kClockDigits = 0xFFFF'00FF'FF00'FFFF;
+constexpr std::uint64_t kClockColons = 0x0000'3A00'003A'0000;
+// ",mmm" (or ".mmm") as four bytes; "." is "," with one bit more.
+constexpr std::uint32_t kFractionDigits = 0xFFFF'FF00;
+constexpr std::uint32_t kFractionPoint = 0x2E;
+
+// "HH:MM:SS,mmm" at at (twelve bytes that are there), in milliseconds; -1
+// where it is in another form.
+std::int64_t FixedTime(const char* at) {
+  const auto clock = BytesAt<std::uint64_t>(at);
+  const auto fraction = BytesAt<std::uint32_t>(at + 8);
+  const bool valid = AreDigits(clock, kClockDigits) & ((clock & ~kClockDigits) == kClockColons) &
+                     AreDigits(fraction, kFractionDigits) &
+                     (((fraction | 0x02) & 0xFF) == kFractionPoint);
+  if (!valid) return -1;
+  // Each byte ten times its digit plus the next one's: below 100, so no byte
+  // carries into another. The hours, minutes and seconds are bytes 0, 3 and 6.
+  const std::uint64_t clock_digits = DigitValues(clock, kClockDigits);
+  const std::uint64_t pairs = clock_digits * 10 + (clock_digits >> 8);
+  const std::uint32_t fraction_digits = DigitValues(fraction, kFractionDigits);
+  const auto hours = static_cast<std::int64_t>(pairs & 0xFF);
+  const auto minutes = static_cast<std::int64_t>((pairs >> 24) & 0xFF);
+  const auto seconds = static_cast<std::int64_t>((pairs >> 48) & 0xFF);
+  const std::int64_t milliseconds = ((fraction_digits >> 8) & 0xFF) * 100 +
+                                    ((fraction_digits >> 16) & 0xFF) * 10 + (fraction_digits >> 24);
+  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+}
+
+// The timing line in the form nearly every file has, "HH:MM:SS,mmm -->
+// HH:MM:SS,mmm" and anything but a digit after it, read by position; nullopt
 // where it is in any other form, for the general reading.
 std::optional<SubRipTiming> FixedTiming(std::string_view line) {
-  // The shortest such line, with one digit of hours on either side.
-  constexpr std::size_t kShortest = 27;
-  if (line.size() < kShortest) return std::nullopt;
-  const char* at = line.data();
-  const char* const stop = line.data() + line.size();
-  const std::int64_t start = FixedTime(at, stop);
-  if (start < 0 || stop - at < 5 || std::string_view(at, 5) != " --> ") return std::nullopt;
-  at += 5;
-  const std::int64_t end = FixedTime(at, stop);
-  // A fourth digit of the end's fraction is left to the general reading.
-  if (end < 0 || (at < stop && IsDigit(*at))) return std::nullopt;
+  constexpr std::size_t kLength = 29;
+  if (line.size() < kLength || (line.size() > kLength && IsDigit(line[kLength]))) {
+    return std::nullopt;
+  }
+  const char* const at = line.data();
+  if (line.substr(12, 5) != " --> ") return std::nullopt;
+  const std::int64_t start = FixedTime(at);
+  const std::int64_t end = FixedTime(at + 17);
+  if (start < 0 || end < 0) return std::nullopt;
   return SubRipTiming{start, end};
 }
 
 }  // namespace
 
 std::optional<SubRipTiming> ParseSubRipTiming(std::string_view line) {
-  if (line.empty() || !(IsDigit(line.front()) || IsBlank(line.front()))) return std::nullopt;
+  // The shortest timing line, "0:0:0-->0:0:0", is longer than number lines.
+  constexpr std::size_t kShortest = 13;
+  if (line.size() < kShortest || !(IsDigit(line.front()) || IsBlank(line.front()))) {
+    return std::nullopt;
+  }
   if (const std::optional<SubRipTiming> fixed = FixedTiming(line)) return fixed;
   // Number lines and text lines that start with a digit have no arrow.
   if (line.find("-->") == std::string_view::npos) return std::nullopt;

@@ -83,6 +83,15 @@ TEST(SubRipTimingTest, ReadsTheTimingLinesOfRealFiles) {
       {"00:00:01,000 --> ", std::nullopt},
       {"1", std::nullopt},
       {"00:00:01, --> 00:00:02,000", std::nullopt},
+      // The usual layout read by position agrees with the general reading.
+      {"00:00:01,000 --> 00:00:02,0009", std::pair{1000, 2000}},
+      {"00:00:01,000 --> 00:00:02,000 X1:100", std::pair{1000, 2000}},
+      {"00:99:00,000 --> 00:99:01,000", std::pair{5940000, 5941000}},
+      {"00:00:01,000 --> 00:0\xFF:02,000", std::nullopt},
+      {"00:00:01,000 --> 00:00:02;000", std::pair{1000, 2000}},
+      {"00:00:01;000 --> 00:00:02,000", std::nullopt},
+      {"00:00:01,000 --> 00-00:02,000", std::nullopt},
+      {"00:00:0/,000 --> 00:00:02,000", std::nullopt},
   };
   for (const Case& c : cases) {
     const std::optional<SubRipTiming> timing = ParseSubRipTiming(c.line);
