@@ -352,11 +352,7 @@ void WriteStyledLine(TextBuffer& out, std::string_view line, std::span<const Sty
   WriteTaggedLine(out, line, spans, markup);
 }
 
-void WriteStyledDisplayLines(TextBuffer& out, const Cue& cue, StyleMarkup markup) {
-  if (cue.styles.empty() && cue.alignment == 0) {
-    WriteDisplayLines(out, cue);
-    return;
-  }
+void WriteSpannedDisplayLines(TextBuffer& out, const Cue& cue, StyleMarkup markup) {
   out.Write(PlacementTag(cue, markup));
   for (std::size_t index = 0; index < cue.lines.size(); ++index) {
     if (index > 0 && cue.lines[index].empty()) continue;
