@@ -390,16 +390,17 @@ Word BytesAt(const char* at) {
   return word;
 }
 
-// Whether the bytes of word that digits marks (0xFF) are all '0' to '9': their
-// high half is 3, and stays 3 with 6 added. Where the other bytes are not as
-// expected the line is refused anyway, so a carry out of them does not matter.
+// Bits set where a byte of word that digits marks (0xFF) is not '0' to '9':
+// a digit's high half is 3, and stays 3 with 6 added. Where the other bytes
+// are not as expected the line is refused anyway, so a carry out of them
+// does not matter.
 template <typename Word>
-bool AreDigits(Word word, Word digits) {
+Word NonDigits(Word word, Word digits) {
   const Word each_byte = static_cast<Word>(~Word{0}) / 0xFF;
   const Word high_halves = static_cast<Word>(0xF0 * each_byte & digits);
   const Word threes = static_cast<Word>(0x30 * each_byte & digits);
-  return ((word & high_halves) == threes) &
-         (static_cast<Word>((word + 0x06 * each_byte) & high_halves) == threes);
+  return static_cast<Word>(((word & high_halves) ^ threes) |
+                           (((word + 0x06 * each_byte) & high_halves) ^ threes));
 }
 
 // The digits of word where digits marks them, each byte its own value.
@@ -421,10 +422,12 @@ constexpr std::uint32_t kFractionPoint = 0x2E;
 std::int64_t FixedTime(const char* at) {
   const auto clock = BytesAt<std::uint64_t>(at);
   const auto fraction = BytesAt<std::uint32_t>(at + 8);
-  const bool valid = AreDigits(clock, kClockDigits) & ((clock & ~kClockDigits) == kClockColons) &
-                     AreDigits(fraction, kFractionDigits) &
-                     (((fraction | 0x02) & 0xFF) == kFractionPoint);
-  if (!valid) return -1;
+  // Every test at once, without a branch for each.
+  const std::uint64_t mismatches = NonDigits(clock, kClockDigits) |
+                                   ((clock & ~kClockDigits) ^ kClockColons) |
+                                   NonDigits(fraction, kFractionDigits) |
+                                   (((fraction | 0x02) & 0xFF) ^ kFractionPoint);
+  if (mismatches != 0) return -1;
   // Each byte ten times its digit plus the next one's: below 100, so no byte
   // carries into another. The hours, minutes and seconds are bytes 0, 3 and 6.
   const std::uint64_t clock_digits = DigitValues(clock, kClockDigits);
