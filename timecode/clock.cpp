@@ -69,14 +69,14 @@ char* PutClock(char* out, std::string_view hours, unsigned minutes, unsigned sec
 }
 
 // Hours below 100, on a little-endian machine. Every position is fixed:
-// "HH:MM:SS", then the separator, "FF" and "0". Built in registers and stored
-// as two whole words; sixteen bytes are always stored.
+// "HH:MM:SS", then the separator, "FF" and the digit of the milliseconds.
+// Built in registers and stored as two whole words; sixteen bytes are always stored.
 char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, unsigned seconds,
-                           unsigned hundredths, ClockLayout layout) {
+                           unsigned hundredths, unsigned last_digit, ClockLayout layout) {
   std::uint64_t head = DigitPair(hours) | std::uint64_t{':'} << 16 | DigitPair(minutes) << 24 |
                        std::uint64_t{':'} << 40 | DigitPair(seconds) << 48;
   std::uint64_t tail = static_cast<unsigned char>(layout.separator) | DigitPair(hundredths) << 8 |
-                       std::uint64_t{'0'} << 24;
+                       std::uint64_t{'0' + last_digit} << 24;
   if (layout.last_hour_digit_only) {
     head = head >> 8 | tail << 56;
     tail >>= 8;
@@ -151,13 +151,58 @@ constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
   return PutClock(out, units.View(), minutes, whole_seconds, hundredths_left * 10, layout);
 }
 
+// A moved millisecond time as whole seconds and thousandths, in units of step
+// milliseconds, to the nearest (halves up) or cut; false from seconds_limit on.
+template <std::uint64_t kStep, bool kNearest>
+[[gnu::always_inline]] inline bool SplitMilliseconds(std::uint64_t total,
+                                                     std::uint32_t seconds_limit,
+                                                     std::uint32_t& whole_seconds,
+                                                     unsigned& thousandths) {
+  const std::uint64_t units = (total + (kNearest ? kStep / 2 : 0)) / kStep;
+  constexpr std::uint64_t kUnitsPerSecond = 1000 / kStep;
+  const std::uint64_t seconds = units / kUnitsPerSecond;
+  if (seconds >= seconds_limit) return false;
+  whole_seconds = static_cast<std::uint32_t>(seconds);
+  thousandths = static_cast<unsigned>((units - seconds * kUnitsPerSecond) * kStep);
+  return true;
+}
+
 // Hours below 100 take a short path of fixed positions, built for each style
 // with its layout known, since every cue writes two clocks.
 template <ClockStyle kStyle>
 [[gnu::always_inline]] inline char* PutTimeClock(char* out, CueTime time, double frame_rate,
                                                  const Retiming& retiming) {
   constexpr ClockLayout layout = kLayouts[static_cast<std::size_t>(kStyle)];
-  if (retiming.ChangesTimes()) return PutRetimedClock(out, time, frame_rate, layout, retiming);
+  if (retiming.ChangesTimes()) {
+    // A millisecond time that a reader gave, rounded to the nearest unit the
+    // style shows, as every time read from SubRip or WebVTT is.
+    std::int64_t moved = 0;
+    std::uint32_t whole_seconds = 0;
+    unsigned thousandths = 0;
+    constexpr auto kNearestStep = static_cast<std::uint64_t>(
+        kWholePowersOfTen[static_cast<std::size_t>(3 - layout.shown_decimals)]);
+    // Players read the hours of a SubStation time whole: one digit on this path.
+    constexpr std::uint32_t kNearestSecondsLimit =
+        layout.last_hour_digit_only ? 10 * 3600 : 100 * 3600;
+    if (!time.IsFrame() &&
+        !__builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds, &moved) &&
+        std::endian::native == std::endian::little) {
+      const auto total = static_cast<std::uint64_t>(std::max<std::int64_t>(moved, 0));
+      const bool split = retiming.rounding == TimeRounding::kNearest
+                             ? SplitMilliseconds<kNearestStep, true>(total, kNearestSecondsLimit,
+                                                                      whole_seconds, thousandths)
+                             : SplitMilliseconds<10, false>(total, 100 * 3600, whole_seconds,
+                                                            thousandths);
+      if (split) {
+        const std::uint32_t hours = whole_seconds / 3600;
+        const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
+        const std::uint32_t minutes = minutes_and_seconds / 60;
+        return PutTwoDigitHourClock(out, hours, minutes, minutes_and_seconds - minutes * 60,
+                                    thousandths / 10, thousandths % 10, layout);
+      }
+    }
+    return PutRetimedClock(out, time, frame_rate, layout, retiming);
+  }
   std::uint64_t hundredths = 0;
   // Below 360,000 seconds the hours have two digits; the fast count of a
   // frame time stays below its own limit.
@@ -177,7 +222,7 @@ template <ClockStyle kStyle>
   const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
   const std::uint32_t minutes = minutes_and_seconds / 60;
   const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
-  return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, layout);
+  return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, 0, layout);
 }
 
 }  // namespace
