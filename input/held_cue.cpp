@@ -41,9 +41,6 @@ void HeldCue::AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t v
 }
 
 Cue& HeldCue::Finish(CueTime end_if_unknown, bool with_styles) {
-  cue_ = Cue{};
-  cue_.start = start_;
-  cue_.end = end_.value_or(end_if_unknown);
   const std::string_view text = text_;
   std::size_t line_start = 0;
   for (std::size_t line = 0; line < closed_lines_; ++line) {
@@ -51,16 +48,25 @@ Cue& HeldCue::Finish(CueTime end_if_unknown, bool with_styles) {
     line_start = line_ends_[line];
   }
   lines_[closed_lines_] = text.substr(line_start_);
-  const std::size_t line_count = closed_lines_ + 1;
-  cue_.lines = std::span<const std::string_view>(lines_.data(), line_count);
+  cue_.start = start_;
+  cue_.end = end_.value_or(end_if_unknown);
+  cue_.lines = std::span<const std::string_view>(lines_.data(), closed_lines_ + 1);
+  cue_.styles = {};
+  cue_.alignment = with_styles ? alignment_ : 0;
   if (start_.IsFrame()) {
     const std::string_view frames = frame_texts_;
     cue_.start_frame_text = frames.substr(0, start_frame_length_);
     cue_.end_frame_text = frames.substr(start_frame_length_);
+  } else {
+    cue_.start_frame_text = {};
+    cue_.end_frame_text = {};
   }
-  if (!with_styles) return cue_;
-  cue_.alignment = alignment_;
-  if (spans_.empty()) return cue_;
+  cue_.is_last = false;
+  if (with_styles && !spans_.empty()) GiveSpans();
+  return cue_;
+}
+
+void HeldCue::GiveSpans() {
   std::stable_sort(spans_.begin(), spans_.end(), [](const HeldSpan& a, const HeldSpan& b) {
     return a.line != b.line ? a.line < b.line : a.span.begin < b.span.begin;
   });
@@ -71,6 +77,7 @@ Cue& HeldCue::Finish(CueTime end_if_unknown, bool with_styles) {
     span.font = font_names.substr(held.font_offset, held.span.font.size());
     ordered_spans_.push_back(span);
   }
+  const std::size_t line_count = cue_.lines.size();
   std::size_t taken = 0;
   for (std::size_t line = 0; line < line_count; ++line) {
     std::size_t count = 0;
@@ -79,7 +86,6 @@ Cue& HeldCue::Finish(CueTime end_if_unknown, bool with_styles) {
     taken += count;
   }
   cue_.styles = std::span<const std::span<const StyleSpan>>(line_spans_.data(), line_count);
-  return cue_;
 }
 
 const Cue* HeldCueReader::Next() {

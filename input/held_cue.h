@@ -111,6 +111,8 @@ class HeldCue {
     std::size_t font_offset;
   };
 
+  // Gives the cue its spans, each line's in order.
+  void GiveSpans();
   void Clear() {
     text_.clear();
     line_start_ = 0;
