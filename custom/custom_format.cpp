@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -60,7 +62,7 @@ void FillPlaceholder(ShortString& line, std::string_view placeholder, std::strin
   ReplaceFirstFrom(line, placeholder, field, 0);
 }
 
-enum class FieldKind { kNone, kStart, kEnd, kText };
+enum class FieldKind { kStart, kEnd, kText };
 
 // A field put in before other placeholders are sought must neither be empty,
 // which could join the pieces around it into a placeholder, nor hold any
@@ -103,29 +105,31 @@ ShortString TemplateTextOf(const Cue& cue) {
   return text;
 }
 
-// The first bars of text (at most bars of them) each replaced by token, which
-// holds no bar, stored at out; returns the end. This is what replacing them
-// one after the other gives while no step passes 255.
-char* PutTextWithBarsReplaced(char* out, std::string_view text, std::string_view token,
-                              std::size_t& bars) {
-  for (; bars > 0; --bars) {
-    const std::size_t bar = text.find('|');
-    if (bar == std::string_view::npos) break;
-    CopyBytes(out, text.data(), bar);
-    out += bar;
-    CopyBytes(out, token.data(), token.size());
-    out += token.size();
-    text.remove_prefix(bar + 1);
-  }
-  CopyBytes(out, text.data(), text.size());
-  return out + text.size();
-}
-
-// The same over the template's text of the cue, line by line.
+// The template's text of the cue with its first bars (at most bars of them)
+// each replaced by token, which holds no bar, stored at out; returns the end.
+// This is what replacing them one after the other gives while no step passes 255.
 char* PutTextWithBarsReplaced(char* out, const Cue& cue, std::string_view token,
                               std::size_t bars) {
-  out = PutTextWithBarsReplaced(out, cue.lines.front(), token, bars);
-  for (const std::string_view line : cue.lines.subspan(1)) {
+  const std::string_view* line = cue.lines.data();
+  const std::string_view* const last = line + cue.lines.size() - 1;
+  for (;;) {
+    const char* from = line->data();
+    const char* const end = from + line->size();
+    // A display line seldom holds a bar of its own: each search is one call.
+    for (; bars > 0 && from != end; --bars) {
+      const auto* const bar =
+          static_cast<const char*>(std::memchr(from, '|', static_cast<std::size_t>(end - from)));
+      if (bar == nullptr) break;
+      CopyBytes(out, from, static_cast<std::size_t>(bar - from));
+      out += bar - from;
+      CopyBytes(out, token.data(), token.size());
+      out += token.size();
+      from = bar + 1;
+    }
+    CopyBytes(out, from, static_cast<std::size_t>(end - from));
+    out += end - from;
+    if (line == last) return out;
+    ++line;
     if (bars > 0) {
       CopyBytes(out, token.data(), token.size());
       out += token.size();
@@ -133,9 +137,7 @@ char* PutTextWithBarsReplaced(char* out, const Cue& cue, std::string_view token,
     } else {
       *out++ = '|';
     }
-    out = PutTextWithBarsReplaced(out, line, token, bars);
   }
-  return out;
 }
 
 // One cue as the template lines put it in, for a cue whose text goes in pieces.
@@ -143,10 +145,12 @@ struct CueInTemplate {
   const Cue& cue;
   const TemplateFilling& filling;
   double frame_rate;
-  // Whether the frame texts may go in before other placeholders are sought.
-  bool start_is_inert;
-  bool end_is_inert;
+  // The fields (bits of FieldBit) that may not go in before other
+  // placeholders are sought, or are too long for any line.
+  unsigned unfit_fields;
 };
+
+enum FieldBit : unsigned { kStartBit = 1, kEndBit = 2 };
 
 // The first "<START>", "<END>" and "<TEXT>" of a template line, found once.
 // Where the fields cannot make or hide a placeholder and no step of filling
@@ -163,13 +167,15 @@ class TemplateLayout {
     };
     Placeholder found[3];
     std::size_t count = 0;
+    // Found in the fill order, START, END, TEXT.
     for (const FieldKind kind : {FieldKind::kStart, FieldKind::kEnd, FieldKind::kText}) {
       const std::size_t at = line.find(PlaceholderOf(kind));
       if (at == std::string_view::npos) continue;
+      // Each step after the first may leave later placeholders in a line
+      // longer than the end result by at most their own size.
+      if (count > 0) later_placeholder_bytes_ += PlaceholderOf(kind).size();
       found[count++] = {at, kind};
     }
-    // The fill order, START, END, TEXT, before the slots sort them by place.
-    for (std::size_t step = 0; step < count; ++step) fill_order_[step] = found[step].kind;
     // The placeholders cannot overlap one another: none begins with what another ends in.
     for (std::size_t sorted = 1; sorted < count; ++sorted) {
       for (std::size_t at = sorted; at > 0 && found[at].at < found[at - 1].at; --at) {
@@ -177,12 +183,25 @@ class TemplateLayout {
       }
     }
     std::size_t from = 0;
+    std::size_t piece_bytes = 0;
     for (std::size_t slot = 0; slot < count; ++slot) {
-      slots_[slot] = {from, found[slot].at - from, found[slot].kind};
-      from = found[slot].at + PlaceholderOf(found[slot].kind).size();
+      const FieldKind kind = found[slot].kind;
+      slots_[slot] = {from, found[slot].at - from, kind};
+      from = found[slot].at + PlaceholderOf(kind).size();
+      piece_bytes += slots_[slot].literal_length +
+                     (kind == FieldKind::kText ? ShortString::kCapacity : kMostTimeBytes);
+      if (kind == FieldKind::kStart) used_fields_ |= kStartBit;
+      if (kind == FieldKind::kEnd) used_fields_ |= kEndBit;
     }
     tail_start_ = from;
+    tail_with_end_length_ = line.size() - from + 2;
+    piece_bytes += line.size() - from;
     placeholder_count_ = count;
+    most_bytes_ = std::max(piece_bytes + kPieceSpill, ShortString::kCapacity) + 2;
+    most_bytes_in_pieces_ = ShortString::kCapacity + 2 - later_placeholder_bytes_;
+    CopyBytes(line_with_end_.data(), line.data(), line.size());
+    line_with_end_[line.size()] = '\r';
+    line_with_end_[line.size() + 1] = '\n';
   }
 
   const ShortString& Line() const { return template_line_; }
@@ -192,72 +211,30 @@ class TemplateLayout {
                        [kind](const Slot& slot) { return slot.field == kind; });
   }
 
-  // The line for a cue whose text goes in pieces, the first bars of its text
-  // replaced by the new-line token, as one part made right in the buffer.
-  class FilledLine {
-   public:
-    FilledLine(const TemplateLayout& layout, const CueInTemplate& cue, std::size_t bars)
-        : layout_(layout), cue_(cue), bars_(bars) {}
+  // The most that PutLine stores, its CR LF included.
+  std::size_t MostBytes() const { return most_bytes_; }
 
-    // The pieces of the line, then what filling it in turn may take instead.
-    std::size_t MostBytes() const {
-      return 2 * ShortString::kCapacity +
-             2 * std::max(ClockText::kMostBytes, ShortString::kCapacity);
-    }
-
-    char* PutInto(char* out) const {
-      const std::string_view line = layout_.template_line_;
-      std::size_t field_lengths[kFieldKinds] = {};
+  // Stores the line for a cue whose text goes in pieces, the first bars of its
+  // text replaced by the new-line token, and its CR LF; returns the end.
+  char* PutLine(char* out, const CueInTemplate& cue, std::size_t bars) const {
+    if ((used_fields_ & cue.unfit_fields) == 0) {
+      const char* const line = line_with_end_.data();
       char* at = out;
-      for (std::size_t slot = 0; slot < layout_.placeholder_count_; ++slot) {
-        const Slot& piece = layout_.slots_[slot];
-        CopyBytes(at, line.data() + piece.literal_start, piece.literal_length);
-        at += piece.literal_length;
-        char* const field = at;
-        at = PutField(at, piece.field);
-        field_lengths[static_cast<std::size_t>(piece.field)] = static_cast<std::size_t>(at - field);
+      for (std::size_t slot = 0; slot < placeholder_count_; ++slot) {
+        const Slot& piece = slots_[slot];
+        PutPiece(at, line + piece.literal_start, piece.literal_length);
+        at = PutField(at + piece.literal_length, piece.field, cue, bars);
       }
-      const std::string_view tail = line.substr(layout_.tail_start_);
-      CopyBytes(at, tail.data(), tail.size());
-      at += tail.size();
-      if (layout_.FitsInPieces(field_lengths, cue_)) return at;
-      const ShortString filled = FilledInTurn();
-      CopyBytes(out, filled.begin(), filled.size());
-      return out + filled.size();
+      PutPiece(at, line + tail_start_, tail_with_end_length_);
+      at += tail_with_end_length_;
+      // Past this the pieces may still be right, but only testing every step
+      // would tell; so rare a line is filled in turn.
+      if (static_cast<std::size_t>(at - out) <= most_bytes_in_pieces_) return at;
     }
-
-   private:
-    char* PutField(char* out, FieldKind kind) const {
-      const Cue& cue = cue_.cue;
-      const TemplateFilling& filling = cue_.filling;
-      if (kind == FieldKind::kText) {
-        return PutTextWithBarsReplaced(out, cue, filling.new_line_token, bars_);
-      }
-      const bool start = kind == FieldKind::kStart;
-      if (filling.time_mode == TimeMode::kTimeBased) {
-        return ClockText(start ? cue.start : cue.end, cue_.frame_rate, filling.clock_style,
-                         filling.retiming)
-            .PutInto(out);
-      }
-      const std::string_view frame_text = start ? cue.start_frame_text : cue.end_frame_text;
-      CopyBytes(out, frame_text.data(), frame_text.size());
-      return out + frame_text.size();
-    }
-
-    // The rare line whose pieces are not what filling gives: filled as the template asks.
-    ShortString FilledInTurn() const {
-      TemplateFields fields = FieldsOfCue(cue_.cue, cue_.filling, cue_.frame_rate);
-      char text[ShortString::kCapacity];
-      const char* const text_end =
-          PutTextWithBarsReplaced(text, cue_.cue, cue_.filling.new_line_token, bars_);
-      fields.text = std::string_view(text, static_cast<std::size_t>(text_end - text));
-      return FillPlaceholders(layout_.template_line_, fields);
-    }
-
-    const TemplateLayout& layout_;
-    const CueInTemplate& cue_;
-    std::size_t bars_;
-  };
+    const ShortString filled = FilledInTurn(cue, bars);
+    CopyBytes(out, filled.begin(), filled.size());
+    return EndLine(out + filled.size());
+  }
 
   // Fills the placeholders one after the other, as the user's template asks.
   static ShortString FillPlaceholders(const ShortString& template_line,
@@ -271,8 +248,10 @@ class TemplateLayout {
   }
 
  private:
+  // Room for a time field: a clock time, or a frame text that fits a line.
+  static constexpr std::size_t kMostTimeBytes =
+      std::max(ClockText::kMostBytes, ShortString::kCapacity);
   static constexpr std::size_t kSlots = 3;
-  static constexpr std::size_t kFieldKinds = 4;
   // A piece of the template line, then the field of the placeholder after it.
   struct Slot {
     std::size_t literal_start;
@@ -286,28 +265,113 @@ class TemplateLayout {
     return kTextPlaceholder;
   }
 
-  // False where only filling the line in turn gives it exactly. Filling cuts
-  // the line to 255 after every step, while later placeholders are still in
-  // it: no step may pass 255.
-  bool FitsInPieces(const std::size_t (&field_lengths)[kFieldKinds],
-                    const CueInTemplate& cue) const {
-    std::size_t length = template_line_.size();
-    for (std::size_t step = 0; step < placeholder_count_; ++step) {
-      const FieldKind kind = fill_order_[step];
-      if (kind == FieldKind::kStart && !cue.start_is_inert) return false;
-      if (kind == FieldKind::kEnd && !cue.end_is_inert) return false;
-      length = length - PlaceholderOf(kind).size() + field_lengths[static_cast<std::size_t>(kind)];
-      if (length > ShortString::kCapacity) return false;
+  // A short piece is moved as one block of this many bytes, the bytes past
+  // it overwritten by what follows or left past the end of the output.
+  static constexpr std::size_t kPieceSpill = 16;
+
+  static void PutPiece(char* out, const char* piece, std::size_t length) {
+    if (length <= kPieceSpill) {
+      std::memcpy(out, piece, kPieceSpill);
+    } else {
+      CopyBytes(out, piece, length);
     }
-    return true;
+  }
+
+  static char* EndLine(char* out) {
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+  }
+
+  static char* PutField(char* out, FieldKind kind, const CueInTemplate& in_template,
+                        std::size_t bars) {
+    const Cue& cue = in_template.cue;
+    const TemplateFilling& filling = in_template.filling;
+    if (kind == FieldKind::kText) {
+      return PutTextWithBarsReplaced(out, cue, filling.new_line_token, bars);
+    }
+    const bool start = kind == FieldKind::kStart;
+    if (filling.time_mode == TimeMode::kTimeBased) {
+      return ClockText(start ? cue.start : cue.end, in_template.frame_rate, filling.clock_style,
+                       filling.retiming)
+          .PutInto(out);
+    }
+    const std::string_view frame_text = start ? cue.start_frame_text : cue.end_frame_text;
+    CopyBytes(out, frame_text.data(), frame_text.size());
+    return out + frame_text.size();
+  }
+
+  // The rare line whose pieces are not what filling gives: filled as the template asks.
+  ShortString FilledInTurn(const CueInTemplate& in_template, std::size_t bars) const {
+    TemplateFields fields =
+        FieldsOfCue(in_template.cue, in_template.filling, in_template.frame_rate);
+    char text[ShortString::kCapacity];
+    const char* const text_end = PutTextWithBarsReplaced(text, in_template.cue,
+                                                         in_template.filling.new_line_token, bars);
+    fields.text = std::string_view(text, static_cast<std::size_t>(text_end - text));
+    return FillPlaceholders(template_line_, fields);
   }
 
   ShortString template_line_;
+  // The line and its CR LF, the pieces copied from here, with room for the
+  // spill of the last.
+  std::array<char, ShortString::kCapacity + 2 + kPieceSpill> line_with_end_{};
   Slot slots_[kSlots] = {};
-  FieldKind fill_order_[kSlots] = {};
   std::size_t tail_start_ = 0;
+  std::size_t tail_with_end_length_ = 0;
   std::size_t placeholder_count_ = 0;
+  // Of the placeholders filled after the first.
+  std::size_t later_placeholder_bytes_ = 0;
+  unsigned used_fields_ = 0;
+  std::size_t most_bytes_ = 0;
+  // Where the pieces, CR LF included, are what filling in turn gives.
+  std::size_t most_bytes_in_pieces_ = 0;
 };
+
+// Consecutive template lines for one cue whose text goes in pieces, made
+// right in the buffer in one call; the first replaces bars_before + 1 bars.
+class TemplateLinesOfCue {
+ public:
+  TemplateLinesOfCue(std::span<const TemplateLayout> layouts, std::size_t most_bytes,
+                     std::size_t bars_before, const CueInTemplate& cue)
+      : layouts_(layouts), most_bytes_(most_bytes), bars_before_(bars_before), cue_(cue) {}
+
+  std::size_t MostBytes() const { return most_bytes_; }
+
+  char* PutInto(char* out) const {
+    std::size_t bars = bars_before_;
+    for (const TemplateLayout& layout : layouts_) out = layout.PutLine(out, cue_, ++bars);
+    return out;
+  }
+
+ private:
+  std::span<const TemplateLayout> layouts_;
+  std::size_t most_bytes_;
+  std::size_t bars_before_;
+  const CueInTemplate& cue_;
+};
+
+// The template lines in runs written one call each, each run's most bytes
+// kept far below the smallest buffer a whole call must fit in.
+struct TemplateRun {
+  std::size_t first;
+  std::size_t count;
+  std::size_t most_bytes;
+};
+
+std::vector<TemplateRun> RunsOf(const std::vector<TemplateLayout>& layouts) {
+  constexpr std::size_t kMostRunBytes = 1 << 14;
+  std::vector<TemplateRun> runs;
+  for (std::size_t line = 0; line < layouts.size(); ++line) {
+    const std::size_t bytes = layouts[line].MostBytes();
+    if (runs.empty() || runs.back().most_bytes + bytes > kMostRunBytes) {
+      runs.push_back({line, 0, 0});
+    }
+    ++runs.back().count;
+    runs.back().most_bytes += bytes;
+  }
+  return runs;
+}
 
 }  // namespace
 
@@ -354,6 +418,7 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
     return fits_with(bytes) || fits_with(TemplateTextBars(cue));
   };
   const bool frame_based = filling.time_mode == TimeMode::kFrameBased;
+  const std::vector<TemplateRun> runs = RunsOf(layouts);
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     if (!text_goes_in_pieces(cue)) {
       TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
@@ -363,13 +428,19 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
       }
       return;
     }
+    // A frame text goes in pieces where it cannot make or hide a placeholder
+    // and could fit a line; clock times always do.
+    const auto unfit = [frame_based](std::string_view frame_text, unsigned bit) {
+      const bool fits = !frame_based ||
+                        (IsInert(frame_text) && frame_text.size() <= ShortString::kCapacity);
+      return fits ? 0u : bit;
+    };
     const CueInTemplate in_template{
         cue, filling, frame_rate,
-        !frame_based || IsInert(cue.start_frame_text),
-        !frame_based || IsInert(cue.end_frame_text)};
-    std::size_t bars = 0;
-    for (const TemplateLayout& layout : layouts) {
-      out.Line(TemplateLayout::FilledLine(layout, in_template, ++bars));
+        unfit(cue.start_frame_text, kStartBit) | unfit(cue.end_frame_text, kEndBit)};
+    for (const TemplateRun& run : runs) {
+      out.Write(TemplateLinesOfCue(std::span(layouts).subspan(run.first, run.count),
+                                   run.most_bytes, run.first, in_template));
     }
   });
 }

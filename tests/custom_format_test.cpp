@@ -32,7 +32,7 @@ TemplateFilling TimeBased(std::string_view time_structure, std::string_view new_
 // dialogue writes them, and gives back the bytes of the output file.
 std::string ConvertFile(std::string_view input_bytes,
                         std::initializer_list<std::string_view> header_lines,
-                        std::initializer_list<std::string_view> template_lines,
+                        const std::vector<std::string_view>& template_lines,
                         const TemplateFilling& filling, double frame_rate = 25.0) {
   TempFolder folder;
   WriteFileBytes(folder.File("input.sub"), input_bytes);
@@ -52,7 +52,7 @@ std::string ConvertFile(std::string_view input_bytes,
 
 // The output lines of one cue line converted through the template lines.
 std::vector<std::string> FillTemplate(std::string_view cue_line,
-                                      std::initializer_list<std::string_view> template_lines,
+                                      const std::vector<std::string_view>& template_lines,
                                       const TemplateFilling& filling, double frame_rate = 25.0) {
   const std::string written = ConvertFile(cue_line, {}, template_lines, filling, frame_rate);
   std::vector<std::string> lines;
@@ -188,6 +188,41 @@ TEST(CustomFormatConversion, AClockThatPushesTheLinePast255IsCut) {
   // At a tiny rate the hours fill the whole field.
   const Lines huge = FillTemplate("{1}{2}text", {"<START>-<TEXT>"}, TimeBased("hh:mm:ss"), 1e-300);
   EXPECT_EQ(huge, Lines{"2" + std::string(254, '7')});
+}
+
+// A long template goes out a cue at a time in more than one piece: the count
+// of bars replaced carries on from one piece to the next.
+TEST(CustomFormatConversion, EveryLineOfALongTemplateReplacesOneMoreBar) {
+  constexpr std::size_t kTemplateLines = 60;
+  const std::vector<std::string_view> template_lines(kTemplateLines, "<START>-<END>:<TEXT>");
+  std::string text = "a";
+  for (std::size_t bar = 0; bar < kTemplateLines + 3; ++bar) text += "|a";
+  Lines expected;
+  std::string replaced = text;
+  for (std::size_t line = 0; line < kTemplateLines; ++line) {
+    replaced[replaced.find('|')] = '/';
+    expected.push_back("10-20:" + replaced);
+  }
+  EXPECT_EQ(FillTemplate("{10}{20}" + text, template_lines, FrameBased("/")), expected);
+  const Lines timed =
+      FillTemplate("{10}{20}" + text, template_lines, TimeBased("hh:mm:ss,mss", "/"));
+  ASSERT_EQ(timed.size(), kTemplateLines);
+  EXPECT_EQ(timed.back(), "00:00:00,400-00:00:00,800:" + expected.back().substr(6));
+}
+
+// Where lines may be longer than 255, so may a frame text: it is cut with its line.
+TEST(CustomFormatConversion, AFrameTextLongerThanALineIsCut) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("template.txt"), "BEGIN\n<START>|<END>\n<TEXT>\nEND\n");
+  const std::string long_frame = std::string(300, '0') + "7";
+  WriteFileBytes(folder.File("input.sub"), "{" + long_frame + "}{9}x|y\n{10}{12}z\n");
+  const std::vector<std::string> arguments = {
+      "-f", "custom", "--clean", "--template", "template.txt", "--newline", "/", "-o", "output",
+      "input.sub"};
+  const ProgramRun run = RunRivletWithArguments(folder.Path(), arguments);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(ReadFileBytes(folder.File("output.txt")),
+            std::string(255, '0') + "\r\nx/y\r\n10|12\r\nz\r\n");
 }
 
 TEST(CustomFormatConversion, EveryCueStartsFromItsOwnText) {
