@@ -216,6 +216,7 @@ class TemplateLayout {
 
   // Stores the line for a cue whose text goes in pieces, the first bars of its
   // text replaced by the new-line token, and its CR LF; returns the end.
+  template <TimeMode kMode>
   char* PutLine(char* out, const CueInTemplate& cue, std::size_t bars) const {
     if ((used_fields_ & cue.unfit_fields) == 0) {
       const char* const line = line_with_end_.data();
@@ -223,7 +224,7 @@ class TemplateLayout {
       for (std::size_t slot = 0; slot < placeholder_count_; ++slot) {
         const Slot& piece = slots_[slot];
         PutPiece(at, line + piece.literal_start, piece.literal_length);
-        at = PutField(at + piece.literal_length, piece.field, cue, bars);
+        at = PutField<kMode>(at + piece.literal_length, piece.field, cue, bars);
       }
       PutPiece(at, line + tail_start_, tail_with_end_length_);
       at += tail_with_end_length_;
@@ -283,6 +284,7 @@ class TemplateLayout {
     return out + 2;
   }
 
+  template <TimeMode kMode>
   static char* PutField(char* out, FieldKind kind, const CueInTemplate& in_template,
                         std::size_t bars) {
     const Cue& cue = in_template.cue;
@@ -291,14 +293,15 @@ class TemplateLayout {
       return PutTextWithBarsReplaced(out, cue, filling.new_line_token, bars);
     }
     const bool start = kind == FieldKind::kStart;
-    if (filling.time_mode == TimeMode::kTimeBased) {
+    if constexpr (kMode == TimeMode::kTimeBased) {
       return ClockText(start ? cue.start : cue.end, in_template.frame_rate, filling.clock_style,
                        filling.retiming)
           .PutInto(out);
+    } else {
+      const std::string_view frame_text = start ? cue.start_frame_text : cue.end_frame_text;
+      CopyBytes(out, frame_text.data(), frame_text.size());
+      return out + frame_text.size();
     }
-    const std::string_view frame_text = start ? cue.start_frame_text : cue.end_frame_text;
-    CopyBytes(out, frame_text.data(), frame_text.size());
-    return out + frame_text.size();
   }
 
   // The rare line whose pieces are not what filling gives: filled as the template asks.
@@ -330,6 +333,7 @@ class TemplateLayout {
 
 // Consecutive template lines for one cue whose text goes in pieces, made
 // right in the buffer in one call; the first replaces bars_before + 1 bars.
+template <TimeMode kMode>
 class TemplateLinesOfCue {
  public:
   TemplateLinesOfCue(std::span<const TemplateLayout> layouts, std::size_t most_bytes,
@@ -340,7 +344,7 @@ class TemplateLinesOfCue {
 
   char* PutInto(char* out) const {
     std::size_t bars = bars_before_;
-    for (const TemplateLayout& layout : layouts_) out = layout.PutLine(out, cue_, ++bars);
+    for (const TemplateLayout& layout : layouts_) out = layout.PutLine<kMode>(out, cue_, ++bars);
     return out;
   }
 
@@ -371,6 +375,21 @@ std::vector<TemplateRun> RunsOf(const std::vector<TemplateLayout>& layouts) {
     runs.back().most_bytes += bytes;
   }
   return runs;
+}
+
+template <TimeMode kMode>
+void PutInPieces(TextBuffer& out, const std::vector<TemplateLayout>& layouts,
+                 const std::vector<TemplateRun>& runs, const CueInTemplate& cue) {
+  for (const TemplateRun& run : runs) {
+    out.Write(TemplateLinesOfCue<kMode>(std::span(layouts).subspan(run.first, run.count),
+                                        run.most_bytes, run.first, cue));
+  }
+}
+
+// Whether a frame text may not go in pieces: it could make or hide a
+// placeholder, or is longer than any line.
+unsigned UnfitFrameText(std::string_view frame_text, FieldBit bit) {
+  return IsInert(frame_text) && frame_text.size() <= ShortString::kCapacity ? 0u : bit;
 }
 
 }  // namespace
@@ -406,9 +425,14 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
   // Each template line replaces one more bar of the text. The text goes in
   // pieces unless a token's own bar is found again or the text, as the
   // template's fields hold it, is cut.
+  // A text no longer than this fits whatever bars it holds.
+  const std::size_t most_growth = layouts.size() * (std::max<std::size_t>(token.size(), 1) - 1);
+  const std::size_t surely_fitting_bytes =
+      most_growth <= ShortString::kCapacity ? ShortString::kCapacity - most_growth : 0;
   const auto text_goes_in_pieces = [&](const Cue& cue) {
     if (token_has_bar) return false;
     const std::size_t bytes = TemplateTextBytes(cue);
+    if (bytes <= surely_fitting_bytes) return true;
     if (token.size() <= 1) return bytes <= ShortString::kCapacity;  // it never grows
     // A longer token makes it grow with every bar replaced, and a text has no
     // more bars than bytes: the bars are counted only where that bound fails.
@@ -428,19 +452,13 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
       }
       return;
     }
-    // A frame text goes in pieces where it cannot make or hide a placeholder
-    // and could fit a line; clock times always do.
-    const auto unfit = [frame_based](std::string_view frame_text, unsigned bit) {
-      const bool fits = !frame_based ||
-                        (IsInert(frame_text) && frame_text.size() <= ShortString::kCapacity);
-      return fits ? 0u : bit;
-    };
-    const CueInTemplate in_template{
-        cue, filling, frame_rate,
-        unfit(cue.start_frame_text, kStartBit) | unfit(cue.end_frame_text, kEndBit)};
-    for (const TemplateRun& run : runs) {
-      out.Write(TemplateLinesOfCue(std::span(layouts).subspan(run.first, run.count),
-                                   run.most_bytes, run.first, in_template));
+    if (frame_based) {
+      const unsigned unfit = UnfitFrameText(cue.start_frame_text, kStartBit) |
+                             UnfitFrameText(cue.end_frame_text, kEndBit);
+      PutInPieces<TimeMode::kFrameBased>(out, layouts, runs, {cue, filling, frame_rate, unfit});
+    } else {
+      // Clock times always go in pieces.
+      PutInPieces<TimeMode::kTimeBased>(out, layouts, runs, {cue, filling, frame_rate, 0});
     }
   });
 }
