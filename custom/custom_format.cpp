@@ -140,6 +140,8 @@ char* PutTextWithBarsReplaced(char* out, const Cue& cue, std::string_view token,
   }
 }
 
+enum FieldBit : unsigned { kStartBit = 1, kEndBit = 2 };
+
 // One cue as the template lines put it in, for a cue whose text goes in pieces.
 struct CueInTemplate {
   const Cue& cue;
@@ -149,8 +151,6 @@ struct CueInTemplate {
   // placeholders are sought, or are too long for any line.
   unsigned unfit_fields;
 };
-
-enum FieldBit : unsigned { kStartBit = 1, kEndBit = 2 };
 
 // The first "<START>", "<END>" and "<TEXT>" of a template line, found once.
 // Where the fields cannot make or hide a placeholder and no step of filling
@@ -327,7 +327,8 @@ class TemplateLayout {
   std::size_t later_placeholder_bytes_ = 0;
   unsigned used_fields_ = 0;
   std::size_t most_bytes_ = 0;
-  // Where the pieces, CR LF included, are what filling in turn gives.
+  // Pieces up to this many bytes, CR LF included, are surely what filling in
+  // turn gives.
   std::size_t most_bytes_in_pieces_ = 0;
 };
 
@@ -377,6 +378,7 @@ std::vector<TemplateRun> RunsOf(const std::vector<TemplateLayout>& layouts) {
   return runs;
 }
 
+// Writes the cue's template lines, a run a call.
 template <TimeMode kMode>
 void PutInPieces(TextBuffer& out, const std::vector<TemplateLayout>& layouts,
                  const std::vector<TemplateRun>& runs, const CueInTemplate& cue) {
