@@ -48,8 +48,8 @@ void WriteIAuthorScript(Conversion& conversion, const WriterSettings& settings) 
       out.Line(parts...);
       out.Line();
     };
-    const ShortString start = TimeToSeconds(cue.start, frame_rate, SecondsStyle::kSub, retiming);
-    const ShortString end = TimeToSeconds(cue.end, frame_rate, SecondsStyle::kSub, retiming);
+    const CycledSeconds start(cue.start, frame_rate, retiming);
+    const CycledSeconds end(cue.end, frame_rate, retiming);
     // The picture is named after the text with its two lines run together.
     const ScriptRegion region = RegionOf(cue.lines);
     block_line("BMPFILE: ", JoinedLines(cue, LineBreakMarkup::kNone));

@@ -91,8 +91,8 @@ TEST(Retiming, NearestSecondsAndMillisecondsRoundHalvesUp) {
     EXPECT_EQ(CountMilliseconds(time, c.frame_rate, kNearest), c.milliseconds)
         << c.frame << " at " << c.frame_rate;
   }
-  EXPECT_EQ(TimeToSecondsCycle(CueTime::Frame(255996), 1000, kNearest), 1);
-  EXPECT_EQ(TimeToSecondsCycle(CueTime::Frame(255996), 1000), 0);
+  EXPECT_EQ(CycledSeconds(CueTime::Frame(255996), 1000, kNearest).Cycle(), 1);
+  EXPECT_EQ(CycledSeconds(CueTime::Frame(255996), 1000).Cycle(), 0);
 }
 
 TEST(Retiming, AShiftMovesEveryTimeAndStopsAtZero) {

@@ -264,7 +264,7 @@ TEST(TimeToSeconds, RendersMillisecondTimes) {
   EXPECT_EQ(TimeToSeconds(time, 0.0, SecondsStyle::kSub).View(), "139.45");
   EXPECT_EQ(TimeToSeconds(time, 0.0, SecondsStyle::kMpl).View(), "37234");
   EXPECT_EQ(TimeToSeconds(CueTime::Milliseconds(90), 0.0, SecondsStyle::kMpl).View(), "00");
-  EXPECT_EQ(TimeToSecondsCycle(time, 0.0), 14.0);
+  EXPECT_EQ(CycledSeconds(time, 0.0).Cycle(), 14.0);
   const CueTime largest = CueTime::Milliseconds(std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ(TimeToSeconds(largest, 0.0, SecondsStyle::kMpl).View(), "92233720368547758");
   EXPECT_EQ(TimeToSeconds(largest, 0.0, SecondsStyle::kSub).View(), "247.80");

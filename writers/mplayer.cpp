@@ -9,8 +9,8 @@ void WriteMPlayer2(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   const Retiming retiming = settings.TimeRetiming();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('[', TimeToSeconds(cue.start, frame_rate, SecondsStyle::kMpl, retiming), "][",
-             TimeToSeconds(cue.end, frame_rate, SecondsStyle::kMpl, retiming), ']', JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line('[', TenthsText(cue.start, frame_rate, retiming), "][",
+             TenthsText(cue.end, frame_rate, retiming), ']', JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }
 

@@ -8,14 +8,12 @@ void WriteSubSonic(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   const Retiming retiming = settings.TimeRetiming();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
+    const CycledSeconds start(cue.start, frame_rate, retiming);
+    const CycledSeconds end(cue.end, frame_rate, retiming);
     // The two display lines run together.
-    out.Line("1 ", TimeToSeconds(cue.start, frame_rate, SecondsStyle::kSub, retiming), " \\ ~:\\",
-             JoinedLines(cue, LineBreakMarkup::kNone));
+    out.Line("1 ", start, " \\ ~:\\", JoinedLines(cue, LineBreakMarkup::kNone));
     // Times restart in every 256-second span: an end in a later span would read
     // as an earlier time.
-    if (TimeToSecondsCycle(cue.end, frame_rate, retiming) ==
-        TimeToSecondsCycle(cue.start, frame_rate, retiming)) {
-      out.Line("1 ", TimeToSeconds(cue.end, frame_rate, SecondsStyle::kSub, retiming));
-    }
+    if (end.Cycle() == start.Cycle()) out.Line("1 ", end);
   });
 }
