@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -52,15 +54,29 @@ class CycledSeconds {
   [[gnu::noinline]] void CountByDigits(CueTime time, double frame_rate, const Retiming& retiming);
   // seconds_in_cycle below 256, hundredths below 100.
   void LayOut(unsigned seconds_in_cycle, unsigned hundredths) {
-    // Three digits, the first lowest, shifted down past the leading zeros.
-    const unsigned leading_zeros = (seconds_in_cycle < 10 ? 1 : 0) + (seconds_in_cycle < 100 ? 1 : 0);
-    std::uint64_t word = std::uint64_t{'0' + seconds_in_cycle / 100} |
-                         DigitPair(seconds_in_cycle % 100) << 8;
-    word >>= 8 * leading_zeros;
-    const unsigned digits = 3 - leading_zeros;
-    text_ = word | (std::uint64_t{'.'} | DigitPair(hundredths) << 8) << (8 * digits);
-    length_ = digits + 3;
+    const std::uint64_t seconds = kSecondsTexts[seconds_in_cycle];
+    const auto fraction_at = static_cast<unsigned>(seconds >> 32);
+    text_ = (seconds & UINT32_MAX) | DigitPair(hundredths) << fraction_at;
+    length_ = fraction_at / 8 + 2;
   }
+
+  // For each second of a cycle, its digits and the point, the first character
+  // lowest, and above them the bit where the hundredths go.
+  static constexpr std::array<std::uint64_t, kCycleSeconds> kSecondsTexts = [] {
+    std::array<std::uint64_t, kCycleSeconds> texts{};
+    for (unsigned second = 0; second < kCycleSeconds; ++second) {
+      std::uint64_t text = 0;
+      unsigned at = 0;
+      for (unsigned place = 100; place > 0; place /= 10) {
+        if (second >= place || place == 1) {
+          text |= std::uint64_t{'0' + second / place % 10} << at;
+          at += 8;
+        }
+      }
+      texts[second] = text | std::uint64_t{'.'} << at | std::uint64_t{at + 8} << 32;
+    }
+    return texts;
+  }();
 
   std::uint64_t text_;  // the first character lowest
   std::size_t length_;
@@ -74,7 +90,8 @@ inline CycledSeconds::CycledSeconds(CueTime time, double frame_rate, const Retim
     return;
   }
   const std::uint64_t whole_seconds = hundredths / 100;
-  cycle_ = static_cast<double>(whole_seconds / kCycleSeconds);
+  // Signed, as its conversion is one instruction: the count is below 2^63.
+  cycle_ = static_cast<double>(static_cast<std::int64_t>(whole_seconds / kCycleSeconds));
   LayOut(static_cast<unsigned>(whole_seconds % kCycleSeconds),
          static_cast<unsigned>(hundredths - whole_seconds * 100));
 }
@@ -92,23 +109,37 @@ class TenthsText {
   // Stores the text at out, which has MostBytes() of room; returns its end.
   char* PutInto(char* out) const {
     std::uint64_t hundredths = 0;
-    // Up to here the tenths fit 32 bits; a frame time's fast count always does.
-    constexpr std::uint64_t kFastHundredthsLimit = (std::uint64_t{UINT32_MAX} + 1) * 10;
+    // Tenths of eight digits at most take the short path.
+    constexpr std::uint64_t kFastHundredthsLimit = 1000000000;
     if (retiming_.ChangesTimes() || !CountWholeUnitsFast(time_, frame_rate_, 2, hundredths) ||
         hundredths >= kFastHundredthsLimit) {
       return PutByDigits(out);
     }
-    const auto tenths = static_cast<std::uint32_t>(hundredths / 10);
-    if (tenths < 10) {
-      PutTwoDigits(out, tenths);
-      return out + 2;
-    }
-    return PutDecimal(out, tenths);
+    const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(hundredths) / 10);
+    // Leading zeros go, but two digits always stay; zero has no digit set at all.
+    const unsigned leading_zeros =
+        std::min(static_cast<unsigned>(std::countr_zero(digits)) / 8, 6U);
+    std::uint64_t word = (digits + 0x3030303030303030) >> (8 * leading_zeros);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::memcpy(out, &word, sizeof word);
+    return out + 8 - leading_zeros;
   }
 
  private:
   // Retimed times and those past the fast count, by their digits.
   [[gnu::noinline]] char* PutByDigits(char* out) const;
+
+  // The eight decimal digits of value (below 10^8) as numbers 0 to 9 in the
+  // bytes, the first lowest. All lanes at once: halves of four digits in 32
+  // bits, pairs in 16, digits in 8, each division by a multiplication and a
+  // shift that is exact for the lane's range and spills into no other lane.
+  static std::uint64_t EightDigits(std::uint32_t value) {
+    const std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
+    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;
+    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
+    return tens | (pairs - tens * 10) << 8;
+  }
 
   CueTime time_;
   double frame_rate_;
