@@ -160,7 +160,10 @@ DecimalDigits CountWholeUnits(CueTime time, double frame_rate, int decimals);
 inline bool CountWholeUnitsFast(CueTime time, double frame_rate, int decimals,
                                 std::uint64_t& units) {
   if (time.IsFrame()) {
-    return CountWholeUnitsFast(TimeInSeconds(time.FrameNumber(), frame_rate), decimals, units);
+    // Negative and infinite times fail the fast count, and CountWholeUnits
+    // brings them into range as TimeInSeconds does.
+    if (!IsUsableFrameRate(frame_rate)) RefuseFrameRate();
+    return CountWholeUnitsFast(time.FrameNumber() / frame_rate, decimals, units);
   }
   const std::int64_t milliseconds = time.MillisecondCount();
   units = milliseconds > 0 ? static_cast<std::uint64_t>(milliseconds) /

@@ -108,14 +108,15 @@ class TenthsText {
   std::size_t MostBytes() const { return kMostBytes; }
   // Stores the text at out, which has MostBytes() of room; returns its end.
   char* PutInto(char* out) const {
-    std::uint64_t hundredths = 0;
+    // Cut to tenths at once: the hundredths with their last digit cut.
+    std::uint64_t tenths = 0;
     // Tenths of eight digits at most take the short path.
-    constexpr std::uint64_t kFastHundredthsLimit = 1000000000;
-    if (retiming_.ChangesTimes() || !CountWholeUnitsFast(time_, frame_rate_, 2, hundredths) ||
-        hundredths >= kFastHundredthsLimit) {
+    constexpr std::uint64_t kFastTenthsLimit = 100000000;
+    if (retiming_.ChangesTimes() || !CountWholeUnitsFast(time_, frame_rate_, 1, tenths) ||
+        tenths >= kFastTenthsLimit) {
       return PutByDigits(out);
     }
-    const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(hundredths) / 10);
+    const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(tenths));
     // Leading zeros go, but two digits always stay; zero has no digit set at all.
     const unsigned leading_zeros =
         std::min(static_cast<unsigned>(std::countr_zero(digits)) / 8, 6U);
