@@ -31,7 +31,7 @@ char* TenthsText::PutByDigits(char* out) const {
   DecimalDigits units = retiming_.ChangesTimes()
                             ? RetimedUnits(time_, frame_rate_, nearest ? 1 : 2, retiming_)
                             : CountWholeUnits(time_, frame_rate_, 2);
-  if (!(retiming_.ChangesTimes() && nearest)) DivideDigits(units, 10);  // the hundredths digit is cut
+  if (!nearest) DivideDigits(units, 10);  // the hundredths digit is cut
   ShortString text;
   if (units.length < 2) text.Append('0');
   text.Append(units.View());

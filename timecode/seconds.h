@@ -117,7 +117,7 @@ class TenthsText {
       return PutByDigits(out);
     }
     const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(tenths));
-    // Leading zeros go, but two digits always stay; zero has no digit set at all.
+    // Leading zeros go, but two digits always stay (zero, with no bit set, counts eight).
     const unsigned leading_zeros =
         std::min(static_cast<unsigned>(std::countr_zero(digits)) / 8, 6U);
     std::uint64_t word = (digits + 0x3030303030303030) >> (8 * leading_zeros);

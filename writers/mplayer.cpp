@@ -10,7 +10,8 @@ void WriteMPlayer2(Conversion& conversion, const WriterSettings& settings) {
   const Retiming retiming = settings.TimeRetiming();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line('[', TenthsText(cue.start, frame_rate, retiming), "][",
-             TenthsText(cue.end, frame_rate, retiming), ']', JoinedLines(cue, LineBreakMarkup::kBar));
+             TenthsText(cue.end, frame_rate, retiming), ']',
+             JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }
 
