@@ -1,5 +1,6 @@
 #include "timecode/seconds.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,15 +8,42 @@
 
 #include "timecode/decimal_time.h"
 
-void CycledSeconds::CountByDigits(CueTime time, double frame_rate, const Retiming& retiming) {
-  if (retiming.ChangesTimes()) {
-    DecimalDigits units = RetimedUnits(time, frame_rate, 2, retiming);
-    const unsigned hundredths = DivideDigits(units, 100);
-    LayOut(DivideDigits(units, kCycleSeconds), hundredths);
-    cycle_ = 0;
-    std::from_chars(units.digits, units.digits + units.length, cycle_);
+namespace {
+
+// The units of 10^-decimals seconds (decimals 0 to 3) of a moved millisecond
+// time, the same count as RetimedUnits gives, by integers; false for a frame
+// time, and where the move overflows (RetimedUnits saturates it).
+bool RetimedMillisecondUnits(CueTime time, int decimals, const Retiming& retiming,
+                             std::uint64_t& units) {
+  std::int64_t milliseconds = 0;
+  if (time.IsFrame() ||
+      __builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds, &milliseconds)) {
+    return false;
+  }
+  const auto total = static_cast<std::uint64_t>(std::max<std::int64_t>(milliseconds, 0));
+  const auto step =
+      static_cast<std::uint64_t>(kWholePowersOfTen[static_cast<std::size_t>(3 - decimals)]);
+  const bool rounds_up = retiming.rounding == TimeRounding::kNearest && total % step * 2 >= step;
+  units = total / step + (rounds_up ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+void CycledSeconds::CountRetimed(CueTime time, double frame_rate, const Retiming& retiming) {
+  std::uint64_t hundredths = 0;
+  if (RetimedMillisecondUnits(time, 2, retiming, hundredths)) {
+    SetFromHundredths(hundredths);
     return;
   }
+  DecimalDigits units = RetimedUnits(time, frame_rate, 2, retiming);
+  const unsigned hundredths_left = DivideDigits(units, 100);
+  LayOut(DivideDigits(units, kCycleSeconds), hundredths_left);
+  cycle_ = 0;
+  std::from_chars(units.digits, units.digits + units.length, cycle_);
+}
+
+void CycledSeconds::CountByDigits(CueTime time, double frame_rate) {
   DecimalDigits units = CountWholeUnits(time, frame_rate, 2);
   const unsigned hundredths = DivideDigits(units, 100);
   LayOut(DivideDigits(units, kCycleSeconds), hundredths);
@@ -26,17 +54,38 @@ void CycledSeconds::CountByDigits(CueTime time, double frame_rate, const Retimin
   cycle_ = std::floor(RoundToSignificantDouble(seconds) / kCycleSeconds);
 }
 
-char* TenthsText::PutByDigits(char* out) const {
-  const bool nearest = retiming_.rounding == TimeRounding::kNearest;
-  DecimalDigits units = retiming_.ChangesTimes()
-                            ? RetimedUnits(time_, frame_rate_, nearest ? 1 : 2, retiming_)
-                            : CountWholeUnits(time_, frame_rate_, 2);
-  if (!nearest) DivideDigits(units, 10);  // the hundredths digit is cut
+namespace {
+
+// The text of a count of tenths given as digits: at least two, as huge times
+// are in TimeToSeconds, their first 255.
+char* PutTenthsDigits(char* out, const DecimalDigits& tenths) {
   ShortString text;
-  if (units.length < 2) text.Append('0');
-  text.Append(units.View());
+  if (tenths.length < 2) text.Append('0');
+  text.Append(tenths.View());
   CopyBytes(out, text.begin(), text.size());
   return out + text.size();
+}
+
+}  // namespace
+
+char* TenthsText::PutRetimed(char* out) const {
+  const bool nearest = retiming_.rounding == TimeRounding::kNearest;
+  const int decimals = nearest ? 1 : 2;
+  std::uint64_t units = 0;
+  if (RetimedMillisecondUnits(time_, decimals, retiming_, units)) {
+    const std::uint64_t tenths = nearest ? units : units / 10;  // the hundredths digit is cut
+    if (tenths < kEightDigitsLimit) return PutEightDigits(out, static_cast<std::uint32_t>(tenths));
+    return std::to_chars(out, out + kMostBytes, tenths).ptr;
+  }
+  DecimalDigits tenths = RetimedUnits(time_, frame_rate_, decimals, retiming_);
+  if (!nearest) DivideDigits(tenths, 10);
+  return PutTenthsDigits(out, tenths);
+}
+
+char* TenthsText::PutByDigits(char* out) const {
+  DecimalDigits tenths = CountWholeUnits(time_, frame_rate_, 2);
+  DivideDigits(tenths, 10);  // the hundredths digit is cut
+  return PutTenthsDigits(out, tenths);
 }
 
 ShortString TimeToSeconds(CueTime time, double frame_rate, SecondsStyle style,

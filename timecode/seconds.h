@@ -50,8 +50,17 @@ class CycledSeconds {
  private:
   static constexpr unsigned kCycleSeconds = 256;
 
-  // Retimed times and those past the fast count, by their digits.
-  [[gnu::noinline]] void CountByDigits(CueTime time, double frame_rate, const Retiming& retiming);
+  // Moved or rounded times: by integers for milliseconds, else by their digits.
+  [[gnu::noinline]] void CountRetimed(CueTime time, double frame_rate, const Retiming& retiming);
+  // Times past the fast count, by their digits.
+  [[gnu::noinline]] void CountByDigits(CueTime time, double frame_rate);
+  void SetFromHundredths(std::uint64_t hundredths) {
+    const std::uint64_t whole_seconds = hundredths / 100;
+    // Signed, as its conversion is one instruction: the count is below 2^63.
+    cycle_ = static_cast<double>(static_cast<std::int64_t>(whole_seconds / kCycleSeconds));
+    LayOut(static_cast<unsigned>(whole_seconds % kCycleSeconds),
+           static_cast<unsigned>(hundredths - whole_seconds * 100));
+  }
   // seconds_in_cycle below 256, hundredths below 100.
   void LayOut(unsigned seconds_in_cycle, unsigned hundredths) {
     const std::uint64_t seconds = kSecondsTexts[seconds_in_cycle];
@@ -85,15 +94,13 @@ class CycledSeconds {
 
 inline CycledSeconds::CycledSeconds(CueTime time, double frame_rate, const Retiming& retiming) {
   std::uint64_t hundredths = 0;
-  if (retiming.ChangesTimes() || !CountWholeUnitsFast(time, frame_rate, 2, hundredths)) {
-    CountByDigits(time, frame_rate, retiming);
-    return;
+  if (!retiming.ChangesTimes() && CountWholeUnitsFast(time, frame_rate, 2, hundredths)) {
+    SetFromHundredths(hundredths);
+  } else if (retiming.ChangesTimes()) {
+    CountRetimed(time, frame_rate, retiming);
+  } else {
+    CountByDigits(time, frame_rate);
   }
-  const std::uint64_t whole_seconds = hundredths / 100;
-  // Signed, as its conversion is one instruction: the count is below 2^63.
-  cycle_ = static_cast<double>(static_cast<std::int64_t>(whole_seconds / kCycleSeconds));
-  LayOut(static_cast<unsigned>(whole_seconds % kCycleSeconds),
-         static_cast<unsigned>(hundredths - whole_seconds * 100));
 }
 
 // A time in the kMpl style, as a part for TextFileWriter: the text is made
@@ -110,13 +117,24 @@ class TenthsText {
   char* PutInto(char* out) const {
     // Cut to tenths at once: the hundredths with their last digit cut.
     std::uint64_t tenths = 0;
-    // Tenths of eight digits at most take the short path.
-    constexpr std::uint64_t kFastTenthsLimit = 100000000;
-    if (retiming_.ChangesTimes() || !CountWholeUnitsFast(time_, frame_rate_, 1, tenths) ||
-        tenths >= kFastTenthsLimit) {
-      return PutByDigits(out);
+    if (!retiming_.ChangesTimes() && CountWholeUnitsFast(time_, frame_rate_, 1, tenths) &&
+        tenths < kEightDigitsLimit) {
+      return PutEightDigits(out, static_cast<std::uint32_t>(tenths));
     }
-    const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(tenths));
+    return retiming_.ChangesTimes() ? PutRetimed(out) : PutByDigits(out);
+  }
+
+ private:
+  static constexpr std::uint64_t kEightDigitsLimit = 100000000;
+
+  // Moved or rounded times: by integers for milliseconds, else by their digits.
+  [[gnu::noinline]] char* PutRetimed(char* out) const;
+  // Times past the fast count, by their digits.
+  [[gnu::noinline]] char* PutByDigits(char* out) const;
+
+  // Tenths below kEightDigitsLimit, at least two digits.
+  static char* PutEightDigits(char* out, std::uint32_t tenths) {
+    const std::uint64_t digits = EightDigits(tenths);
     // Leading zeros go, but two digits always stay (zero, with no bit set, counts eight).
     const unsigned leading_zeros =
         std::min(static_cast<unsigned>(std::countr_zero(digits)) / 8, 6U);
@@ -125,10 +143,6 @@ class TenthsText {
     std::memcpy(out, &word, sizeof word);
     return out + 8 - leading_zeros;
   }
-
- private:
-  // Retimed times and those past the fast count, by their digits.
-  [[gnu::noinline]] char* PutByDigits(char* out) const;
 
   // The eight decimal digits of value (below 10^8) as numbers 0 to 9 in the
   // bytes, the first lowest. All lanes at once: halves of four digits in 32
