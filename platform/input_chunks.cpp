@@ -35,7 +35,6 @@ namespace {
 
 constexpr std::uint64_t kNoChunk = UINT64_MAX;
 constexpr std::uint64_t kNoEnd = UINT64_MAX;
-constexpr int kSpinsBeforeSleeping = 200;
 
 // Chunk k holds the records that begin in [Begin(k), End(k)); the last one
 // runs to the end of the input.
@@ -127,18 +126,15 @@ class ChunkRun {
     std::int64_t counted = 0;
     std::int64_t counted_before = 0;
     std::exception_ptr failure;
-    // Read by the calling thread without the lock while it waits a moment.
+    // Read by the calling thread without the lock before it sleeps.
     std::atomic<std::uint64_t> finished_chunk{kNoChunk};
     std::uint64_t counted_chunk = kNoChunk;
   };
 
   Slot& WaitForChunk(std::uint64_t chunk) {
     Slot& slot = slots_[chunk % slots_.size()];
-    // A chunk is mostly ready or nearly so: a short spin saves waking up, which
-    // takes longer than the work on a chunk on some machines.
-    for (int spin = 0; spin < kSpinsBeforeSleeping && slot.finished_chunk.load() != chunk; ++spin) {
-      std::this_thread::yield();
-    }
+    // No spin before sleeping: on two processors the yields cost more
+    // processor and wall time than the wake-ups they saved.
     if (slot.finished_chunk.load() != chunk) {
       std::unique_lock lock(mutex_);
       ++sleepers_;
