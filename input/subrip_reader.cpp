@@ -307,6 +307,7 @@ class SubRipReader final : public HeldCueReader {
 
  private:
   bool ReadRecord(HeldCue& cue) override {
+    if (!pending_timing_ && ReadPlainRecord(cue)) return true;
     SubRipTiming timing{};
     if (pending_timing_) {
       timing = *pending_timing_;
@@ -352,6 +353,47 @@ class SubRipReader final : public HeldCueReader {
       }
     }
     if (last_is_number) AddTextLine(held_number_, cue);
+    return true;
+  }
+
+  // The record in the form nearly every file has, taken straight from the
+  // buffer where it lies whole there: a number line, a timing line, text
+  // lines that start with neither a digit nor a blank, and an empty line.
+  // False, having passed nothing, where the record is in any other form; the
+  // line by line reading then takes it.
+  bool ReadPlainRecord(HeldCue& cue) {
+    const std::string_view bytes = Input().Buffered();
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    const std::size_t longest_line = Input().LongestLine();
+    std::string_view line;
+    // The next line and its stop; false where the byte after the stop, which
+    // tells CR LF from CR, is not in the buffer too, or the line is cut.
+    const auto next_line = [&at, end, longest_line, &line] {
+      const char* const stop = TextFileReader::FindLineStop(at, end);
+      if (end - stop < 2 || *stop == TextFileReader::kEndOfFileMark) return false;
+      line = std::string_view(at, static_cast<std::size_t>(stop - at));
+      at = stop + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
+      return line.size() <= longest_line;
+    };
+    // A number line is too short for a timing line.
+    constexpr std::size_t kLongestNumber = 12;
+    if (!next_line() || line.empty() || line.size() > kLongestNumber ||
+        !std::all_of(line.begin(), line.end(), IsDigit) || !next_line()) {
+      return false;
+    }
+    const std::optional<SubRipTiming> timing = ParseSubRipTiming(line);
+    if (!timing) return false;
+    cue.Begin(timing->start, timing->end);
+    if (Settings().style_codes != StyleCodes::kKeep) markup_.Begin();
+    text_lines_ = 0;
+    while (true) {
+      if (!next_line()) return false;
+      if (line.empty()) break;
+      if (IsDigit(line.front()) || IsBlank(line.front())) return false;
+      AddTextLine(line, cue);
+    }
+    Input().Pass(static_cast<std::size_t>(at - bytes.data()));
     return true;
   }
 

@@ -77,6 +77,17 @@ class TextFileReader final : public RecordReader {
       if (!visit(line, line_start, is_last) || is_last) return;
     }
   }
+  // The bytes that the buffer holds from where the reader stands, for a
+  // reader that takes several lines at once where they lie whole in it;
+  // empty once a Ctrl-Z has ended the input. Valid until the next read.
+  std::string_view Buffered() const {
+    if (stopped_by_end_mark_) return {};
+    return {buffer_.get() + position_, length_ - position_};
+  }
+  // Steps past the first count bytes of Buffered(), which end a line.
+  void Pass(std::size_t count) { position_ += count; }
+  // The first CR, LF or Ctrl-Z in [from, to), or to.
+  static const char* FindLineStop(const char* from, const char* to);
   // True when nothing is left to read: known right after each read.
   bool AtEnd() {
     if (stopped_by_end_mark_ || !Fill()) return true;
@@ -102,8 +113,6 @@ class TextFileReader final : public RecordReader {
   bool Refill();
   // Steps past the line stop at position_: a CR LF is one stop, a Ctrl-Z ends the input.
   void PassLineStop();
-  // The first CR, LF or Ctrl-Z in [from, to), or to.
-  static const char* FindLineStop(const char* from, const char* to);
   // The general case: the line, or its end, runs past the bytes in the buffer.
   std::string_view ReadLineAcrossBlocks();
 
