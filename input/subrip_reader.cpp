@@ -11,6 +11,10 @@
 
 #include "input/held_cue.h"
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using namespace record_text;
@@ -416,6 +420,7 @@ class SubRipReader final : public HeldCueReader {
   std::string held_number_;
 };
 
+#if !(defined(__SSE2__) && defined(__x86_64__))
 // The bytes from at as one number, the first the lowest, whatever the
 // machine's byte order.
 template <typename Word>
@@ -483,6 +488,8 @@ std::int64_t FixedTime(const char* at) {
   return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
 }
 
+#endif
+
 // The timing line in the form nearly every file has, "HH:MM:SS,mmm -->
 // HH:MM:SS,mmm" and anything but a digit after it, read by position; nullopt
 // where it is in any other form, for the general reading.
@@ -492,11 +499,60 @@ std::optional<SubRipTiming> FixedTiming(std::string_view line) {
     return std::nullopt;
   }
   const char* const at = line.data();
+#if defined(__SSE2__) && defined(__x86_64__)
+  // The 29 bytes as two overlapping sixteen: each byte less what it should
+  // be ('0' for a digit) is at most 9 for a digit and 0 for the rest; "." is
+  // "," with one bit more.
+  bool in_form = true;
+  const auto digits_of = [&in_form](const char* from, const char* expected, const char* most,
+                                    const char* point) {
+    const auto load = [](const char* bytes) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    };
+    const __m128i bytes = _mm_or_si128(load(from), load(point));
+    const __m128i digits = _mm_sub_epi8(bytes, load(expected));
+    const __m128i limits = load(most);
+    in_form = in_form &&
+              _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(digits, limits), limits)) == 0xFFFF;
+    return digits;
+  };
+  static constexpr char kStartForm[16] = {'0', '0', ':', '0', '0', ':', '0', '0',
+                                          '.', '0', '0', '0', ' ', '-', '-', '>'};
+  static constexpr char kStartMost[16] = {9, 9, 0, 9, 9, 0, 9, 9, 0, 9, 9, 9, 0, 0, 0, 0};
+  static constexpr char kStartPoint[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+  static constexpr char kEndForm[16] = {'-', '-', '>', ' ', '0', '0', ':', '0',
+                                        '0', ':', '0', '0', '.', '0', '0', '0'};
+  static constexpr char kEndMost[16] = {0, 0, 0, 0, 9, 9, 0, 9, 9, 0, 9, 9, 0, 9, 9, 9};
+  static constexpr char kEndPoint[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+  const __m128i start_digits = digits_of(at, kStartForm, kStartMost, kStartPoint);
+  const __m128i end_digits = digits_of(at + 13, kEndForm, kEndMost, kEndPoint);
+  if (!in_form) return std::nullopt;
+  // Each time as the byte values of "HH:MM:SS" and of ",mmm", its colons and point 0.
+  const auto time_of = [](std::uint64_t clock, std::uint64_t fraction) {
+    // Each byte ten times its digit plus the next one's: below 100, so no byte
+    // carries into another. The hours, minutes and seconds are bytes 0, 3 and 6.
+    const std::uint64_t pairs = clock * 10 + (clock >> 8);
+    const auto hours = static_cast<std::int64_t>(pairs & 0xFF);
+    const auto minutes = static_cast<std::int64_t>((pairs >> 24) & 0xFF);
+    const auto seconds = static_cast<std::int64_t>((pairs >> 48) & 0xFF);
+    const auto milliseconds = static_cast<std::int64_t>(((fraction >> 8) & 0xFF) * 100 +
+                                                        ((fraction >> 16) & 0xFF) * 10 +
+                                                        ((fraction >> 24) & 0xFF));
+    return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+  };
+  const auto word_at = [](__m128i bytes) {
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+  };
+  return SubRipTiming{
+      time_of(word_at(start_digits), word_at(_mm_srli_si128(start_digits, 8))),
+      time_of(word_at(_mm_srli_si128(end_digits, 4)), word_at(_mm_srli_si128(end_digits, 12)))};
+#else
   if (line.substr(12, 5) != " --> ") return std::nullopt;
   const std::int64_t start = FixedTime(at);
   const std::int64_t end = FixedTime(at + 17);
   if (start < 0 || end < 0) return std::nullopt;
   return SubRipTiming{start, end};
+#endif
 }
 
 }  // namespace
