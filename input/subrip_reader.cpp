@@ -304,6 +304,12 @@ void RecordMarkup::ReadLine(std::string_view line, const ReaderSettings& setting
   EndLine(cue);
 }
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// "HH:MM:SS,mmm --> HH:MM:SS,mmm", the form nearly every timing line has.
+constexpr std::size_t kFixedTimingLength = 29;
+std::optional<SubRipTiming> FixedTiming(std::string_view line);
+
 class SubRipReader final : public HeldCueReader {
  public:
   SubRipReader(TextFileReader& input, const ReaderSettings& settings)
@@ -371,32 +377,46 @@ class SubRipReader final : public HeldCueReader {
     const char* const end = at + bytes.size();
     const std::size_t longest_line = Input().LongestLine();
     std::string_view line;
-    // The next line and its stop; false where the byte after the stop, which
-    // tells CR LF from CR, is not in the buffer too, or the line is cut.
-    const auto next_line = [&at, end, longest_line, &line] {
-      const char* const stop = TextFileReader::FindLineStop(at, end);
-      if (end - stop < 2 || *stop == TextFileReader::kEndOfFileMark) return false;
+    // Takes the line up to stop, a CR or LF; false where the byte after the
+    // stop, which tells CR LF from CR, is not in the buffer too, or the line is cut.
+    const auto take_line_to = [&at, end, longest_line, &line](const char* stop) {
+      if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) return false;
       line = std::string_view(at, static_cast<std::size_t>(stop - at));
       at = stop + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
       return line.size() <= longest_line;
     };
-    // A number line is too short for a timing line.
-    constexpr std::size_t kLongestNumber = 12;
-    if (!next_line() || line.empty() || line.size() > kLongestNumber ||
-        !std::all_of(line.begin(), line.end(), IsDigit) || !next_line()) {
+    // The number line, read as it is tested: a number is too short for a timing line.
+    constexpr std::ptrdiff_t kLongestNumber = 12;
+    const char* digits_end = at;
+    while (digits_end != end && IsDigit(*digits_end)) ++digits_end;
+    if (digits_end == at || digits_end - at > kLongestNumber || !take_line_to(digits_end)) {
       return false;
     }
-    const std::optional<SubRipTiming> timing = ParseSubRipTiming(line);
-    if (!timing) return false;
+    // The timing line, where it is in the usual form, ends right after it.
+    std::optional<SubRipTiming> timing;
+    const auto left = static_cast<std::size_t>(end - at);
+    if (left > kFixedTimingLength && IsLineEnd(at[kFixedTimingLength])) {
+      timing = FixedTiming(std::string_view(at, kFixedTimingLength));
+    }
+    if (timing) {
+      if (!take_line_to(at + kFixedTimingLength)) return false;
+    } else {
+      if (!take_line_to(TextFileReader::FindLineStop(at, end))) return false;
+      timing = ParseSubRipTiming(line);
+      if (!timing) return false;
+    }
     cue.Begin(timing->start, timing->end);
     if (Settings().style_codes != StyleCodes::kKeep) markup_.Begin();
     text_lines_ = 0;
-    while (true) {
-      if (!next_line()) return false;
-      if (line.empty()) break;
-      if (IsDigit(line.front()) || IsBlank(line.front())) return false;
+    // The text lines, up to the empty line that ends the record.
+    while (at == end || !IsLineEnd(*at)) {
+      if (!take_line_to(TextFileReader::FindLineStop(at, end)) || IsDigit(line.front()) ||
+          IsBlank(line.front())) {
+        return false;
+      }
       AddTextLine(line, cue);
     }
+    if (!take_line_to(at)) return false;
     Input().Pass(static_cast<std::size_t>(at - bytes.data()));
     return true;
   }
@@ -494,7 +514,7 @@ std::int64_t FixedTime(const char* at) {
 // HH:MM:SS,mmm" and anything but a digit after it, read by position; nullopt
 // where it is in any other form, for the general reading.
 std::optional<SubRipTiming> FixedTiming(std::string_view line) {
-  constexpr std::size_t kLength = 29;
+  constexpr std::size_t kLength = kFixedTimingLength;
   if (line.size() < kLength || (line.size() > kLength && IsDigit(line[kLength]))) {
     return std::nullopt;
   }
