@@ -547,25 +547,25 @@ std::optional<SubRipTiming> FixedTiming(std::string_view line) {
   const __m128i start_digits = digits_of(at, kStartForm, kStartMost, kStartPoint);
   const __m128i end_digits = digits_of(at + 13, kEndForm, kEndMost, kEndPoint);
   if (!in_form) return std::nullopt;
-  // Each time as the byte values of "HH:MM:SS" and of ",mmm", its colons and point 0.
-  const auto time_of = [](std::uint64_t clock, std::uint64_t fraction) {
-    // Each byte ten times its digit plus the next one's: below 100, so no byte
-    // carries into another. The hours, minutes and seconds are bytes 0, 3 and 6.
-    const std::uint64_t pairs = clock * 10 + (clock >> 8);
-    const auto hours = static_cast<std::int64_t>(pairs & 0xFF);
-    const auto minutes = static_cast<std::int64_t>((pairs >> 24) & 0xFF);
-    const auto seconds = static_cast<std::int64_t>((pairs >> 48) & 0xFF);
-    const auto milliseconds = static_cast<std::int64_t>(((fraction >> 8) & 0xFF) * 100 +
-                                                        ((fraction >> 16) & 0xFF) * 10 +
-                                                        ((fraction >> 24) & 0xFF));
-    return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+  // A time from the digit values of "HH:MM:SS,mmm" in the first twelve bytes
+  // (its colons and point 0), summed in sixteen-bit steps.
+  const auto time_of = [](__m128i digits) {
+    const __m128i zero = _mm_setzero_si128();
+    // The hours, the minutes' tens and ones, the seconds; the fraction's
+    // hundreds, and its tens and ones.
+    const __m128i clock = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero),
+                                         _mm_setr_epi16(10, 1, 0, 10, 1, 0, 10, 1));
+    const __m128i fraction = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero),
+                                            _mm_setr_epi16(0, 100, 10, 1, 0, 0, 0, 0));
+    // In seconds the hours with the minutes' tens, and the minutes' ones with
+    // the seconds; then the milliseconds.
+    const __m128i parts = _mm_madd_epi16(_mm_packs_epi32(clock, fraction),
+                                         _mm_setr_epi16(3600, 60, 60, 1, 1, 1, 0, 0));
+    const __m128i sums = _mm_add_epi32(parts, _mm_srli_si128(parts, 4));
+    const std::int64_t seconds = _mm_cvtsi128_si32(sums);
+    return seconds * 1000 + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
   };
-  const auto word_at = [](__m128i bytes) {
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
-  };
-  return SubRipTiming{
-      time_of(word_at(start_digits), word_at(_mm_srli_si128(start_digits, 8))),
-      time_of(word_at(_mm_srli_si128(end_digits, 4)), word_at(_mm_srli_si128(end_digits, 12)))};
+  return SubRipTiming{time_of(start_digits), time_of(_mm_srli_si128(end_digits, 4))};
 #else
   if (line.substr(12, 5) != " --> ") return std::nullopt;
   const std::int64_t start = FixedTime(at);
