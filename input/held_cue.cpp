@@ -40,17 +40,27 @@ void HeldCue::AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t v
   font_names_.append(font);
 }
 
+void HeldCue::KeepLines() {
+  const std::size_t count = lines_in_place_;
+  lines_in_place_ = 0;
+  for (std::size_t line = 0; line < count; ++line) AddLine(lines_[line]);
+}
+
 Cue& HeldCue::Finish(CueTime end_if_unknown, bool with_styles) {
-  const std::string_view text = text_;
-  std::size_t line_start = 0;
-  for (std::size_t line = 0; line < closed_lines_; ++line) {
-    lines_[line] = text.substr(line_start, line_ends_[line] - line_start);
-    line_start = line_ends_[line];
+  if (lines_in_place_ > 0) {
+    cue_.lines = std::span<const std::string_view>(lines_.data(), lines_in_place_);
+  } else {
+    const std::string_view text = text_;
+    std::size_t line_start = 0;
+    for (std::size_t line = 0; line < closed_lines_; ++line) {
+      lines_[line] = text.substr(line_start, line_ends_[line] - line_start);
+      line_start = line_ends_[line];
+    }
+    lines_[closed_lines_] = text.substr(line_start_);
+    cue_.lines = std::span<const std::string_view>(lines_.data(), closed_lines_ + 1);
   }
-  lines_[closed_lines_] = text.substr(line_start_);
   cue_.start = start_;
   cue_.end = end_.value_or(end_if_unknown);
-  cue_.lines = std::span<const std::string_view>(lines_.data(), closed_lines_ + 1);
   cue_.styles = {};
   cue_.alignment = with_styles ? alignment_ : 0;
   if (start_.IsFrame()) {

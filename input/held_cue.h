@@ -79,6 +79,12 @@ class HeldCue {
     has_line_ = true;
     Append(line);
   }
+  // Adds a whole display line that stays a view of the input's buffer
+  // rather than a copy, to a cue of such lines alone: the bytes must stay
+  // there until the cue is finished and used, or KeepLines copies them.
+  void AddLineInPlace(std::string_view line) { lines_[lines_in_place_++] = line; }
+  // Copies the lines added in place, before the input's buffer is read anew.
+  void KeepLines();
   // Adds text split into display lines where separator stands.
   void AddLines(std::string_view text, std::string_view separator);
   // The same where either of two separators of one length breaks them.
@@ -122,6 +128,7 @@ class HeldCue {
     spans_.clear();
     font_names_.clear();
     alignment_ = 0;
+    lines_in_place_ = 0;
   }
 
   CueTime start_ = CueTime::Milliseconds(0);
@@ -141,6 +148,8 @@ class HeldCue {
   std::vector<HeldSpan> spans_;
   std::string font_names_;
   std::array<std::string_view, kMostLines> lines_;
+  // How many of lines_ are views that AddLineInPlace gave.
+  std::size_t lines_in_place_ = 0;
   std::vector<StyleSpan> ordered_spans_;
   std::array<std::span<const StyleSpan>, kMostLines> line_spans_;
   Cue cue_;
@@ -162,6 +171,9 @@ class HeldCueReader : public CueReader {
   // where the input has no more. A record of frames gives its end.
   virtual bool ReadRecord(HeldCue& cue) = 0;
   TextFileReader& Input() { return input_; }
+  // Copies the lines of the cue that Next gives after this read, where they
+  // are views of the input's buffer: for a read that may refill it.
+  void KeepLinesOfCueGiven() { cues_[ahead_ ^ 1].KeepLines(); }
   const ReaderSettings& Settings() const { return settings_; }
 
  private:

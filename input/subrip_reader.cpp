@@ -318,6 +318,8 @@ class SubRipReader final : public HeldCueReader {
  private:
   bool ReadRecord(HeldCue& cue) override {
     if (!pending_timing_ && ReadPlainRecord(cue)) return true;
+    // The lines read here may refill the buffer that the cue given next points into.
+    KeepLinesOfCueGiven();
     SubRipTiming timing{};
     if (pending_timing_) {
       timing = *pending_timing_;
@@ -370,7 +372,8 @@ class SubRipReader final : public HeldCueReader {
   // buffer where it lies whole there: a number line, a timing line, text
   // lines that start with neither a digit nor a blank, and an empty line.
   // False, having passed nothing, where the record is in any other form; the
-  // line by line reading then takes it.
+  // line by line reading then takes it. Text lines kept as they are stay in
+  // the buffer, which is not read anew until the line by line reading is.
   bool ReadPlainRecord(HeldCue& cue) {
     const std::string_view bytes = Input().Buffered();
     const char* at = bytes.data();
@@ -408,13 +411,19 @@ class SubRipReader final : public HeldCueReader {
     cue.Begin(timing->start, timing->end);
     if (Settings().style_codes != StyleCodes::kKeep) markup_.Begin();
     text_lines_ = 0;
+    const bool keep_markup = Settings().style_codes == StyleCodes::kKeep;
     // The text lines, up to the empty line that ends the record.
     while (at == end || !IsLineEnd(*at)) {
       if (!take_line_to(TextFileReader::FindLineStop(at, end)) || IsDigit(line.front()) ||
           IsBlank(line.front())) {
         return false;
       }
-      AddTextLine(line, cue);
+      if (keep_markup) {
+        if (text_lines_ < HeldCue::kMostLines) cue.AddLineInPlace(line);
+        ++text_lines_;
+      } else {
+        AddTextLine(line, cue);
+      }
     }
     if (!take_line_to(at)) return false;
     Input().Pass(static_cast<std::size_t>(at - bytes.data()));
