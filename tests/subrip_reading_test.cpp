@@ -138,6 +138,56 @@ TEST(SubRipReaderTest, ReadsTheRecordsOfRealWorldFiles) {
   for (const Case& c : cases) EXPECT_EQ(ReadSubRip(c.bytes), c.cues) << c.name;
 }
 
+TEST(SubRipReaderTest, RecordsOfEveryFormKeepTheirTextAcrossManyBuffers) {
+  // Usual records, which are taken whole from the input's buffer, and records
+  // of other forms, which are read line by line and refill it, follow one
+  // another over many buffers: a cue's lines hold until the next is asked for.
+  const auto clock = [](std::int64_t milliseconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d,%03d",
+                  static_cast<int>(milliseconds / 3600000),
+                  static_cast<int>(milliseconds / 60000 % 60),
+                  static_cast<int>(milliseconds / 1000 % 60),
+                  static_cast<int>(milliseconds % 1000));
+    return std::string(text);
+  };
+  constexpr int kRecords = 6000;
+  std::string bytes;
+  std::vector<SeenCue> expected;
+  for (int record = 0; record < kRecords; ++record) {
+    const std::int64_t start = record * 1500LL;
+    const std::string number = std::to_string(record + 1);
+    const std::string timing = clock(start) + " --> " + clock(start + 1000);
+    const std::string text = "cue " + number + std::string(record % 37, 'x');
+    const bool last = record + 1 == kRecords;
+    switch (record % 5) {
+      case 0:
+        bytes += number + "\r\n" + timing + "\r\n" + text + "\r\nand more\r\n\r\n";
+        expected.push_back({start, start + 1000, text + "|and more", "", 0, last});
+        break;
+      case 1:
+        // No blank line: the next number line follows the text.
+        bytes += number + "\n" + timing + "\n" + text + "\n";
+        expected.push_back({start, start + 1000, text, "", 0, last});
+        break;
+      case 2:
+        bytes += number + "\r" + timing + "\r" + text + "\r\r";
+        expected.push_back({start, start + 1000, text, "", 0, last});
+        break;
+      case 3:
+        bytes += number + "\n" + timing + "\n  " + text + "\n12 " + text + "\n\n";
+        expected.push_back({start, start + 1000, "  " + text + "|12 " + text, "", 0, last});
+        break;
+      default:
+        bytes += number + "\r\n" + timing + "\r\n" + text + "\r\n\r\n\r\n";
+        expected.push_back({start, start + 1000, text, "", 0, last});
+        break;
+    }
+  }
+  ASSERT_GT(bytes.size(), 4 * TextFileReader::kBufferBytes);
+  EXPECT_EQ(ReadSubRip(bytes), expected);
+}
+
 TEST(SubRipReaderTest, MarkupBecomesStylesAsTheSettingsSay) {
   const std::string record =
       "1\n00:00:01,000 --> 00:00:02,000\n"
