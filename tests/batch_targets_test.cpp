@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/shell_command.h"
 #include "support/temp_folder.h"
 
 // The formats only batch mode offers, and --clean SubRip and SubStation Alpha,
@@ -119,29 +120,6 @@ struct ReadCue {
   std::string text;  // the display lines joined by "|", tags left out
 };
 
-std::string Quoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (const char c : argument) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-// The standard output of a shell command, or nothing when it failed.
-std::optional<std::string> OutputOf(const std::string& command) {
-  FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return output;
-}
-
 // The text without HTML-like tags and SubStation override blocks, which the
 // readers may leave in.
 std::string WithoutTags(const std::string& text) {
@@ -193,7 +171,7 @@ constexpr const char* kAeidonScript =
 // A Python that has aeidon, the system's first (a user's own Python may lack it).
 std::optional<std::string> PythonWithAeidon() {
   for (const std::string python : {"/usr/bin/python3", "python3"}) {
-    if (OutputOf(Quoted(python) + " -c 'import aeidon'")) return python;
+    if (OutputOf(ShellQuoted(python) + " -c 'import aeidon'")) return python;
   }
   return std::nullopt;
 }
@@ -201,7 +179,7 @@ std::optional<std::string> PythonWithAeidon() {
 std::vector<ReadCue> AeidonCues(const std::string& python, const std::string& path) {
   std::vector<ReadCue> cues;
   const std::optional<std::string> output =
-      OutputOf(Quoted(python) + " -c " + Quoted(kAeidonScript) + " " + Quoted(path));
+      OutputOf(ShellQuoted(python) + " -c " + ShellQuoted(kAeidonScript) + " " + ShellQuoted(path));
   if (!output) return cues;
   std::istringstream lines(WithoutTags(*output));
   std::string line;
@@ -268,7 +246,7 @@ TEST_F(BatchTargetsTest, FfmpegReadsEveryCueAtItsTime) {
   for (const ReadBack& read_back : ReadBacks()) {
     Converted(read_back.arguments, read_back.extension);
     const std::optional<std::string> subrip = OutputOf(
-        "ffmpeg -v error -i " + Quoted(folder_.File("out" + read_back.extension)) + " -f srt -");
+        "ffmpeg -v error -i " + ShellQuoted(folder_.File("out" + read_back.extension)) + " -f srt -");
     ASSERT_TRUE(subrip) << "ffmpeg refused " << Shown(read_back.arguments);
     ExpectCues(SubRipCues(*subrip), read_back, "ffmpeg");
   }
@@ -294,7 +272,7 @@ TEST_F(BatchTargetsTest, FfmpegReadsWebVttTextAsItWas) {
                  "{1}{1}25\r\n{0}{25}Tom & Jerry <3\r\n{25}{50}{y:i}a > b|x --> y &amp; z\r\n");
   Converted({"-f", "vtt"}, ".vtt");
   std::optional<std::string> subrip =
-      OutputOf("ffmpeg -v error -i " + Quoted(folder_.File("out.vtt")) + " -f srt -");
+      OutputOf("ffmpeg -v error -i " + ShellQuoted(folder_.File("out.vtt")) + " -f srt -");
   ASSERT_TRUE(subrip) << "ffmpeg refused the WebVTT output";
   std::erase(*subrip, '\r');
   EXPECT_EQ(*subrip,

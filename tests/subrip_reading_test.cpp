@@ -11,6 +11,7 @@
 #include "input/subrip_reader.h"
 #include "platform/text_file_reader.h"
 #include "support/program_run.h"
+#include "support/shell_command.h"
 #include "support/temp_folder.h"
 
 // Reading SubRip: its timing lines, the records of real-world files, its
@@ -271,22 +272,6 @@ std::string TimingLinesAndText(const std::string& subrip) {
   return kept;
 }
 
-std::string Quoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::optional<std::string> OutputOf(const std::string& command) {
-  FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return output;
-}
-
 }  // namespace
 
 TEST_F(SubRipBatchTest, SubRipComesBackAsItWasWithAndWithoutClean) {
@@ -382,8 +367,8 @@ TEST_F(SubRipBatchTest, FilesThatFfmpegWroteAreReadAtTheTimesFfmpegReads) {
                  "\xEF\xBB\xBF" "1\r\n00:00:00,500 --> 00:00:02.250\r\n<i>First</i> cue\r\n"
                  "second line\r\n\r\n\r\n2\r\n00:59:59,999 --> 01:00:01,000\r\nLate\r\n\r\n"
                  "3\r\n12:00:00,007 --> 12:00:00,008\r\n<b>Short</b>");
-  const std::string source = Quoted(folder_.File("source.srt"));
-  const std::string ffmpeg_srt = Quoted(folder_.File("ffmpeg.srt"));
+  const std::string source = ShellQuoted(folder_.File("source.srt"));
+  const std::string ffmpeg_srt = ShellQuoted(folder_.File("ffmpeg.srt"));
   ASSERT_TRUE(OutputOf("ffmpeg -v error -y -i " + source + " " + ffmpeg_srt));
   const std::optional<std::string> packets =
       OutputOf("ffprobe -v error -show_entries packet=pts_time,duration_time -of csv=p=0 " +

@@ -13,6 +13,7 @@
 #include "input/zerog_reader.h"
 #include "platform/text_file_reader.h"
 #include "support/program_run.h"
+#include "support/shell_command.h"
 #include "support/temp_folder.h"
 
 // Reading WebVTT, SubStation scripts and ZeRog: their records and markup,
@@ -233,22 +234,6 @@ class ScriptBatchTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-std::string Quoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::optional<std::string> OutputOf(const std::string& command) {
-  FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return output;
-}
-
 // The timing lines of SubRip, in order.
 std::vector<std::string> TimingLines(const std::string& subrip) {
   std::vector<std::string> timings;
@@ -278,9 +263,9 @@ TEST_F(ScriptBatchTest, FilesThatFfmpegWroteAreReadAtTheTimesFfmpegReads) {
                  "1\r\n00:00:00,500 --> 00:00:02,250\r\n<i>First</i> cue\r\nsecond line\r\n\r\n"
                  "2\r\n00:59:59,999 --> 01:00:01,000\r\nLate &amp; <b>bold</b>\r\n\r\n"
                  "3\r\n12:00:00,007 --> 12:00:00,008\r\n<u>Short</u>\r\n");
-  const std::string source = Quoted(folder_.File("small.srt"));
+  const std::string source = ShellQuoted(folder_.File("small.srt"));
   for (const std::string name : {"out.ass", "out.vtt"}) {
-    const std::string written = Quoted(folder_.File(name));
+    const std::string written = ShellQuoted(folder_.File(name));
     ASSERT_TRUE(OutputOf("ffmpeg -v error -y -i " + source + " " + written)) << name;
     const std::optional<std::string> ffmpeg_reads =
         OutputOf("ffmpeg -v error -i " + written + " -f srt -");

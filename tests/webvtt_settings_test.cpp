@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/shell_command.h"
 #include "support/temp_folder.h"
 
 // WebVTT's cue settings through the binary: kept from WebVTT into WebVTT,
@@ -38,22 +39,6 @@ constexpr const char* kPlacedCuesAsWebVtt =
     "00:00:03.000 --> 00:00:04.000 position:10%,line-left align:left size:35% line:90%,end\r\n"
     "Where did he go?\r\n\r\n"
     "00:00:05.000 --> 00:00:06.000 line:0 vertical:lr\r\n<i>Down</i>\r\n\r\n";
-
-std::string Quoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::optional<std::string> OutputOf(const std::string& command) {
-  FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return output;
-}
 
 }  // namespace
 
@@ -112,7 +97,7 @@ TEST_F(WebVttSettingsTest, SubStationAlignmentsBecomeSettingsThatComeBack) {
   }
   if (!OutputOf("ffmpeg -version")) GTEST_SKIP() << "ffmpeg is not installed";
   std::optional<std::string> subrip =
-      OutputOf("ffmpeg -v error -i " + Quoted(folder_.File("out.vtt")) + " -f srt -");
+      OutputOf("ffmpeg -v error -i " + ShellQuoted(folder_.File("out.vtt")) + " -f srt -");
   ASSERT_TRUE(subrip) << "ffmpeg refused the WebVTT output";
   std::erase(*subrip, '\r');
   EXPECT_EQ(*subrip,
