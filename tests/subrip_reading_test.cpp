@@ -245,10 +245,7 @@ class SubRipBatchTest : public ::testing::Test {
     return RunRivletWithArguments(folder_.Path(), arguments);
   }
   std::string Converted(const std::vector<std::string>& arguments, const std::string& output) {
-    const ProgramRun run = Run(arguments);
-    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
-    EXPECT_EQ(run.errors, "") << Shown(arguments);
-    return ReadFileBytes(folder_.File(output));
+    return ConvertedInFolder(folder_.Path(), arguments, output);
   }
   TempFolder folder_;
 };

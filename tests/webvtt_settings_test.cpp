@@ -18,10 +18,7 @@ namespace {
 class WebVttSettingsTest : public ::testing::Test {
  protected:
   std::string Converted(const std::vector<std::string>& arguments, const std::string& output) {
-    const ProgramRun run = RunRivletWithArguments(folder_.Path(), arguments);
-    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
-    EXPECT_EQ(run.errors, "") << Shown(arguments);
-    return ReadFileBytes(folder_.File(output));
+    return ConvertedInFolder(folder_.Path(), arguments, output);
   }
   TempFolder folder_;
 };

@@ -1,5 +1,9 @@
 #include "support/program_run.h"
 
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
 namespace {
 
 ProgramRun RunToEnd(ProcessSetup setup, std::string_view input) {
@@ -21,4 +25,13 @@ ProgramRun RunRivletWithArguments(const std::filesystem::path& folder,
                                   const std::vector<std::string>& arguments,
                                   std::string_view input) {
   return RunToEnd({.folder = folder, .arguments = arguments}, input);
+}
+
+std::string ConvertedInFolder(const std::filesystem::path& folder,
+                              const std::vector<std::string>& arguments,
+                              const std::string& output_name) {
+  const ProgramRun run = RunRivletWithArguments(folder, arguments);
+  EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+  EXPECT_EQ(run.errors, "") << Shown(arguments);
+  return ReadFileBytes((folder / output_name).string());
 }

@@ -25,3 +25,9 @@ ProgramRun RunRivlet(const std::filesystem::path& folder, std::string_view input
 ProgramRun RunRivletWithArguments(const std::filesystem::path& folder,
                                   const std::vector<std::string>& arguments,
                                   std::string_view input = {});
+
+// Runs the rivlet binary in folder with the arguments, expects it to succeed
+// without a message, and gives the bytes of the output file it wrote there.
+std::string ConvertedInFolder(const std::filesystem::path& folder,
+                              const std::vector<std::string>& arguments,
+                              const std::string& output_name);
