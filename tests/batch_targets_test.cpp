@@ -33,11 +33,8 @@ class BatchTargetsTest : public ::testing::Test {
 
   // Runs the conversion into out.EXTENSION and returns the file's bytes.
   std::string Converted(std::vector<std::string> arguments, const std::string& extension) {
-    arguments.insert(arguments.end(), {"-o", "out"});
-    const ProgramRun run = Run(arguments);
-    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
-    EXPECT_EQ(run.errors, "") << Shown(arguments);
-    return ReadFileBytes(folder_.File("out" + extension));
+    arguments.insert(arguments.end(), {"-o", "out", "ep01.sub"});
+    return ConvertedInFolder(folder_.Path(), arguments, "out" + extension);
   }
 
   TempFolder folder_;
