@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "input/held_cue.h"
+#include "input/record_text.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "input/held_cue.h"
+#include "input/record_text.h"
 
 using namespace record_text;
 

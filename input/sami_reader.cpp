@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/held_cue.h"
+#include "input/record_text.h"
 
 using namespace record_text;
 

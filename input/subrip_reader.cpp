@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/held_cue.h"
+#include "input/record_text.h"
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -33,15 +34,9 @@ std::optional<std::int64_t> TakeTime(std::string_view& text) {
   std::int64_t milliseconds = ((*hours * 60 + *minutes) * 60 + *seconds) * 1000;
   if (!text.empty() && (text.front() == ',' || text.front() == '.')) {
     text.remove_prefix(1);
-    std::int64_t scale = 100;
-    std::size_t digits = 0;
-    while (digits < text.size() && IsDigit(text[digits])) {
-      milliseconds += (text[digits] - '0') * scale;
-      scale /= 10;
-      ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    text.remove_prefix(digits);
+    const std::optional<std::int64_t> fraction = TakeFraction(text);
+    if (!fraction) return std::nullopt;
+    milliseconds += *fraction;
   }
   return milliseconds;
 }

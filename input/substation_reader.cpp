@@ -5,29 +5,17 @@
 #include <string>
 #include <utility>
 
+#include "input/record_text.h"
 #include "input/styled_lines.h"
 
 namespace {
 
 using Kind = StyleSpan::Kind;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t at = 0; at < prefix.size(); ++at) {
-    if (Lower(text[at]) != Lower(prefix[at])) return false;
-  }
-  return true;
-}
+using record_text::IsDigit;
+using record_text::Lower;
+using record_text::StartsWithIgnoringCase;
+using record_text::TrimmedBlanks;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StartsWithIgnoringCase(a, b);
@@ -79,7 +67,7 @@ std::optional<EventFields> FieldsOf(std::string_view names) {
   std::optional<std::size_t> text;
   for (std::size_t index = 0;; ++index) {
     const std::size_t comma = names.find(',');
-    const std::string_view name = Trimmed(names.substr(0, comma));
+    const std::string_view name = TrimmedBlanks(names.substr(0, comma));
     if (EqualsIgnoringCase(name, "start")) start = index;
     if (EqualsIgnoringCase(name, "end")) end = index;
     if (EqualsIgnoringCase(name, "text")) text = index;
@@ -128,7 +116,7 @@ bool Event::ReadOverrides(std::string_view tags, bool apply) {
 bool Event::ReadOverride(std::string_view tag, bool apply) {
   // A font's name runs to the end of the tag, letters or not.
   if (tag.starts_with("fn")) {
-    if (apply) lines_.Set(Kind::kFont, tag.size() > 2, 0, Trimmed(tag.substr(2)));
+    if (apply) lines_.Set(Kind::kFont, tag.size() > 2, 0, TrimmedBlanks(tag.substr(2)));
     return true;
   }
   std::size_t name_length = tag.starts_with('1') ? 1 : 0;
@@ -137,7 +125,7 @@ bool Event::ReadOverride(std::string_view tag, bool apply) {
     ++name_length;
   }
   const std::string_view name = tag.substr(0, name_length);
-  const std::string_view argument = Trimmed(tag.substr(name_length));
+  const std::string_view argument = TrimmedBlanks(tag.substr(name_length));
   static constexpr std::array<std::pair<std::string_view, Kind>, 4> kToggles = {
       {{"i", Kind::kItalic}, {"b", Kind::kBold}, {"u", Kind::kUnderline}, {"s", Kind::kStrike}}};
   for (const auto& [toggle, kind] : kToggles) {
@@ -253,7 +241,7 @@ class SubStationReader final : public CueReader {
     while (!input_.AtEnd()) {
       std::string_view line = input_.ReadLineView();
       if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-      line = Trimmed(line);
+      line = TrimmedBlanks(line);
       if (line.starts_with('[')) {
         section_ = EqualsIgnoringCase(line, "[Events]") ? Section::kEvents : Section::kOther;
         continue;
@@ -280,7 +268,7 @@ class SubStationReader final : public CueReader {
 }  // namespace
 
 std::optional<std::int64_t> ParseSubStationTime(std::string_view text) {
-  text = Trimmed(text);
+  text = TrimmedBlanks(text);
   std::int64_t parts[3] = {0, 0, 0};
   for (std::size_t part = 0; part < 3; ++part) {
     std::size_t digits = 0;
@@ -300,15 +288,9 @@ std::optional<std::int64_t> ParseSubStationTime(std::string_view text) {
   std::int64_t milliseconds = ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000;
   if (text.starts_with('.') || text.starts_with(',')) {
     text.remove_prefix(1);
-    std::int64_t scale = 100;
-    std::size_t digits = 0;
-    while (digits < text.size() && IsDigit(text[digits])) {
-      milliseconds += (text[digits] - '0') * scale;
-      scale /= 10;
-      ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    text.remove_prefix(digits);
+    const std::optional<std::int64_t> fraction = record_text::TakeFraction(text);
+    if (!fraction) return std::nullopt;
+    milliseconds += *fraction;
   }
   if (!text.empty()) return std::nullopt;
   return milliseconds;
@@ -319,7 +301,7 @@ int SubStationProbeScore(std::string_view start) {
   bool first = true;
   while (!start.empty()) {
     const std::size_t stop = start.find_first_of("\r\n");
-    const std::string_view line = Trimmed(start.substr(0, stop));
+    const std::string_view line = TrimmedBlanks(start.substr(0, stop));
     start.remove_prefix(stop == std::string_view::npos ? start.size() : stop + 1);
     if (line.empty() || line.starts_with(';')) continue;
     if (first && EqualsIgnoringCase(line, "[Script Info]")) return 100;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/held_cue.h"
+#include "input/record_text.h"
 
 using namespace record_text;
 

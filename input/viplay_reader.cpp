@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "input/held_cue.h"
+#include "input/record_text.h"
 
 namespace {
 

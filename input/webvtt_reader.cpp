@@ -10,24 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "input/record_text.h"
 #include "input/styled_lines.h"
 
 namespace {
 
 using Kind = StyleSpan::Kind;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using record_text::IsBlank;
+using record_text::IsDigit;
+using record_text::SkipBlanks;
+
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-void SkipBlanks(std::string_view& text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-}
-
-bool IsBlankLine(std::string_view line) {
-  SkipBlanks(line);
-  return line.empty();
-}
 
 // [H...:]MM:SS.mmm in milliseconds; digits of the fraction past the third are ignored.
 std::optional<std::int64_t> TakeTime(std::string_view& text) {
@@ -54,15 +48,9 @@ std::optional<std::int64_t> TakeTime(std::string_view& text) {
   std::int64_t milliseconds = ((hours * 60 + minutes) * 60 + seconds) * 1000;
   if (text.starts_with('.') || text.starts_with(',')) {
     text.remove_prefix(1);
-    std::int64_t scale = 100;
-    std::size_t digits = 0;
-    while (digits < text.size() && IsDigit(text[digits])) {
-      milliseconds += (text[digits] - '0') * scale;
-      scale /= 10;
-      ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    text.remove_prefix(digits);
+    const std::optional<std::int64_t> fraction = record_text::TakeFraction(text);
+    if (!fraction) return std::nullopt;
+    milliseconds += *fraction;
   }
   return milliseconds;
 }
