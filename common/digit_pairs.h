@@ -30,9 +30,23 @@ inline void PutTwoDigits(char* out, unsigned value) {
   std::memcpy(out, &kDigitPairs[2 * value], 2);
 }
 
+// The eight decimal digits of value (below 10^8) as numbers 0 to 9 in the
+// bytes, the first lowest on a little-endian machine. All lanes at once:
+// halves of four digits in 32 bits, pairs in 16, digits in 8, each division
+// by a multiplication and a shift that is exact for the lane's range and
+// spills into no other lane.
+inline std::uint64_t EightDigitValues(std::uint32_t value) {
+  const std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
+  const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;
+  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
+  return tens | (pairs - tens * 10) << 8;
+}
+
 // The decimal digits of value without leading zeros ("0" for zero), stored at
-// out, which has room for ten; returns their end. Two digits a step, from the
-// last, where a general formatter divides by ten and counts the digits first.
+// out, which has room for ten; returns their end. Below 10^8 all eight digits
+// at once, else two digits a step from the last, where a general formatter
+// divides by ten and counts the digits first.
 inline char* PutDecimal(char* out, std::uint32_t value) {
   static constexpr std::uint32_t kUint32PowersOfTen[] = {
       1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
@@ -42,13 +56,9 @@ inline char* PutDecimal(char* out, std::uint32_t value) {
   const std::size_t digits = at_least + ((value | 1) >= kUint32PowersOfTen[at_least] ? 1 : 0);
   char* const end = out + digits;
   if (std::endian::native == std::endian::little && value < 100000000) {
-    // Eight digits built in a register, the first lowest, and shifted down
-    // past the leading zeros; the bytes stored past the end are within the ten.
-    const std::uint32_t high = value / 10000;
-    const std::uint32_t low = value - high * 10000;
-    std::uint64_t word = DigitPair(high / 100) | DigitPair(high % 100) << 16 |
-                         DigitPair(low / 100) << 32 | DigitPair(low % 100) << 48;
-    word >>= 8 * (8 - digits);
+    // Shifted down past the leading zeros; the bytes stored past the end are
+    // within the ten.
+    const std::uint64_t word = (EightDigitValues(value) + 0x3030303030303030) >> 8 * (8 - digits);
     std::memcpy(out, &word, sizeof word);
     return end;
   }

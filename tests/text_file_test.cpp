@@ -220,8 +220,9 @@ TEST(TextFileWriter, WritesCrLfLinesAndNumbers) {
   EXPECT_EQ(ReadFileBytes(path), "abc42-7\r\n\r\ntail");
 }
 
-// Numbers within 32 bits are written two digits a step, the others by the
-// library: both give the plain decimal, at every change of digit count too.
+// Numbers below 10^8 are written eight digits at once, the rest of 32 bits two
+// digits a step, the others by the library: all give the plain decimal, at
+// every change of digit count too.
 TEST(TextBuffer, NumbersAreWrittenInDecimal) {
   std::vector<std::uint64_t> values = {0, UINT32_MAX, std::uint64_t{UINT32_MAX} + 1, UINT64_MAX};
   for (std::uint64_t power = 1; power <= UINT64_MAX / 10; power *= 10) {

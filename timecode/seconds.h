@@ -134,7 +134,7 @@ class TenthsText {
 
   // Tenths below kEightDigitsLimit, at least two digits.
   static char* PutEightDigits(char* out, std::uint32_t tenths) {
-    const std::uint64_t digits = EightDigits(tenths);
+    const std::uint64_t digits = EightDigitValues(tenths);
     // Leading zeros go, but two digits always stay (zero, with no bit set, counts eight).
     const unsigned leading_zeros =
         std::min(static_cast<unsigned>(std::countr_zero(digits)) / 8, 6U);
@@ -142,18 +142,6 @@ class TenthsText {
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     std::memcpy(out, &word, sizeof word);
     return out + 8 - leading_zeros;
-  }
-
-  // The eight decimal digits of value (below 10^8) as numbers 0 to 9 in the
-  // bytes, the first lowest. All lanes at once: halves of four digits in 32
-  // bits, pairs in 16, digits in 8, each division by a multiplication and a
-  // shift that is exact for the lane's range and spills into no other lane.
-  static std::uint64_t EightDigits(std::uint32_t value) {
-    const std::uint64_t halves = value / 10000 | std::uint64_t{value % 10000} << 32;
-    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;
-    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
-    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
-    return tens | (pairs - tens * 10) << 8;
   }
 
   CueTime time_;
