@@ -123,6 +123,38 @@ TEST(Retiming, AShiftMovesEveryTimeAndStopsAtZero) {
             std::numeric_limits<std::int64_t>::max());
 }
 
+// Millisecond times take a short path while the hours have two digits (one
+// for SubStation's whole hours); at and past the edge the long path takes
+// over, and the text runs on without a seam.
+TEST(Retiming, MillisecondClocksAcrossTheEdgesOfTheShortPath) {
+  struct Case {
+    std::int64_t milliseconds;
+    ClockStyle style;
+    Retiming retiming;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {359999999, ClockStyle::kSrt, kNearest, "99:59:59,999"},
+      {360000000, ClockStyle::kSrt, kNearest, "100:00:00,000"},
+      {359999995, ClockStyle::kSub, kNearest, "100:00:00.00"},
+      {359999994, ClockStyle::kSub, kNearest, "99:59:59.99"},
+      {35999994, ClockStyle::kSsa, kNearest, "9:59:59.99"},
+      {35999995, ClockStyle::kSsa, kNearest, "10:00:00.00"},
+      {123456789, ClockStyle::kSsa, kNearest, "34:17:36.79"},
+      {359999499, ClockStyle::kPsb, kNearest, "99:59:59"},
+      {359999500, ClockStyle::kPsb, kNearest, "100:00:00"},
+      {359999949, ClockStyle::kTxt, kNearest, "99:59:59,9"},
+      {359999998, ClockStyle::kSrt, Shifted(1), "99:59:59,990"},
+      {359999999, ClockStyle::kSrt, Shifted(1), "100:00:00,000"},
+      {359999999, ClockStyle::kSsa, Shifted(1), "0:00:00.00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimeToClock(CueTime::Milliseconds(c.milliseconds), 0, c.style, c.retiming).View(),
+              c.expected)
+        << c.milliseconds << " style " << static_cast<int>(c.style);
+  }
+}
+
 TEST(Retiming, FramesAtAnotherRateAreTheNearestFrameHalvesUp) {
   struct Case {
     std::int32_t frame;
