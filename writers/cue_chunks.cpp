@@ -80,23 +80,60 @@ LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t fi
     ParseCue(held_line, parsed, rules);
     return write_parsed(held_start, is_last, held_cut);
   };
-  reader.ForEachLineBefore(end, [&](std::string_view line, std::uint64_t line_start, bool is_last) {
+  // Where every line is a cue: the line, a view into the reader's buffer,
+  // which the cue points into too, formatted; false where the run stops.
+  const auto convert_line = [&](std::string_view line, std::uint64_t line_start, bool is_last) {
     bool was_cut = false;
     if (rules.cut_at_character_boundary && line.size() > rules.longest_line) {
       line = CutAtCharacterBoundary(line, rules.longest_line);
       was_cut = true;
     }
-    if (!rules.skip_blank_lines) {
-      // The line is a view into the reader's buffer, so the cue points into it too.
-      ParseCue(line, parsed, rules);
-      // The last line may be a trailer such as "END".
-      if (test == LineTest::kCueLines && !is_last && !parsed.is_cue_line) {
-        done.met_non_cue_line = true;
-        return false;
+    ParseCue(line, parsed, rules);
+    // The last line may be a trailer such as "END".
+    if (test == LineTest::kCueLines && !is_last && !parsed.is_cue_line) {
+      done.met_non_cue_line = true;
+      return false;
+    }
+    if (!write_parsed(line_start, is_last, was_cut)) return false;
+    done.ended_input = is_last;
+    return !is_last;
+  };
+  if (!rules.skip_blank_lines) {
+    const std::size_t longest_line = reader.LongestLine();
+    while (reader.Offset() < end) {
+      // The lines that lie whole in the buffer with the byte after their end,
+      // which is no Ctrl-Z: none of them is the last, and they are taken
+      // straight from the buffer, as nearly every line is.
+      const std::string_view buffered = reader.Buffered();
+      const char* const first = buffered.data();
+      const char* const stop = first + buffered.size();
+      const std::uint64_t first_offset = reader.Offset();
+      const char* at = first;
+      bool going_on = true;
+      while (going_on && first_offset + static_cast<std::uint64_t>(at - first) < end) {
+        const char* const cursor = TextFileReader::FindLineStop(at, stop);
+        if (stop - cursor < 3 || *cursor == TextFileReader::kEndOfFileMark) break;
+        const char* const next = cursor + (cursor[0] == '\r' && cursor[1] == '\n' ? 2 : 1);
+        if (*next == TextFileReader::kEndOfFileMark) break;
+        const std::string_view line(
+            at, std::min(static_cast<std::size_t>(cursor - at), longest_line));
+        going_on = convert_line(line, first_offset + static_cast<std::uint64_t>(at - first), false);
+        at = next;
       }
-      if (!write_parsed(line_start, is_last, was_cut)) return false;
-      done.ended_input = is_last;
-      return true;
+      reader.Pass(static_cast<std::size_t>(at - first));
+      if (!going_on || reader.Offset() >= end) break;
+      // A line that runs past the buffer, or that a Ctrl-Z may follow.
+      const std::uint64_t line_start = reader.Offset();
+      const std::string_view line = reader.ReadLineView();
+      if (!convert_line(line, line_start, reader.AtEnd())) break;
+    }
+    return done;
+  }
+  reader.ForEachLineBefore(end, [&](std::string_view line, std::uint64_t line_start, bool is_last) {
+    bool was_cut = false;
+    if (rules.cut_at_character_boundary && line.size() > rules.longest_line) {
+      line = CutAtCharacterBoundary(line, rules.longest_line);
+      was_cut = true;
     }
     if (IsBlankLine(line)) {
       if (is_last) {
