@@ -65,7 +65,12 @@ LinesDone FormatLines(TextFileReader& reader, std::uint64_t end, std::int64_t fi
       done.resume_offset = line_start;
       return false;
     }
-    NoteCueWritten(done, parsed.cue, line_start, was_cut);
+    // The order and the cuts matter only to the warnings that tell of them.
+    if (rules.warn_of_disorder || was_cut) {
+      NoteCueWritten(done, parsed.cue, line_start, was_cut);
+    } else {
+      ++done.cues;
+    }
     return true;
   };
   // Where blank lines are skipped, a cue waits for the next line that is not
