@@ -127,6 +127,30 @@ TEST(ChunkedConversion, EveryWriterWritesWhatItWritesAlone) {
   }
 }
 
+// A Ctrl-Z ends the input wherever it stands: right after a line's text,
+// after its line end, or after a line that CR alone ends. Every writer writes
+// what it writes for the input cut there, the cue before it the last.
+TEST(ChunkedConversion, ACtrlZEndsTheInputWhereverItStands) {
+  const std::string cues = MixedCues(12);
+  const struct {
+    std::string with_mark;
+    std::string cut_there;
+  } cases[] = {
+      {cues + "{900}{950}last\x1a{960}{990}after\r\n", cues + "{900}{950}last"},
+      {cues + "{900}{950}last\r\n\x1a{960}{990}after\r\n", cues + "{900}{950}last\r\n"},
+      {cues + "{900}{950}last\r\x1a\n{960}{990}after", cues + "{900}{950}last\r"},
+      {cues + "{900}{950}last\n\x1a", cues + "{900}{950}last\n"},
+  };
+  for (const OutputFormat& format : AllOutputFormats()) {
+    if (format.needs_template) continue;
+    for (const auto& input : cases) {
+      EXPECT_EQ(Converted(format, input.with_mark, kNoThreads, InputShape::kUntested),
+                Converted(format, input.cut_there, kNoThreads, InputShape::kUntested))
+          << format.label << ", " << input.cut_there.substr(cues.size());
+    }
+  }
+}
+
 // Where the rules skip blank lines, an input that ends in more blank bytes
 // than a chunk holds still marks its last cue as the last, though that cue
 // lies in an earlier chunk: SonicDVD and SubViewer 2 write no separator after it.
