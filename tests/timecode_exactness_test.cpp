@@ -257,6 +257,45 @@ TEST(TimecodeExactness, FastCountsBesideWholeUnitsMatch) {
   CheckFastCounts(NearWholeUnitPairs(RandomPairCount() / 8), in_fast_range);
 }
 
+// Checks the clock's count of hundredths from one product with 100 / rate, up
+// to its limit of 100 hours; returns how many of the times from one hundredth
+// to the limit it declined, and counts them in in_range.
+std::size_t CheckFrameHundredths(const std::vector<FrameAndRate>& pairs, std::size_t& in_range) {
+  constexpr std::uint64_t kLimit = 100 * 3600 * 100;
+  std::size_t declined = 0;
+  int failures = 0;
+  for (const FrameAndRate& pair : pairs) {
+    const double hundredths_per_frame = 100 / pair.rate;
+    if (hundredths_per_frame > kLimit) continue;
+    std::uint64_t hundredths = 0;
+    const bool counted = CountFrameHundredths<kLimit>(pair.frame, hundredths_per_frame, hundredths);
+    const std::uint64_t expected = ExactUnitsOrZero(TimeInSeconds(pair.frame, pair.rate), 2);
+    if (expected >= 100 && expected < kLimit) {
+      ++in_range;
+      if (!counted) ++declined;
+    }
+    if (counted && hundredths != expected && failures++ < 10) {
+      ADD_FAILURE() << "frame " << pair.frame << " at " << pair.rate << " fps: counted "
+                    << hundredths << ", exact " << expected;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  return declined;
+}
+
+TEST(TimecodeExactness, FrameHundredthsMatchTheExactReference) {
+  std::size_t in_range = 0;
+  const std::size_t declined = CheckFrameHundredths(CommonPairs(), in_range);
+  // Only times within a few thousandths of a whole hundredth may be declined.
+  EXPECT_LT(declined * 100, in_range) << declined << " of " << in_range << " declined";
+}
+
+TEST(TimecodeExactness, FrameHundredthsNearTiesAndWholeUnitsMatch) {
+  std::size_t in_range = 0;
+  CheckFrameHundredths(NearTies(), in_range);
+  CheckFrameHundredths(NearWholeUnitPairs(RandomPairCount() / 8), in_range);
+}
+
 TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {
   std::vector<FrameAndRate> pairs = CommonPairs();
   pairs.insert(pairs.end(), NearTies().begin(), NearTies().end());

@@ -13,30 +13,6 @@
 
 namespace {
 
-// How a style edits the base text "HH:MM:SS" separator "FF".
-struct ClockLayout {
-  char separator;
-  bool last_hour_digit_only;
-  int tail_change;     // characters added (+) or cut (-) at the end
-  int shown_decimals;  // what is left of "FF0" after the change
-};
-
-// The nine characters after the hours: ":MM:SS", the separator, "FF".
-constexpr int kBaseTailLength = 9;
-
-// In the order of ClockStyle.
-constexpr ClockLayout kLayouts[] = {
-    {'.', false, 0, 2},   // kSub
-    {'.', true, 0, 2},    // kSsa
-    {'.', false, -3, 0},  // kPsb
-    {',', false, +1, 3},  // kSrt
-    {',', false, +1, 3},  // kVsf
-    {',', false, -1, 1},  // kTxt
-    {'.', false, +1, 3},  // kVtt
-    {':', false, 0, 2},   // kColons
-};
-static_assert(std::size(kLayouts) == static_cast<std::size_t>(ClockStyle::kColons) + 1);
-
 // Ten characters at out: the base tail and the digit of the milliseconds
 // that the millisecond styles append.
 void PutTail(char* out, unsigned minutes, unsigned seconds, unsigned thousandths, char separator) {
@@ -63,27 +39,9 @@ char* PutClock(char* out, std::string_view hours, unsigned minutes, unsigned sec
     out += hours.size();
   }
   PutTail(out, minutes, seconds, thousandths, layout.separator);
-  out += kBaseTailLength + layout.tail_change;
+  out += kClockTailLength + layout.tail_change;
   return start +
          std::min<std::size_t>(static_cast<std::size_t>(out - start), ShortString::kCapacity);
-}
-
-// Hours below 100, on a little-endian machine. Every position is fixed:
-// "HH:MM:SS", then the separator, "FF" and the digit of the milliseconds.
-// Built in registers and stored as two whole words; sixteen bytes are always stored.
-char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, unsigned seconds,
-                           unsigned hundredths, unsigned last_digit, ClockLayout layout) {
-  std::uint64_t head = DigitPair(hours) | std::uint64_t{':'} << 16 | DigitPair(minutes) << 24 |
-                       std::uint64_t{':'} << 40 | DigitPair(seconds) << 48;
-  std::uint64_t tail = static_cast<unsigned char>(layout.separator) | DigitPair(hundredths) << 8 |
-                       std::uint64_t{'0' + last_digit} << 24;
-  if (layout.last_hour_digit_only) {
-    head = head >> 8 | tail << 56;
-    tail >>= 8;
-  }
-  std::memcpy(out, &head, sizeof head);
-  std::memcpy(out + 8, &tail, sizeof tail);
-  return out + 2 + kBaseTailLength + layout.tail_change - (layout.last_hour_digit_only ? 1 : 0);
 }
 
 // Below it, the whole seconds fit in 32 bits.
@@ -167,12 +125,13 @@ template <std::uint64_t kStep, bool kNearest>
   return true;
 }
 
-// Hours below 100 take a short path of fixed positions, built for each style
-// with its layout known, since every cue writes two clocks.
+// The times that StyledClock's short path leaves. A moved or rounded
+// millisecond time below 100 hours takes a short path of its own, built for
+// the style with its layout known; the rest take the digits paths.
 template <ClockStyle kStyle>
-[[gnu::always_inline]] inline char* PutTimeClock(char* out, CueTime time, double frame_rate,
+[[gnu::always_inline]] inline char* PutRetimedOrLongClock(char* out, CueTime time, double frame_rate,
                                                  const Retiming& retiming) {
-  constexpr ClockLayout layout = kLayouts[static_cast<std::size_t>(kStyle)];
+  constexpr ClockLayout layout = kClockLayouts[static_cast<std::size_t>(kStyle)];
   if (retiming.ChangesTimes()) {
     // A millisecond time that a reader gave, rounded to the nearest unit the
     // style shows, as every time read from SubRip or WebVTT is.
@@ -203,48 +162,52 @@ template <ClockStyle kStyle>
     }
     return PutRetimedClock(out, time, frame_rate, layout, retiming);
   }
-  std::uint64_t hundredths = 0;
-  // Below 360,000 seconds the hours have two digits; the fast count of a
-  // frame time stays below its own limit.
-  constexpr std::uint64_t kTwoDigitHoursLimit = 100 * 3600 * 100;
-  const bool fast = time.IsFrame()
-                        ? CountWholeUnitsFast(TimeInSeconds(time.FrameNumber(), frame_rate), 2,
-                                              hundredths)
-                        : CountWholeUnitsFast(time, frame_rate, 2, hundredths);
-  if (!fast || hundredths >= kTwoDigitHoursLimit || std::endian::native != std::endian::little) {
-    return PutLongClock(out, time, frame_rate, layout);
-  }
-  // Below the limit the count fits in 32 bits, whose divisions are shorter.
-  const auto hundredths_below_limit = static_cast<std::uint32_t>(hundredths);
-  const std::uint32_t whole_seconds = hundredths_below_limit / 100;
-  const std::uint32_t fraction = hundredths_below_limit - whole_seconds * 100;
-  const std::uint32_t hours = whole_seconds / 3600;
-  const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
-  const std::uint32_t minutes = minutes_and_seconds / 60;
-  const std::uint32_t seconds_left = minutes_and_seconds - minutes * 60;
-  return PutTwoDigitHourClock(out, hours, minutes, seconds_left, fraction, 0, layout);
+  return PutLongClock(out, time, frame_rate, layout);
 }
 
 }  // namespace
 
+char* PutClockPastShortPath(char* out, CueTime time, double frame_rate, ClockStyle style,
+                            const Retiming& retiming) {
+  switch (style) {
+    case ClockStyle::kSub:
+      return PutRetimedOrLongClock<ClockStyle::kSub>(out, time, frame_rate, retiming);
+    case ClockStyle::kSsa:
+      return PutRetimedOrLongClock<ClockStyle::kSsa>(out, time, frame_rate, retiming);
+    case ClockStyle::kPsb:
+      return PutRetimedOrLongClock<ClockStyle::kPsb>(out, time, frame_rate, retiming);
+    case ClockStyle::kSrt:
+      return PutRetimedOrLongClock<ClockStyle::kSrt>(out, time, frame_rate, retiming);
+    case ClockStyle::kVsf:
+      return PutRetimedOrLongClock<ClockStyle::kVsf>(out, time, frame_rate, retiming);
+    case ClockStyle::kTxt:
+      return PutRetimedOrLongClock<ClockStyle::kTxt>(out, time, frame_rate, retiming);
+    case ClockStyle::kVtt:
+      return PutRetimedOrLongClock<ClockStyle::kVtt>(out, time, frame_rate, retiming);
+    case ClockStyle::kColons:
+      return PutRetimedOrLongClock<ClockStyle::kColons>(out, time, frame_rate, retiming);
+  }
+  return out;
+}
+
 char* ClockText::PutInto(char* out) const {
   switch (style_) {
     case ClockStyle::kSub:
-      return PutTimeClock<ClockStyle::kSub>(out, time_, frame_rate_, retiming_);
+      return StyledClock<ClockStyle::kSub>(frame_rate_, retiming_)(time_).PutInto(out);
     case ClockStyle::kSsa:
-      return PutTimeClock<ClockStyle::kSsa>(out, time_, frame_rate_, retiming_);
+      return StyledClock<ClockStyle::kSsa>(frame_rate_, retiming_)(time_).PutInto(out);
     case ClockStyle::kPsb:
-      return PutTimeClock<ClockStyle::kPsb>(out, time_, frame_rate_, retiming_);
+      return StyledClock<ClockStyle::kPsb>(frame_rate_, retiming_)(time_).PutInto(out);
     case ClockStyle::kSrt:
-      return PutTimeClock<ClockStyle::kSrt>(out, time_, frame_rate_, retiming_);
+      return StyledClock<ClockStyle::kSrt>(frame_rate_, retiming_)(time_).PutInto(out);
     case ClockStyle::kVsf:
-      return PutTimeClock<ClockStyle::kVsf>(out, time_, frame_rate_, retiming_);
+      return StyledClock<ClockStyle::kVsf>(frame_rate_, retiming_)(time_).PutInto(out);
     case ClockStyle::kTxt:
-      return PutTimeClock<ClockStyle::kTxt>(out, time_, frame_rate_, retiming_);
+      return StyledClock<ClockStyle::kTxt>(frame_rate_, retiming_)(time_).PutInto(out);
     case ClockStyle::kVtt:
-      return PutTimeClock<ClockStyle::kVtt>(out, time_, frame_rate_, retiming_);
+      return StyledClock<ClockStyle::kVtt>(frame_rate_, retiming_)(time_).PutInto(out);
     case ClockStyle::kColons:
-      return PutTimeClock<ClockStyle::kColons>(out, time_, frame_rate_, retiming_);
+      return StyledClock<ClockStyle::kColons>(frame_rate_, retiming_)(time_).PutInto(out);
   }
   return out;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "common/cue.h"
+#include "common/digit_pairs.h"
 #include "common/short_string.h"
 #include "timecode/decimal_time.h"
 #include "timecode/retiming.h"
@@ -31,7 +35,8 @@ ShortString TimeToClock(CueTime time, double frame_rate, ClockStyle style,
                         const Retiming& retiming = {});
 
 // TimeToClock as a part for TextFileWriter: the text is made right in the
-// writer's buffer, with no copy between.
+// writer's buffer, with no copy between. For a style chosen at run time; a
+// writer of one style keeps a StyledClock, which decides more once.
 class ClockText {
  public:
   // Room for the hours of the largest time before the cut, and the fixed part.
@@ -48,4 +53,122 @@ class ClockText {
   double frame_rate_;
   ClockStyle style_;
   Retiming retiming_;
+};
+
+// How a style edits the base text "HH:MM:SS" separator "FF".
+struct ClockLayout {
+  char separator;
+  bool last_hour_digit_only;
+  int tail_change;     // characters added (+) or cut (-) at the end
+  int shown_decimals;  // what is left of "FF0" after the change
+};
+
+// In the order of ClockStyle.
+inline constexpr ClockLayout kClockLayouts[] = {
+    {'.', false, 0, 2},   // kSub
+    {'.', true, 0, 2},    // kSsa
+    {'.', false, -3, 0},  // kPsb
+    {',', false, +1, 3},  // kSrt
+    {',', false, +1, 3},  // kVsf
+    {',', false, -1, 1},  // kTxt
+    {'.', false, +1, 3},  // kVtt
+    {':', false, 0, 2},   // kColons
+};
+static_assert(std::size(kClockLayouts) == static_cast<std::size_t>(ClockStyle::kColons) + 1);
+
+// The nine characters after the hours: ":MM:SS", the separator, "FF".
+inline constexpr int kClockTailLength = 9;
+
+// Hours below 100, on a little-endian machine. Every position is fixed:
+// "HH:MM:SS", then the separator, "FF" and the digit of the milliseconds.
+// Built in registers and stored as two whole words; sixteen bytes are always
+// stored. Returns the end of the text.
+inline char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, unsigned seconds,
+                                  unsigned hundredths, unsigned last_digit, ClockLayout layout) {
+  std::uint64_t head = DigitPair(hours) | std::uint64_t{':'} << 16 | DigitPair(minutes) << 24 |
+                       std::uint64_t{':'} << 40 | DigitPair(seconds) << 48;
+  std::uint64_t tail = static_cast<unsigned char>(layout.separator) | DigitPair(hundredths) << 8 |
+                       std::uint64_t{'0' + last_digit} << 24;
+  if (layout.last_hour_digit_only) {
+    head = head >> 8 | tail << 56;
+    tail >>= 8;
+  }
+  std::memcpy(out, &head, sizeof head);
+  std::memcpy(out + 8, &tail, sizeof tail);
+  return out + 2 + kClockTailLength + layout.tail_change - (layout.last_hour_digit_only ? 1 : 0);
+}
+
+// ClockText's text for the times that StyledClock's short path leaves.
+char* PutClockPastShortPath(char* out, CueTime time, double frame_rate, ClockStyle style,
+                            const Retiming& retiming);
+
+// The clock texts of one style for a whole conversion, made once by a writer:
+// what every time would check (the frame rate, the retiming, the style) is
+// decided here. A time below 100 hours that no retiming changes takes a
+// short path built for the style; the others take ClockText's paths. Either
+// way the text is TimeToClock's.
+template <ClockStyle kStyle>
+class StyledClock {
+ public:
+  StyledClock(double frame_rate, const Retiming& retiming = {})
+      : frame_rate_(frame_rate), retiming_(retiming) {
+    if (retiming.ChangesTimes()) return;
+    short_milliseconds_limit_ = kShortHundredthsLimit * 10;
+    // Past the limit every frame from 1 on takes the long path anyway.
+    if (IsUsableFrameRate(frame_rate) && 100 / frame_rate <= kShortHundredthsLimit) {
+      hundredths_per_frame_ = 100 / frame_rate;
+    }
+  }
+
+  // The text of one time, as a part for TextBuffer.
+  class Text {
+   public:
+    Text(const StyledClock& clock, CueTime time) : clock_(clock), time_(time) {}
+    std::size_t MostBytes() const { return ClockText::kMostBytes; }
+    // Stores the text at out, which has MostBytes() of room; returns its end.
+    char* PutInto(char* out) const {
+      std::uint64_t hundredths = 0;
+      const bool short_path =
+          std::endian::native == std::endian::little &&
+          (time_.IsFrame() ? CountFrameHundredths<kShortHundredthsLimit>(
+                                 time_.FrameNumber(), clock_.hundredths_per_frame_, hundredths)
+                           : ShortMilliseconds(time_.MillisecondCount(), hundredths));
+      if (!short_path) {
+        return PutClockPastShortPath(out, time_, clock_.frame_rate_, kStyle, clock_.retiming_);
+      }
+      // Below the limit the count fits in 32 bits, whose divisions are shorter.
+      const auto count = static_cast<std::uint32_t>(hundredths);
+      const std::uint32_t whole_seconds = count / 100;
+      const std::uint32_t fraction = count - whole_seconds * 100;
+      const std::uint32_t hours = whole_seconds / 3600;
+      const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
+      const std::uint32_t minutes = minutes_and_seconds / 60;
+      const std::uint32_t seconds = minutes_and_seconds - minutes * 60;
+      return PutTwoDigitHourClock(out, hours, minutes, seconds, fraction, 0, kLayout);
+    }
+
+   private:
+    // A millisecond time is whole already: cut to hundredths.
+    bool ShortMilliseconds(std::int64_t milliseconds, std::uint64_t& hundredths) const {
+      const auto count = static_cast<std::uint64_t>(milliseconds);
+      hundredths = count / 10;
+      return count < clock_.short_milliseconds_limit_;
+    }
+
+    const StyledClock& clock_;
+    CueTime time_;
+  };
+
+  Text operator()(CueTime time) const { return Text(*this, time); }
+
+ private:
+  static constexpr ClockLayout kLayout = kClockLayouts[static_cast<std::size_t>(kStyle)];
+  // Below 100 hours, which have two digits.
+  static constexpr std::uint64_t kShortHundredthsLimit = 100 * 3600 * 100;
+
+  double frame_rate_;
+  Retiming retiming_;
+  // Zero where the short path takes no frame times or no millisecond times.
+  double hundredths_per_frame_ = 0;
+  std::uint64_t short_milliseconds_limit_ = 0;
 };

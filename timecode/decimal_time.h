@@ -122,6 +122,35 @@ inline bool CountWholeUnitsFast(double seconds, int decimals, std::uint64_t& uni
   return CountWholeUnitsBySignificand(seconds, decimals, units);
 }
 
+// The whole hundredths of a second (cut) of a frame time, as CountWholeUnits
+// gives them, from one product: frame * hundredths_per_frame, which is 100 /
+// frame_rate, at most kLimit (at most 2^32, so the product fits 64 bits);
+// false unless the count is at least 100 and below kLimit, or where the product
+// lies too near a whole hundredth to tell.
+//
+// The argument of CountWholeUnitsFast holds for the product. It is within
+// three roundings of the real frame / frame_rate * 100, and so of the time
+// times 100, where that function's own product is within one; the margins
+// there cover either. For the counts from 100 to kLimit the reaches of its
+// bands are bounded by fixed ones: the snapping reach by its value at 99,
+// below every product that gives such a count, the rounding reach by its
+// value at kLimit.
+template <std::uint64_t kLimit>
+inline bool CountFrameHundredths(std::int32_t frame, double hundredths_per_frame,
+                                 std::uint64_t& hundredths) {
+  static_assert(kLimit <= std::uint64_t{1} << 32);
+  constexpr double kSnappingReach = 99 * 4e-12;
+  constexpr double kRoundingReach = static_cast<double>(kLimit) * 6e-11;
+  const double scaled = frame * hundredths_per_frame;
+  const auto whole = static_cast<std::int64_t>(scaled);
+  const double above_whole = scaled - static_cast<double>(whole);
+  const double below_next = static_cast<double>(whole + 1) - scaled;
+  const double nearer_gap = std::min(above_whole, below_next);
+  hundredths = static_cast<std::uint64_t>(whole + (below_next <= kSnappingReach ? 1 : 0));
+  return (nearer_gap > kRoundingReach || nearer_gap <= kSnappingReach) &&
+         hundredths - 100 < kLimit - 100;
+}
+
 // seconds rounded to 11 significant digits: mantissa * 10^(exponent - 10), the
 // mantissa as 11 decimal digits.
 struct SignificantDigits {

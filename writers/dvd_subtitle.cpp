@@ -6,8 +6,7 @@
 #include "writers/cue_text.h"
 
 void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kColons> clock(settings.frame_rate, settings.TimeRetiming());
   TextFileWriter& file = conversion.Output();
   file.Line("{HEAD");
   file.Line("DISCID=");
@@ -31,10 +30,10 @@ void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
   file.Line("LICENSE=....");
   file.Line("}");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("{T ", ClockText(cue.start, frame_rate, ClockStyle::kColons, retiming));
+    out.Line("{T ", clock(cue.start));
     WriteDisplayLines(out, cue);
     out.Line("}");
-    out.Line("{T ", ClockText(cue.end, frame_rate, ClockStyle::kColons, retiming));
+    out.Line("{T ", clock(cue.end));
     out.Line();
     out.Line("}");
   });

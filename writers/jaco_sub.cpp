@@ -5,8 +5,7 @@
 #include "writers/cue_text.h"
 
 void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, settings.TimeRetiming());
   TextFileWriter& file = conversion.Output();
   file.Line("#T100");
   file.Line();
@@ -15,7 +14,7 @@ void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
   for (int directive = 1; directive <= 29; ++directive) file.Line("#D", directive);
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming), ' ',
-             ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), " {NTP} ", JoinedLines(cue, LineBreakMarkup::kSsa));
+    out.Line(clock(cue.start), ' ',
+             clock(cue.end), " {NTP} ", JoinedLines(cue, LineBreakMarkup::kSsa));
   });
 }

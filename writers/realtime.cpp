@@ -5,8 +5,7 @@
 #include "writers/cue_text.h"
 
 void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, settings.TimeRetiming());
   TextFileWriter& file = conversion.Output();
   file.Line("<Window");
   file.Line("  Width    = \"640\"");
@@ -17,8 +16,7 @@ void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
   file.Line();
   // The window is left open: no closing element follows the last cue.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("<Time begin=\"", ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming),
-             "\" end=\"", ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), "\" /><clear/> ",
+    out.Line("<Time begin=\"", clock(cue.start), "\" end=\"", clock(cue.end), "\" /><clear/> ",
              JoinedLines(cue, LineBreakMarkup::kHtml));
   });
 }

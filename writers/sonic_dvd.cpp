@@ -20,12 +20,10 @@ std::string_view LeadingZerosOf(std::int64_t cue_number) {
 }  // namespace
 
 void WriteSonicDvd(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kColons> clock(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
     out.Line(LeadingZerosOf(number), number, "  ",
-             ClockText(cue.start, frame_rate, ClockStyle::kColons, retiming), "  ",
-             ClockText(cue.end, frame_rate, ClockStyle::kColons, retiming), "  ", cue.lines.front());
+             clock(cue.start), "  ", clock(cue.end), "  ", cue.lines.front());
     for (const std::string_view line : cue.lines.subspan(1)) {
       if (!line.empty()) out.Line(line);
     }

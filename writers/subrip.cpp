@@ -8,11 +8,9 @@
 #include "writers/style_markup.h"
 
 void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kSrt> clock(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
-    out.Line(number, "\r\n", ClockText(cue.start, frame_rate, ClockStyle::kSrt, retiming), " --> ",
-             ClockText(cue.end, frame_rate, ClockStyle::kSrt, retiming));
+    out.Line(number, "\r\n", clock(cue.start), " --> ", clock(cue.end));
     WriteStyledDisplayLines(out, cue, StyleMarkup::kSubRip);
     out.Line();
   });

@@ -11,16 +11,14 @@ void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings
     WriteSubStationAlphaScript(conversion, settings);
     return;
   }
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, settings.TimeRetiming());
   TextFileWriter& file = conversion.Output();
   file.Line("Synch Point: Side 1 0m00s");
   file.Line("Collisions: Normal");
   file.Line("Timer: 100.0000");
   file.Line("Style: Default,Arial,26,253436,0,16777215,0,-1,0,2,2,2,20,20,10,0,0");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Write("Dialogue: Marked=0,", ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming),
-              ',', ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming),
+    out.Write("Dialogue: Marked=0,", clock(cue.start), ',', clock(cue.end),
               ",Default,NTP,0000,0000,0000,!Effect,");
     WriteStyledLines(out, cue, StyleMarkup::kSubStation, LineBreakMarkup::kSsa);
     out.Line();
@@ -28,14 +26,12 @@ void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings
 }
 
 void WriteZeRog(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, settings.TimeRetiming());
   TextFileWriter& file = conversion.Output();
   file.Line("% Zero G 1.0");
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("E 1 ", ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming), ' ',
-             ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), " Default NTP ",
+    out.Line("E 1 ", clock(cue.start), ' ', clock(cue.end), " Default NTP ",
              JoinedLines(cue, LineBreakMarkup::kZeg));
   });
 }

@@ -48,9 +48,9 @@ constexpr ScriptVersion kAdvancedSubStationAlpha = {
 
 void WriteScript(Conversion& conversion, const WriterSettings& settings,
                  const ScriptVersion& version) {
-  const double frame_rate = settings.frame_rate;
   // Players want the nearest hundredth, whatever else the options say.
   const Retiming retiming{TimeRounding::kNearest, settings.shift_milliseconds};
+  const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, retiming);
   TextFileWriter& file = conversion.Output();
   file.Line("[Script Info]");
   file.Line("ScriptType: ", version.script_type);
@@ -65,8 +65,7 @@ void WriteScript(Conversion& conversion, const WriterSettings& settings,
   file.Line("[Events]");
   file.Line(version.event_format);
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Write(version.event_opening, ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming),
-              ',', ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming),
+    out.Write(version.event_opening, clock(cue.start), ',', clock(cue.end),
               version.event_middle);
     WriteStyledLines(out, cue, StyleMarkup::kSubStation, LineBreakMarkup::kAss);
     out.Line();

@@ -5,8 +5,7 @@
 #include "writers/cue_text.h"
 
 void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kPsb> clock(settings.frame_rate, settings.TimeRetiming());
   TextFileWriter& file = conversion.Output();
   file.Line("[TITLE]");
   file.Line();
@@ -25,9 +24,9 @@ void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
   file.Line("[BEGIN]");
   file.Line("******** START SCRIPT ********");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('[', ClockText(cue.start, frame_rate, ClockStyle::kPsb, retiming), ']');
+    out.Line('[', clock(cue.start), ']');
     out.Line(JoinedLines(cue, LineBreakMarkup::kBar));
-    out.Line('[', ClockText(cue.end, frame_rate, ClockStyle::kPsb, retiming), ']');
+    out.Line('[', clock(cue.end), ']');
     out.Line();
   });
   file.Line("[end]");

@@ -5,8 +5,7 @@
 #include "writers/cue_text.h"
 
 void WriteSubViewer2(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kSub> clock(settings.frame_rate, settings.TimeRetiming());
   TextFileWriter& file = conversion.Output();
   file.Line("[INFORMATION]");
   file.Line("[AUTHOR]");
@@ -21,8 +20,7 @@ void WriteSubViewer2(Conversion& conversion, const WriterSettings& settings) {
   file.Line("[SUBTITLE]");
   file.Line("[COLF]&HFFFFFF,[STYLE]no,[SIZE]18,[FONT]Arial");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSub, retiming), ',',
-             ClockText(cue.end, frame_rate, ClockStyle::kSub, retiming));
+    out.Line(clock(cue.start), ',', clock(cue.end));
     out.Line(JoinedLines(cue, LineBreakMarkup::kSub));
     // Entries are separated, not terminated: the file ends with the last text line.
     if (!cue.is_last) out.Line();

@@ -5,19 +5,17 @@
 #include "writers/cue_text.h"
 
 void WriteTmPlayer(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kTxt> clock(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kTxt, retiming), '=', JoinedLines(cue, LineBreakMarkup::kBar));
-    out.Line(ClockText(cue.end, frame_rate, ClockStyle::kTxt, retiming), '=');
+    out.Line(clock(cue.start), '=', JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line(clock(cue.end), '=');
   });
 }
 
 void WriteDks(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kPsb> clock(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('[', ClockText(cue.start, frame_rate, ClockStyle::kPsb, retiming), ']', JoinedLines(cue, LineBreakMarkup::kSub));
-    out.Line('[', ClockText(cue.end, frame_rate, ClockStyle::kPsb, retiming), ']');
+    out.Line('[', clock(cue.start), ']', JoinedLines(cue, LineBreakMarkup::kSub));
+    out.Line('[', clock(cue.end), ']');
   });
 }

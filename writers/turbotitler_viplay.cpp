@@ -5,21 +5,18 @@
 #include "writers/cue_text.h"
 
 void WriteTurboTitler(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kSsa, retiming), ',',
-             ClockText(cue.end, frame_rate, ClockStyle::kSsa, retiming), ",NTP ", JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line(clock(cue.start), ',',
+             clock(cue.end), ",NTP ", JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }
 
 void WriteViplay(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledClock<ClockStyle::kVsf> clock(settings.frame_rate, settings.TimeRetiming());
   TextFileWriter& file = conversion.Output();
   file.Line("{* VIPLAY SUBTITLE FILE *}");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(ClockText(cue.start, frame_rate, ClockStyle::kVsf, retiming), '-',
-             ClockText(cue.end, frame_rate, ClockStyle::kVsf, retiming), '=', JoinedLines(cue, LineBreakMarkup::kBar));
+    out.Line(clock(cue.start), '-', clock(cue.end), '=', JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }

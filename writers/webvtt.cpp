@@ -32,15 +32,14 @@ std::string_view SettingsOfAlignment(std::uint8_t alignment) {
 }  // namespace
 
 void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
   // WebVTT shows milliseconds: always the nearest.
   const Retiming retiming{TimeRounding::kNearest, settings.shift_milliseconds};
+  const StyledClock<ClockStyle::kVtt> clock(settings.frame_rate, retiming);
   TextFileWriter& file = conversion.Output();
   file.Line("WEBVTT");
   file.Line();
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Write(ClockText(cue.start, frame_rate, ClockStyle::kVtt, retiming), " --> ",
-              ClockText(cue.end, frame_rate, ClockStyle::kVtt, retiming));
+    out.Write(clock(cue.start), " --> ", clock(cue.end));
     // A WebVTT input's own settings place the cue more finely than its alignment.
     const std::string_view cue_settings =
         cue.webvtt_settings.empty() ? SettingsOfAlignment(cue.alignment) : cue.webvtt_settings;
