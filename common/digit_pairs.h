@@ -18,7 +18,7 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
 
 // The two digits of value (below 100) in the low 16 bits, the tens digit
 // lowest, for texts built in a register with their first character lowest.
-inline std::uint64_t DigitPair(unsigned value) {
+inline std::uint64_t DigitPair(std::size_t value) {
   std::uint16_t pair;
   std::memcpy(&pair, &kDigitPairs[2 * value], sizeof pair);
   if constexpr (std::endian::native == std::endian::big) pair = __builtin_bswap16(pair);
@@ -26,7 +26,7 @@ inline std::uint64_t DigitPair(unsigned value) {
 }
 
 // Stores the two digits of value (below 100) at out.
-inline void PutTwoDigits(char* out, unsigned value) {
+inline void PutTwoDigits(char* out, std::size_t value) {
   std::memcpy(out, &kDigitPairs[2 * value], 2);
 }
 
