@@ -134,24 +134,33 @@ template <ClockStyle kStyle>
   constexpr ClockLayout layout = kClockLayouts[static_cast<std::size_t>(kStyle)];
   if (retiming.ChangesTimes()) {
     // A millisecond time that a reader gave, rounded to the nearest unit the
-    // style shows, as every time read from SubRip or WebVTT is.
-    std::int64_t moved = 0;
-    std::uint32_t whole_seconds = 0;
-    unsigned thousandths = 0;
+    // style shows, as every time read from SubRip or WebVTT is, or a frame
+    // time counted in that unit already: an exact multiple of it.
+    const bool nearest = retiming.rounding == TimeRounding::kNearest;
     constexpr auto kNearestStep = static_cast<std::uint64_t>(
         kWholePowersOfTen[static_cast<std::size_t>(3 - layout.shown_decimals)]);
+    std::uint64_t total = 0;
+    bool counted = false;
+    if (time.IsFrame()) {
+      std::uint64_t units = 0;
+      counted = CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate,
+                                           nearest ? layout.shown_decimals : 2, retiming, units);
+      total = units * (nearest ? kNearestStep : 10);
+    } else {
+      std::int64_t moved = 0;
+      counted = !__builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds, &moved);
+      total = static_cast<std::uint64_t>(std::max<std::int64_t>(moved, 0));
+    }
     // Players read the hours of a SubStation time whole: one digit on this path.
     constexpr std::uint32_t kNearestSecondsLimit =
         layout.last_hour_digit_only ? 10 * 3600 : 100 * 3600;
-    if (!time.IsFrame() &&
-        !__builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds, &moved) &&
-        std::endian::native == std::endian::little) {
-      const auto total = static_cast<std::uint64_t>(std::max<std::int64_t>(moved, 0));
-      const bool split = retiming.rounding == TimeRounding::kNearest
-                             ? SplitMilliseconds<kNearestStep, true>(total, kNearestSecondsLimit,
-                                                                      whole_seconds, thousandths)
-                             : SplitMilliseconds<10, false>(total, 100 * 3600, whole_seconds,
-                                                            thousandths);
+    std::uint32_t whole_seconds = 0;
+    unsigned thousandths = 0;
+    if (counted && std::endian::native == std::endian::little) {
+      const bool split = nearest ? SplitMilliseconds<kNearestStep, true>(total, kNearestSecondsLimit,
+                                                                          whole_seconds, thousandths)
+                                 : SplitMilliseconds<10, false>(total, 100 * 3600, whole_seconds,
+                                                                thousandths);
       if (split) {
         const std::uint32_t hours = whole_seconds / 3600;
         const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;

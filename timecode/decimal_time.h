@@ -80,10 +80,10 @@ inline bool CountWholeUnitsBySignificand(double seconds, int decimals, std::uint
   return true;
 }
 
-// The whole units of 10^-decimals seconds (cut, decimals 1 to 3) in seconds
+// The whole units of 10^-decimals seconds (cut, decimals 1 to 4) in seconds
 // rounded to 11 significant digits, by floating-point and integer arithmetic
 // that is shown exact below; false where it cannot be: below one second and
-// from 10^(10 - decimals) seconds on. The digit-string path below serves those.
+// from 10^(11 - decimals) seconds on. The digit-string path below serves those.
 //
 // Most times take a short chain of steps. Let u = 2^-53, r the rounded time
 // and G its last digit's place, 10^(order - 10), so that seconds * 5e-12 <

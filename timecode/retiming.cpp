@@ -73,6 +73,20 @@ DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals,
   return DigitsOf(total / step + (rounds_up ? 1 : 0));
 }
 
+bool CountRetimedFrameUnitsFast(std::int32_t frame, double frame_rate, int decimals,
+                                const Retiming& retiming, std::uint64_t& units) {
+  // A moved time starts from the 11-digit time read back as a double.
+  if (retiming.shift_milliseconds != 0) return false;
+  // Unmoved, that double rounds to the same 11 digits again: its units are
+  // those of the time itself.
+  const double seconds = TimeInSeconds(frame, frame_rate);
+  if (retiming.rounding == TimeRounding::kCut) return CountWholeUnitsFast(seconds, decimals, units);
+  std::uint64_t finer_units = 0;
+  if (!CountWholeUnitsFast(seconds, decimals + 1, finer_units)) return false;
+  units = finer_units / 10 + (finer_units % 10 >= 5 ? 1 : 0);
+  return true;
+}
+
 std::int64_t RetimedFrame(CueTime time, double frame_rate, double output_rate,
                           std::int64_t shift_milliseconds) {
   if (time.IsFrame() && shift_milliseconds == 0 && output_rate == frame_rate) {

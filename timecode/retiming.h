@@ -28,6 +28,11 @@ struct Retiming {
 // millisecond time is moved and rounded exactly.
 DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals, const Retiming& retiming);
 
+// RetimedUnits of a frame time (decimals 0 to 3) by the fast counts of
+// decimal_time.h, with no digits; false where only RetimedUnits can give them.
+bool CountRetimedFrameUnitsFast(std::int32_t frame, double frame_rate, int decimals,
+                                const Retiming& retiming, std::uint64_t& units);
+
 // The frame at output_rate nearest to the time moved by shift_milliseconds
 // (halves up, negative times at frame 0, past the range its largest value).
 // A frame time that is neither moved nor read at another rate keeps its frame.
