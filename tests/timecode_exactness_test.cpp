@@ -22,6 +22,7 @@
 #include "timecode/clock.h"
 #include "timecode/decimal_time.h"
 #include "timecode/milliseconds.h"
+#include "timecode/retiming.h"
 #include "timecode/seconds.h"
 
 namespace {
@@ -323,6 +324,40 @@ TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {
     }
     report(pair, "milliseconds", std::to_string(CountMilliseconds(CueTime::Frame(pair.frame), pair.rate)),
            std::to_string(ExactUnitsOrZero(seconds, 3)));
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The retimed counts of frame times without digits against RetimedUnits,
+// which takes the digits, on a share of the pairs and on rates whose times
+// land on exact halves of the finer unit, moved and rounded as the options ask.
+TEST(TimecodeExactness, RetimedFrameCountsMatchTheDigitPath) {
+  std::vector<FrameAndRate> pairs;
+  for (std::size_t at = 0; at < CommonPairs().size(); at += 64 * kThinning) {
+    pairs.push_back(CommonPairs()[at]);
+  }
+  for (std::size_t at = 0; at < NearTies().size(); at += 16 * kThinning) pairs.push_back(NearTies()[at]);
+  for (const double rate : {2.0, 16.0, 40.0}) {
+    for (std::int32_t frame = -2; frame < 3000; ++frame) pairs.push_back({frame, rate});
+  }
+  const Retiming retimings[] = {{TimeRounding::kNearest, 0},     {TimeRounding::kCut, 1500},
+                                {TimeRounding::kCut, -2250},     {TimeRounding::kNearest, -2250},
+                                {TimeRounding::kNearest, 1},     {TimeRounding::kNearest, 3600000}};
+  int failures = 0;
+  for (const FrameAndRate& pair : pairs) {
+    for (const Retiming& retiming : retimings) {
+      for (int decimals = 0; decimals <= 3; ++decimals) {
+        std::uint64_t units = 0;
+        if (!CountRetimedFrameUnitsFast(pair.frame, pair.rate, decimals, retiming, units)) continue;
+        const DecimalDigits expected =
+            RetimedUnits(CueTime::Frame(pair.frame), pair.rate, decimals, retiming);
+        if (std::to_string(units) != expected.View() && failures++ < 10) {
+          ADD_FAILURE() << "frame " << pair.frame << " at " << pair.rate << " fps, shift "
+                        << retiming.shift_milliseconds << ", " << decimals << " decimals: counted "
+                        << units << ", digits " << expected.View();
+        }
+      }
+    }
   }
   EXPECT_EQ(failures, 0);
 }

@@ -35,9 +35,9 @@ inline constexpr std::array<double, kSignificantDigits> kPowersOfTen = {
 inline constexpr std::array<std::int64_t, kSignificantDigits> kWholePowersOfTen = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
 
-// The whole units of 10^-decimals seconds (cut) in seconds rounded to 11
-// significant digits, for 1 <= seconds < 10^(10 - decimals), by integer
-// arithmetic; false when the scaled time below lands exactly on one half.
+// seconds rounded to 11 significant digits, as significand / 10^scale, for
+// 1 <= seconds < 10^10, by integer arithmetic; false when the scaled time
+// below lands exactly on one half.
 //
 // With 10^order <= seconds < 10^(order + 1), the 11 significant digits are the
 // integer nearest to seconds * 10^(10 - order), which is below 10^11 < 2^37.
@@ -47,7 +47,7 @@ inline constexpr std::array<std::int64_t, kSignificantDigits> kWholePowersOfTen 
 // monotonic: the double product lies on the same side of each of them as the
 // real one, or on it. So its integer part and its fraction's side of one half
 // are those of the real product, unless the fraction is exactly one half.
-inline bool CountWholeUnitsBySignificand(double seconds, int decimals, std::uint64_t& units) {
+inline bool RoundToSignificand(double seconds, std::int64_t& significand, std::size_t& scale) {
   // With 2^binary <= seconds < 2^(binary + 1), the decimal order is
   // floor(binary * log10(2)) or one more; 1233 / 4096 is log10(2) closely
   // enough for every binary exponent below 600 (here it is below 34). No
@@ -61,13 +61,22 @@ inline bool CountWholeUnitsBySignificand(double seconds, int decimals, std::uint
   const double scaled_at_guess = seconds * kPowersOfTen[kSignificantDigits - 1 - guess];
   const double scaled_above_guess = seconds * kPowersOfTen[kSignificantDigits - 2 - guess];
   const double scaled = above_guess ? scaled_above_guess : scaled_at_guess;
-  const std::size_t scale = kSignificantDigits - 1 - guess - (above_guess ? 1 : 0);
+  scale = kSignificantDigits - 1 - guess - (above_guess ? 1 : 0);
   // Signed conversions are single instructions; every value here is below 2^37.
-  auto significand = static_cast<std::int64_t>(scaled);
+  significand = static_cast<std::int64_t>(scaled);
   const double fraction = scaled - static_cast<double>(significand);
   if (fraction == 0.5) return false;
   significand += fraction > 0.5 ? 1 : 0;
+  return true;
+}
 
+// The whole units of 10^-decimals seconds (cut) in seconds rounded to 11
+// significant digits, for 1 <= seconds < 10^(11 - decimals), by integer
+// arithmetic; false where RoundToSignificand is.
+inline bool CountWholeUnitsBySignificand(double seconds, int decimals, std::uint64_t& units) {
+  std::int64_t significand = 0;
+  std::size_t scale = 0;
+  if (!RoundToSignificand(seconds, significand, scale)) return false;
   // The units are significand / 10^(scale - decimals), cut. seconds *
   // 10^decimals, cut, is at most one off them (the rounding moves the time by
   // at most half a unit), so two multiplications fix it where a division by a

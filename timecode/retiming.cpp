@@ -75,11 +75,25 @@ DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals,
 
 bool CountRetimedFrameUnitsFast(std::int32_t frame, double frame_rate, int decimals,
                                 const Retiming& retiming, std::uint64_t& units) {
-  // A moved time starts from the 11-digit time read back as a double.
-  if (retiming.shift_milliseconds != 0) return false;
-  // Unmoved, that double rounds to the same 11 digits again: its units are
-  // those of the time itself.
-  const double seconds = TimeInSeconds(frame, frame_rate);
+  double seconds = TimeInSeconds(frame, frame_rate);
+  // Unmoved, the 11-digit time read back as a double rounds to the same 11
+  // digits again: its units are those of the time itself.
+  if (retiming.shift_milliseconds != 0) {
+    if (seconds != 0) {
+      // The quotient of two exact doubles is the double nearest to the
+      // 11-digit time, which reading its digits back gives.
+      std::int64_t significand = 0;
+      std::size_t scale = 0;
+      if (!(seconds >= 1 && seconds < kPowersOfTen[kSignificantDigits - 1]) ||
+          !RoundToSignificand(seconds, significand, scale)) {
+        return false;
+      }
+      seconds = static_cast<double>(significand) / kPowersOfTen[scale];
+    }
+    // As ShiftedSeconds moves it; below 10^10 seconds the sum stays finite.
+    seconds += static_cast<double>(retiming.shift_milliseconds) / 1000;
+    if (!(seconds > 0)) seconds = 0;
+  }
   if (retiming.rounding == TimeRounding::kCut) return CountWholeUnitsFast(seconds, decimals, units);
   std::uint64_t finer_units = 0;
   if (!CountWholeUnitsFast(seconds, decimals + 1, finer_units)) return false;

@@ -29,7 +29,8 @@ struct Retiming {
 DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals, const Retiming& retiming);
 
 // RetimedUnits of a frame time (decimals 0 to 3) by the fast counts of
-// decimal_time.h, with no digits; false where only RetimedUnits can give them.
+// decimal_time.h, with no digits, moved or not; false where only RetimedUnits
+// can give them.
 bool CountRetimedFrameUnitsFast(std::int32_t frame, double frame_rate, int decimals,
                                 const Retiming& retiming, std::uint64_t& units);
 
