@@ -41,24 +41,23 @@ void HeldCue::AddSpan(StyleSpan::Kind kind, std::uint32_t begin, std::uint32_t v
 }
 
 void HeldCue::KeepLines() {
-  const std::size_t count = lines_in_place_;
-  lines_in_place_ = 0;
-  for (std::size_t line = 0; line < count; ++line) AddLine(lines_[line]);
+  if (!in_place_) return;
+  in_place_ = false;
+  start_ = in_place_cue_.start;
+  end_ = in_place_cue_.end;
+  Clear();
+  for (std::size_t line = 0; line < lines_in_place_; ++line) AddLine(lines_[line]);
 }
 
-Cue& HeldCue::Finish(CueTime end_if_unknown, bool with_styles) {
-  if (lines_in_place_ > 0) {
-    cue_.lines = std::span<const std::string_view>(lines_.data(), lines_in_place_);
-  } else {
-    const std::string_view text = text_;
-    std::size_t line_start = 0;
-    for (std::size_t line = 0; line < closed_lines_; ++line) {
-      lines_[line] = text.substr(line_start, line_ends_[line] - line_start);
-      line_start = line_ends_[line];
-    }
-    lines_[closed_lines_] = text.substr(line_start_);
-    cue_.lines = std::span<const std::string_view>(lines_.data(), closed_lines_ + 1);
+Cue& HeldCue::FinishCopied(CueTime end_if_unknown, bool with_styles) {
+  const std::string_view text = text_;
+  std::size_t line_start = 0;
+  for (std::size_t line = 0; line < closed_lines_; ++line) {
+    lines_[line] = text.substr(line_start, line_ends_[line] - line_start);
+    line_start = line_ends_[line];
   }
+  lines_[closed_lines_] = text.substr(line_start_);
+  cue_.lines = std::span<const std::string_view>(lines_.data(), closed_lines_ + 1);
   cue_.start = start_;
   cue_.end = end_.value_or(end_if_unknown);
   cue_.styles = {};
@@ -99,24 +98,10 @@ void HeldCue::GiveSpans() {
 }
 
 const Cue* HeldCueReader::Next() {
-  if (!started_) {
-    // Not in the constructor: ReadRecord is the derived reader's.
-    started_ = true;
-    has_ahead_ = ReadRecord(cues_[ahead_]);
-  }
-  if (!has_ahead_) return nullptr;
-  HeldCue& given = cues_[ahead_];
-  ahead_ ^= 1;
-  has_ahead_ = ReadRecord(cues_[ahead_]);
-  CueTime end_if_unknown = CueTime::Milliseconds(0);
-  if (!given.HasEnd()) {
-    end_if_unknown = has_ahead_ ? cues_[ahead_].Start()
-                                : CueTime::Milliseconds(given.Start().MillisecondCount() +
-                                                        kLastCueWithoutEndMilliseconds);
-  }
-  Cue& cue = given.Finish(end_if_unknown, settings_.style_codes == StyleCodes::kTranslate);
-  cue.is_last = !has_ahead_;
-  return &cue;
+  // The first record too is read here, not in the constructor: ReadRecord is
+  // the derived reader's.
+  return cues_.Next([this](HeldCue& cue) { return ReadRecord(cue); },
+                    settings_.style_codes == StyleCodes::kTranslate);
 }
 
 bool TimedLineReader::ReadRecord(HeldCue& cue) {

@@ -28,6 +28,7 @@ class HeldCue {
   // Starts a cue anew, timed in milliseconds; an end left unknown is where
   // the next cue starts.
   void Begin(std::int64_t start, std::optional<std::int64_t> end = std::nullopt) {
+    in_place_ = false;
     Clear();
     start_ = CueTime::Milliseconds(start);
     end_.reset();
@@ -35,6 +36,7 @@ class HeldCue {
   }
   // Starts a cue anew at a frame, whose text is kept as the input wrote it.
   void BeginAtFrame(std::int32_t frame, std::string_view frame_text) {
+    in_place_ = false;
     Clear();
     start_ = CueTime::Frame(frame);
     end_.reset();
@@ -53,8 +55,8 @@ class HeldCue {
     frame_texts_.resize(start_frame_length_);
     frame_texts_.append(frame_texts_, 0, start_frame_length_);
   }
-  CueTime Start() const { return start_; }
-  bool HasEnd() const { return end_.has_value(); }
+  CueTime Start() const { return in_place_ ? in_place_cue_.start : start_; }
+  bool HasEnd() const { return in_place_ || end_.has_value(); }
 
   // Appends text to the display line being built.
   void Append(std::string_view text) {
@@ -79,11 +81,21 @@ class HeldCue {
     has_line_ = true;
     Append(line);
   }
-  // Adds a whole display line that stays a view of the input's buffer
-  // rather than a copy, to a cue of such lines alone: the bytes must stay
-  // there until the cue is finished and used, or KeepLines copies them.
-  void AddLineInPlace(std::string_view line) { lines_[lines_in_place_++] = line; }
-  // Copies the lines added in place, before the input's buffer is read anew.
+  // Starts a cue anew, timed in milliseconds, of lines given in place alone,
+  // with no spans and no alignment: the room for its lines, of which
+  // SetLinesInPlace tells how many were given. The lines stay views of the
+  // input's buffer rather than copies, so their bytes must stay there until
+  // the cue is finished and used, or KeepLines copies them. Only the times
+  // and the lines are set: the rest of what Begin clears waits for KeepLines.
+  std::span<std::string_view, kMostLines> BeginInPlace(std::int64_t start, std::int64_t end) {
+    in_place_ = true;
+    in_place_cue_.start = CueTime::Milliseconds(start);
+    in_place_cue_.end = CueTime::Milliseconds(end);
+    lines_in_place_ = 0;
+    return lines_;
+  }
+  void SetLinesInPlace(std::size_t count) { lines_in_place_ = count; }
+  // Copies the lines given in place, before the input's buffer is read anew.
   void KeepLines();
   // Adds text split into display lines where separator stands.
   void AddLines(std::string_view text, std::string_view separator);
@@ -107,7 +119,9 @@ class HeldCue {
 
   // The cue, its end where the record gave it, else end_if_unknown; the spans
   // and the alignment only with_styles. A cue of no line shows one empty line.
-  Cue& Finish(CueTime end_if_unknown, bool with_styles);
+  Cue& Finish(CueTime end_if_unknown, bool with_styles) {
+    return in_place_ ? FinishInPlace() : FinishCopied(end_if_unknown, with_styles);
+  }
 
  private:
   // A span, its font name an offset into font_names_ until the cue is made.
@@ -117,6 +131,14 @@ class HeldCue {
     std::size_t font_offset;
   };
 
+  // A cue begun in place: only the fields that change from cue to cue are set.
+  Cue& FinishInPlace() {
+    // A cue of no line shows one empty line.
+    if (lines_in_place_ == 0) lines_[lines_in_place_++] = {};
+    in_place_cue_.lines = std::span<const std::string_view>(lines_.data(), lines_in_place_);
+    return in_place_cue_;
+  }
+  Cue& FinishCopied(CueTime end_if_unknown, bool with_styles);
   // Gives the cue its spans, each line's in order.
   void GiveSpans();
   void Clear() {
@@ -128,7 +150,6 @@ class HeldCue {
     spans_.clear();
     font_names_.clear();
     alignment_ = 0;
-    lines_in_place_ = 0;
   }
 
   CueTime start_ = CueTime::Milliseconds(0);
@@ -148,18 +169,71 @@ class HeldCue {
   std::vector<HeldSpan> spans_;
   std::string font_names_;
   std::array<std::string_view, kMostLines> lines_;
-  // How many of lines_ are views that AddLineInPlace gave.
+  // Whether the cue was begun in place and its lines are not yet copied: its
+  // times are in_place_cue_'s then, not start_ and end_.
+  bool in_place_ = false;
+  // How many of lines_ are views given in place.
   std::size_t lines_in_place_ = 0;
   std::vector<StyleSpan> ordered_spans_;
   std::array<std::span<const StyleSpan>, kMostLines> line_spans_;
   Cue cue_;
+  // The cue of lines in place: no field but its times, lines and is_last
+  // ever changes.
+  Cue in_place_cue_;
 };
 
 // A cue that gives only its start is shown this long where no cue follows it.
 constexpr std::int64_t kLastCueWithoutEndMilliseconds = 3000;
 
-// A reader whose records each give one HeldCue: it reads one record ahead, to
-// know which cue is the last and where a cue without an end ends.
+// The cues of a reader whose records each give one HeldCue: it reads one
+// record ahead, to know which cue is the last and where a cue without an end
+// ends.
+class HeldCues {
+ public:
+  HeldCues() = default;
+  // It points into itself.
+  HeldCues(const HeldCues&) = delete;
+  HeldCues& operator=(const HeldCues&) = delete;
+
+  // The next cue, null after the last; read(HeldCue&) reads the next record
+  // into the cue given, from Begin, BeginInPlace or BeginAtFrame on, and is
+  // false where the input has no more. Spans and the alignment are given only
+  // with_styles. Inline, so that a reader's own reading is inlined too.
+  template <typename Read>
+  const Cue* Next(Read&& read, bool with_styles) {
+    if (!has_ahead_) {
+      if (started_) return nullptr;
+      started_ = true;
+      has_ahead_ = read(*ahead_);
+      if (!has_ahead_) return nullptr;
+    }
+    std::swap(ahead_, given_);
+    has_ahead_ = read(*ahead_);
+    HeldCue& given = *given_;
+    CueTime end_if_unknown = CueTime::Milliseconds(0);
+    if (!given.HasEnd()) {
+      end_if_unknown = has_ahead_ ? ahead_->Start()
+                                  : CueTime::Milliseconds(given.Start().MillisecondCount() +
+                                                          kLastCueWithoutEndMilliseconds);
+    }
+    Cue& cue = given.Finish(end_if_unknown, with_styles);
+    cue.is_last = !has_ahead_;
+    return &cue;
+  }
+  // Copies the lines of the cue that Next gives after the read under way,
+  // where they are views of the input's buffer: for a read that may refill it.
+  void KeepLinesOfCueGiven() { given_->KeepLines(); }
+
+ private:
+  HeldCue cues_[2];
+  // The cue read ahead, and the one Next gives while it reads the next.
+  HeldCue* ahead_ = &cues_[0];
+  HeldCue* given_ = &cues_[1];
+  bool started_ = false;
+  bool has_ahead_ = false;
+};
+
+// A reader whose records each give one HeldCue, read by the derived reader.
 class HeldCueReader : public CueReader {
  public:
   const Cue* Next() final;
@@ -171,18 +245,12 @@ class HeldCueReader : public CueReader {
   // where the input has no more. A record of frames gives its end.
   virtual bool ReadRecord(HeldCue& cue) = 0;
   TextFileReader& Input() { return input_; }
-  // Copies the lines of the cue that Next gives after this read, where they
-  // are views of the input's buffer: for a read that may refill it.
-  void KeepLinesOfCueGiven() { cues_[ahead_ ^ 1].KeepLines(); }
   const ReaderSettings& Settings() const { return settings_; }
 
  private:
   TextFileReader& input_;
   const ReaderSettings settings_;
-  HeldCue cues_[2];
-  int ahead_ = 0;
-  bool started_ = false;
-  bool has_ahead_ = false;
+  HeldCues cues_;
 };
 
 // The formats of one line a cue: fill takes a line into the cue given and

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -301,148 +302,65 @@ void RecordMarkup::ReadLine(std::string_view line, const ReaderSettings& setting
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// Past the line stop at stop, a CR or LF whose next byte is there too: CR LF
+// is one stop.
+const char* PastLineStop(const char* stop) {
+  // Both bytes at once.
+  constexpr std::uint16_t kCrLf = std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
+  std::uint16_t pair;
+  std::memcpy(&pair, stop, sizeof pair);
+  return stop + (pair == kCrLf ? 2 : 1);
+}
+
+#if defined(__SSE2__) && defined(__x86_64__)
+__m128i SixteenBytesAt(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+#endif
+
+// How many digits the sixteen bytes at at begin with.
+std::size_t LeadingDigits(const char* at) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  // Each byte less '0' is at most 9 for a digit alone.
+  const __m128i values = _mm_sub_epi8(SixteenBytesAt(at), _mm_set1_epi8('0'));
+  const auto digits = static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
+  return static_cast<std::size_t>(std::countr_one(digits));
+#else
+  std::size_t digits = 0;
+  while (digits < 16 && IsDigit(at[digits])) ++digits;
+  return digits;
+#endif
+}
+
+// The CR or LF that ends the line from at, where three bytes follow it
+// before end: the LF of a CR LF, the next line's first byte and the one after
+// it. Null where a Ctrl-Z stops the line, or the bytes end, first.
+const char* TextLineStop(const char* at, const char* end) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  // Sixteen bytes at a time, each block with three bytes after it; the
+  // controls among them are few, and nearly always the line stop.
+  const __m128i last_control = _mm_set1_epi8(' ' - 1);
+  const __m128i zero = _mm_setzero_si128();
+  for (const char* block = at; end - block > 18; block += 16) {
+    // A control less the last control is 0.
+    auto controls = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_subs_epu8(SixteenBytesAt(block), last_control), zero)));
+    for (; controls != 0; controls &= controls - 1) {
+      const char* const control = block + std::countr_zero(controls);
+      if (IsLineEnd(*control)) return control;
+      if (*control == TextFileReader::kEndOfFileMark) return nullptr;
+    }
+  }
+  return nullptr;
+#else
+  const char* const stop = TextFileReader::FindLineStop(at, end);
+  return end - stop >= 4 && IsLineEnd(*stop) ? stop : nullptr;
+#endif
+}
+
 // "HH:MM:SS,mmm --> HH:MM:SS,mmm", the form nearly every timing line has.
 constexpr std::size_t kFixedTimingLength = 29;
-std::optional<SubRipTiming> FixedTiming(std::string_view line);
-
-class SubRipReader final : public HeldCueReader {
- public:
-  SubRipReader(TextFileReader& input, const ReaderSettings& settings)
-      : HeldCueReader(input, settings) {}
-
- private:
-  bool ReadRecord(HeldCue& cue) override {
-    if (!pending_timing_ && ReadPlainRecord(cue)) return true;
-    // The lines read here may refill the buffer that the cue given next points into.
-    KeepLinesOfCueGiven();
-    SubRipTiming timing{};
-    if (pending_timing_) {
-      timing = *pending_timing_;
-      pending_timing_.reset();
-    } else {
-      bool found = false;
-      while (!found && !Input().AtEnd()) {
-        if (const std::optional<SubRipTiming> parsed = ParseSubRipTiming(Input().ReadLineView())) {
-          timing = *parsed;
-          found = true;
-        }
-      }
-      if (!found) return false;
-    }
-    cue.Begin(timing.start, timing.end);
-    if (Settings().style_codes != StyleCodes::kKeep) markup_.Begin();
-    text_lines_ = 0;
-    // The last text line, if it is a number: the next record's number line
-    // where a blank line is missing.
-    bool last_is_number = false;
-    while (!Input().AtEnd()) {
-      const std::string_view line = Input().ReadLineView();
-      // A line that starts with neither a digit nor a blank is text: nearly
-      // every text line, taken at once.
-      if (!line.empty() && !IsDigit(line.front()) && !IsBlank(line.front())) {
-        if (last_is_number) AddTextLine(held_number_, cue);
-        last_is_number = false;
-        AddTextLine(line, cue);
-        continue;
-      }
-      if (IsBlankText(line)) break;
-      if (const std::optional<SubRipTiming> next = ParseSubRipTiming(line)) {
-        pending_timing_ = next;
-        last_is_number = false;
-        break;
-      }
-      if (last_is_number) AddTextLine(held_number_, cue);
-      last_is_number = IsNumberLine(line);
-      if (last_is_number) {
-        held_number_.assign(line);
-      } else {
-        AddTextLine(line, cue);
-      }
-    }
-    if (last_is_number) AddTextLine(held_number_, cue);
-    return true;
-  }
-
-  // The record in the form nearly every file has, taken straight from the
-  // buffer where it lies whole there: a number line, a timing line, text
-  // lines that start with neither a digit nor a blank, and an empty line.
-  // False, having passed nothing, where the record is in any other form; the
-  // line by line reading then takes it. Text lines kept as they are stay in
-  // the buffer, which is not read anew until the line by line reading is.
-  bool ReadPlainRecord(HeldCue& cue) {
-    const std::string_view bytes = Input().Buffered();
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    const std::size_t longest_line = Input().LongestLine();
-    std::string_view line;
-    // Takes the line up to stop, a CR or LF; false where the byte after the
-    // stop, which tells CR LF from CR, is not in the buffer too, or the line is cut.
-    const auto take_line_to = [&at, end, longest_line, &line](const char* stop) {
-      if (end - stop < 2 || (*stop != '\r' && *stop != '\n')) return false;
-      line = std::string_view(at, static_cast<std::size_t>(stop - at));
-      at = stop + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
-      return line.size() <= longest_line;
-    };
-    // The number line, read as it is tested: a number is too short for a timing line.
-    constexpr std::ptrdiff_t kLongestNumber = 12;
-    const char* digits_end = at;
-    while (digits_end != end && IsDigit(*digits_end)) ++digits_end;
-    if (digits_end == at || digits_end - at > kLongestNumber || !take_line_to(digits_end)) {
-      return false;
-    }
-    // The timing line, where it is in the usual form, ends right after it.
-    std::optional<SubRipTiming> timing;
-    const auto left = static_cast<std::size_t>(end - at);
-    if (left > kFixedTimingLength && IsLineEnd(at[kFixedTimingLength])) {
-      timing = FixedTiming(std::string_view(at, kFixedTimingLength));
-    }
-    if (timing) {
-      if (!take_line_to(at + kFixedTimingLength)) return false;
-    } else {
-      if (!take_line_to(TextFileReader::FindLineStop(at, end))) return false;
-      timing = ParseSubRipTiming(line);
-      if (!timing) return false;
-    }
-    cue.Begin(timing->start, timing->end);
-    if (Settings().style_codes != StyleCodes::kKeep) markup_.Begin();
-    text_lines_ = 0;
-    const bool keep_markup = Settings().style_codes == StyleCodes::kKeep;
-    // The text lines, up to the empty line that ends the record.
-    while (at == end || !IsLineEnd(*at)) {
-      if (!take_line_to(TextFileReader::FindLineStop(at, end)) || IsDigit(line.front()) ||
-          IsBlank(line.front())) {
-        return false;
-      }
-      if (keep_markup) {
-        if (text_lines_ < HeldCue::kMostLines) cue.AddLineInPlace(line);
-        ++text_lines_;
-      } else {
-        AddTextLine(line, cue);
-      }
-    }
-    if (!take_line_to(at)) return false;
-    Input().Pass(static_cast<std::size_t>(at - bytes.data()));
-    return true;
-  }
-
-  // Text lines past the most a cue keeps are skipped.
-  void AddTextLine(std::string_view line, HeldCue& cue) {
-    if (text_lines_ == HeldCue::kMostLines) return;
-    if (Settings().style_codes == StyleCodes::kKeep) {
-      // The markup stays text: the line as it is.
-      cue.AddLine(line);
-    } else {
-      if (text_lines_ > 0) cue.BreakLine();
-      markup_.ReadLine(line, Settings(), cue);
-    }
-    ++text_lines_;
-  }
-
-  std::optional<SubRipTiming> pending_timing_;
-  RecordMarkup markup_;
-  std::size_t text_lines_ = 0;
-  std::string held_number_;
-};
 
 #if !(defined(__SSE2__) && defined(__x86_64__))
 // The bytes from at as one number, the first the lowest, whatever the
@@ -514,32 +432,13 @@ std::int64_t FixedTime(const char* at) {
 
 #endif
 
-// The timing line in the form nearly every file has, "HH:MM:SS,mmm -->
-// HH:MM:SS,mmm" and anything but a digit after it, read by position; nullopt
-// where it is in any other form, for the general reading.
-std::optional<SubRipTiming> FixedTiming(std::string_view line) {
-  constexpr std::size_t kLength = kFixedTimingLength;
-  if (line.size() < kLength || (line.size() > kLength && IsDigit(line[kLength]))) {
-    return std::nullopt;
-  }
-  const char* const at = line.data();
+// The 29 bytes at at as "HH:MM:SS,mmm --> HH:MM:SS,mmm" (or "." before the
+// fractions), read by position; nullopt where they are in any other form.
+[[gnu::always_inline]] inline std::optional<SubRipTiming> FixedTimingAt(const char* at) {
 #if defined(__SSE2__) && defined(__x86_64__)
   // The 29 bytes as two overlapping sixteen: each byte less what it should
   // be ('0' for a digit) is at most 9 for a digit and 0 for the rest; "." is
   // "," with one bit more.
-  bool in_form = true;
-  const auto digits_of = [&in_form](const char* from, const char* expected, const char* most,
-                                    const char* point) {
-    const auto load = [](const char* bytes) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    };
-    const __m128i bytes = _mm_or_si128(load(from), load(point));
-    const __m128i digits = _mm_sub_epi8(bytes, load(expected));
-    const __m128i limits = load(most);
-    in_form = in_form &&
-              _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(digits, limits), limits)) == 0xFFFF;
-    return digits;
-  };
   static constexpr char kStartForm[16] = {'0', '0', ':', '0', '0', ':', '0', '0',
                                           '.', '0', '0', '0', ' ', '-', '-', '>'};
   static constexpr char kStartMost[16] = {9, 9, 0, 9, 9, 0, 9, 9, 0, 9, 9, 9, 0, 0, 0, 0};
@@ -548,35 +447,238 @@ std::optional<SubRipTiming> FixedTiming(std::string_view line) {
                                         '0', ':', '0', '0', '.', '0', '0', '0'};
   static constexpr char kEndMost[16] = {0, 0, 0, 0, 9, 9, 0, 9, 9, 0, 9, 9, 0, 9, 9, 9};
   static constexpr char kEndPoint[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0};
-  const __m128i start_digits = digits_of(at, kStartForm, kStartMost, kStartPoint);
-  const __m128i end_digits = digits_of(at + 13, kEndForm, kEndMost, kEndPoint);
-  if (!in_form) return std::nullopt;
-  // A time from the digit values of "HH:MM:SS,mmm" in the first twelve bytes
-  // (its colons and point 0), summed in sixteen-bit steps.
-  const auto time_of = [](__m128i digits) {
-    const __m128i zero = _mm_setzero_si128();
-    // The hours, the minutes' tens and ones, the seconds; the fraction's
-    // hundreds, and its tens and ones.
-    const __m128i clock = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero),
-                                         _mm_setr_epi16(10, 1, 0, 10, 1, 0, 10, 1));
-    const __m128i fraction = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero),
-                                            _mm_setr_epi16(0, 100, 10, 1, 0, 0, 0, 0));
-    // In seconds the hours with the minutes' tens, and the minutes' ones with
-    // the seconds; then the milliseconds.
-    const __m128i parts = _mm_madd_epi16(_mm_packs_epi32(clock, fraction),
-                                         _mm_setr_epi16(3600, 60, 60, 1, 1, 1, 0, 0));
-    const __m128i sums = _mm_add_epi32(parts, _mm_srli_si128(parts, 4));
-    const std::int64_t seconds = _mm_cvtsi128_si32(sums);
-    return seconds * 1000 + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+  const auto digits_of = [](const char* from, const char* form, const char* point) {
+    return _mm_sub_epi8(_mm_or_si128(SixteenBytesAt(from), SixteenBytesAt(point)),
+                        SixteenBytesAt(form));
   };
-  return SubRipTiming{time_of(start_digits), time_of(_mm_srli_si128(end_digits, 4))};
+  const auto within = [](__m128i digits, const char* most) {
+    const __m128i limits = SixteenBytesAt(most);
+    return _mm_cmpeq_epi8(_mm_max_epu8(digits, limits), limits);
+  };
+  const __m128i start_digits = digits_of(at, kStartForm, kStartPoint);
+  const __m128i end_digits = digits_of(at + 13, kEndForm, kEndPoint);
+  if (_mm_movemask_epi8(_mm_and_si128(within(start_digits, kStartMost),
+                                      within(end_digits, kEndMost))) != 0xFFFF) {
+    return std::nullopt;
+  }
+  // Both times at once, their colons, points and the arrow 0: each 64-bit
+  // half the clock "HH:MM:SS" of one time, and then its fraction ",mmm".
+  const __m128i end_time = _mm_srli_si128(end_digits, 4);
+  const __m128i clocks = _mm_unpacklo_epi64(start_digits, end_time);
+  const __m128i fractions = _mm_unpackhi_epi64(start_digits, end_time);
+  // Each sixteen bits of digits as its first digit and its second.
+  const __m128i low_bytes = _mm_set1_epi16(0xFF);
+  const auto firsts = [low_bytes](__m128i pairs) { return _mm_and_si128(pairs, low_bytes); };
+  const auto seconds = [](__m128i pairs) { return _mm_srli_epi16(pairs, 8); };
+  // Clock digits H H : M | M : S S pair as [H, H] [:, M] [M, :] [S, S]; the
+  // minutes less their ones are summed in one 32-bit half of each time, and
+  // the seconds with sixty times those ones in the other.
+  const __m128i parts =
+      _mm_add_epi32(_mm_madd_epi16(firsts(clocks), _mm_setr_epi16(600, 0, 60, 10, 600, 0, 60, 10)),
+                    _mm_madd_epi16(seconds(clocks), _mm_setr_epi16(60, 10, 0, 1, 60, 10, 0, 1)));
+  // Both parts below 2^16: side by side in sixteen bits, summed as seconds.
+  const __m128i clock_seconds =
+      _mm_madd_epi16(_mm_or_si128(parts, _mm_srli_epi64(parts, 16)),
+                     _mm_setr_epi16(60, 1, 0, 0, 60, 1, 0, 0));
+  // Fraction digits , m | m m pair as [,, m] [m, m].
+  const __m128i milliseconds =
+      _mm_add_epi32(_mm_madd_epi16(firsts(fractions), _mm_setr_epi16(0, 10, 0, 0, 0, 10, 0, 0)),
+                    _mm_madd_epi16(seconds(fractions), _mm_setr_epi16(100, 1, 0, 0, 100, 1, 0, 0)));
+  // Each time in 64 bits.
+  const __m128i times =
+      _mm_add_epi64(_mm_mul_epu32(clock_seconds, _mm_set1_epi32(1000)), milliseconds);
+  return SubRipTiming{_mm_cvtsi128_si64(times), _mm_cvtsi128_si64(_mm_unpackhi_epi64(times, times))};
 #else
-  if (line.substr(12, 5) != " --> ") return std::nullopt;
+  if (std::string_view(at + 12, 5) != " --> ") return std::nullopt;
   const std::int64_t start = FixedTime(at);
   const std::int64_t end = FixedTime(at + 17);
   if (start < 0 || end < 0) return std::nullopt;
   return SubRipTiming{start, end};
 #endif
+}
+
+// The timing line in the fixed form and anything but a digit after it;
+// nullopt where it is in any other form, for the general reading.
+std::optional<SubRipTiming> FixedTiming(std::string_view line) {
+  constexpr std::size_t kLength = kFixedTimingLength;
+  if (line.size() < kLength || (line.size() > kLength && IsDigit(line[kLength]))) {
+    return std::nullopt;
+  }
+  return FixedTimingAt(line.data());
+}
+
+class SubRipReader final : public CueReader {
+ public:
+  SubRipReader(TextFileReader& input, const ReaderSettings& settings)
+      : input_(input), settings_(settings) {}
+
+  const Cue* Next() override {
+    // The usual record's reading inlined whole ([[gnu::]] does not reach a lambda).
+    return cues_.Next([this](HeldCue& cue) __attribute__((always_inline)) { return ReadRecord(cue); },
+                      settings_.style_codes == StyleCodes::kTranslate);
+  }
+
+ private:
+  [[gnu::always_inline]] bool ReadRecord(HeldCue& cue) {
+    if (!pending_timing_ && ReadPlainRecord(cue)) return true;
+    return ReadRecordByLines(cue);
+  }
+
+  // The record in the form nearly every file has, taken straight from the
+  // buffer where it lies whole there: a number line, a timing line, text
+  // lines that start with neither a digit nor a blank, and an empty line.
+  // False, having passed nothing, where the record is in any other form, or
+  // near the buffer's end; the line by line reading then takes it. Text
+  // lines kept as they are stay in the buffer, which is not read anew until
+  // the line by line reading is.
+  [[gnu::always_inline]] bool ReadPlainRecord(HeldCue& cue) {
+    const std::string_view bytes = input_.Buffered();
+    // A number line and a timing line in the fixed form, with their stops
+    // and the two bytes after them, lie within this many bytes, which are
+    // read without a test for the end.
+    constexpr std::size_t kReachOfTheFirstLines = 48;
+    const std::size_t longest_line = input_.LongestLine();
+    // Where lines are cut short, the line by line reading cuts them.
+    if (bytes.size() < kReachOfTheFirstLines || longest_line < kFixedTimingLength) return false;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    // The number line, of one to twelve digits (none wraps around to the most).
+    constexpr std::size_t kLongestNumber = 12;
+    const std::size_t digits = LeadingDigits(at);
+    if (digits - 1 >= kLongestNumber || !IsLineEnd(at[digits])) return false;
+    at = PastLineStop(at + digits);
+    // The timing line, in the fixed form where it ends right after it.
+    std::optional<SubRipTiming> timing;
+    if (IsLineEnd(at[kFixedTimingLength])) timing = FixedTimingAt(at);
+    if (timing) {
+      at = PastLineStop(at + kFixedTimingLength);
+    } else {
+      const char* const stop = TextFileReader::FindLineStop(at, end);
+      if (end - stop < 4 || !IsLineEnd(*stop) ||
+          static_cast<std::size_t>(stop - at) > longest_line) {
+        return false;
+      }
+      timing = ParseSubRipTiming(std::string_view(at, static_cast<std::size_t>(stop - at)));
+      if (!timing) return false;
+      at = PastLineStop(stop);
+    }
+    if (settings_.style_codes == StyleCodes::kKeep) {
+      const std::span<std::string_view, HeldCue::kMostLines> room =
+          cue.BeginInPlace(timing->start, timing->end);
+      std::size_t lines = 0;
+      at = TakeTextLines(at, end, longest_line, [room, &lines](std::string_view line) {
+        if (lines < room.size()) room[lines++] = line;
+      });
+      cue.SetLinesInPlace(lines);
+    } else {
+      cue.Begin(timing->start, timing->end);
+      markup_.Begin();
+      text_lines_ = 0;
+      at = TakeTextLines(at, end, longest_line,
+                         [this, &cue](std::string_view line) { AddTextLine(line, cue); });
+    }
+    if (at == nullptr) return false;
+    input_.Pass(static_cast<std::size_t>(at - bytes.data()));
+    return true;
+  }
+
+  // Gives take the text lines from at, where at and the byte after it lie
+  // before end: each starting with neither a digit nor a blank and no longer
+  // than longest_line, up to the empty line that ends the record. Past that
+  // line, or null where the lines are in another form or run too near end.
+  template <typename Take>
+  static const char* TakeTextLines(const char* at, const char* end, std::size_t longest_line,
+                                   Take&& take) {
+    while (true) {
+      const auto first = static_cast<unsigned char>(*at);
+      // Past '9' is neither a line stop, a digit nor a blank: nearly every first byte.
+      if (first <= '9') {
+        if (IsLineEnd(*at)) return PastLineStop(at);
+        if (IsDigit(*at) || IsBlank(*at)) return nullptr;
+      }
+      const char* const stop = TextLineStop(at, end);
+      if (stop == nullptr) return nullptr;
+      const auto length = static_cast<std::size_t>(stop - at);
+      if (length > longest_line) return nullptr;
+      take(std::string_view(at, length));
+      at = PastLineStop(stop);
+    }
+  }
+
+  // Any record, line by line; out of line, to keep the usual record's path short.
+  [[gnu::noinline]] bool ReadRecordByLines(HeldCue& cue);
+
+  // Text lines past the most a cue keeps are skipped.
+  void AddTextLine(std::string_view line, HeldCue& cue) {
+    if (text_lines_ == HeldCue::kMostLines) return;
+    if (settings_.style_codes == StyleCodes::kKeep) {
+      // The markup stays text: the line as it is.
+      cue.AddLine(line);
+    } else {
+      if (text_lines_ > 0) cue.BreakLine();
+      markup_.ReadLine(line, settings_, cue);
+    }
+    ++text_lines_;
+  }
+
+  TextFileReader& input_;
+  const ReaderSettings settings_;
+  HeldCues cues_;
+  std::optional<SubRipTiming> pending_timing_;
+  RecordMarkup markup_;
+  std::size_t text_lines_ = 0;
+  std::string held_number_;
+};
+
+bool SubRipReader::ReadRecordByLines(HeldCue& cue) {
+  // The lines read here may refill the buffer that the cue given next points into.
+  cues_.KeepLinesOfCueGiven();
+  SubRipTiming timing{};
+  if (pending_timing_) {
+    timing = *pending_timing_;
+    pending_timing_.reset();
+  } else {
+    bool found = false;
+    while (!found && !input_.AtEnd()) {
+      if (const std::optional<SubRipTiming> parsed = ParseSubRipTiming(input_.ReadLineView())) {
+        timing = *parsed;
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  cue.Begin(timing.start, timing.end);
+  if (settings_.style_codes != StyleCodes::kKeep) markup_.Begin();
+  text_lines_ = 0;
+  // The last text line, if it is a number: the next record's number line
+  // where a blank line is missing.
+  bool last_is_number = false;
+  while (!input_.AtEnd()) {
+    const std::string_view line = input_.ReadLineView();
+    // A line that starts with neither a digit nor a blank is text: nearly
+    // every text line, taken at once.
+    if (!line.empty() && !IsDigit(line.front()) && !IsBlank(line.front())) {
+      if (last_is_number) AddTextLine(held_number_, cue);
+      last_is_number = false;
+      AddTextLine(line, cue);
+      continue;
+    }
+    if (IsBlankText(line)) break;
+    if (const std::optional<SubRipTiming> next = ParseSubRipTiming(line)) {
+      pending_timing_ = next;
+      last_is_number = false;
+      break;
+    }
+    if (last_is_number) AddTextLine(held_number_, cue);
+    last_is_number = IsNumberLine(line);
+    if (last_is_number) {
+      held_number_.assign(line);
+    } else {
+      AddTextLine(line, cue);
+    }
+  }
+  if (last_is_number) AddTextLine(held_number_, cue);
+  return true;
 }
 
 }  // namespace
