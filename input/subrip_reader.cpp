@@ -321,11 +321,12 @@ __m128i SixteenBytesAt(const char* at) {
 // How many digits the sixteen bytes at at begin with.
 std::size_t LeadingDigits(const char* at) {
 #if defined(__SSE2__) && defined(__x86_64__)
-  // Each byte less '0' is at most 9 for a digit alone.
+  // Each byte less '0' is at most 9 for a digit alone; a mask bit past the
+  // sixteen ends the count.
   const __m128i values = _mm_sub_epi8(SixteenBytesAt(at), _mm_set1_epi8('0'));
   const auto digits = static_cast<std::uint32_t>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
-  return static_cast<std::size_t>(std::countr_one(digits));
+  return static_cast<std::size_t>(std::countr_zero(~digits | 0x1'0000U));
 #else
   std::size_t digits = 0;
   while (digits < 16 && IsDigit(at[digits])) ++digits;
@@ -338,16 +339,21 @@ std::size_t LeadingDigits(const char* at) {
 // it. Null where a Ctrl-Z stops the line, or the bytes end, first.
 const char* TextLineStop(const char* at, const char* end) {
 #if defined(__SSE2__) && defined(__x86_64__)
-  // Sixteen bytes at a time, each block with three bytes after it; the
-  // controls among them are few, and nearly always the line stop.
+  // Thirty-two bytes at a time, which hold nearly every line whole, each
+  // block with three bytes after it; the controls among them are few, and
+  // nearly always the line stop.
+  constexpr std::ptrdiff_t kBlock = 32;
   const __m128i last_control = _mm_set1_epi8(' ' - 1);
   const __m128i zero = _mm_setzero_si128();
-  for (const char* block = at; end - block > 18; block += 16) {
-    // A control less the last control is 0.
-    auto controls = static_cast<std::uint32_t>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_subs_epu8(SixteenBytesAt(block), last_control), zero)));
-    for (; controls != 0; controls &= controls - 1) {
-      const char* const control = block + std::countr_zero(controls);
+  // A control less the last control is 0.
+  const auto controls_at = [last_control, zero](const char* bytes) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_subs_epu8(SixteenBytesAt(bytes), last_control), zero)));
+  };
+  for (const char* block = at; end - block >= kBlock + 3; block += kBlock) {
+    for (std::uint32_t controls = controls_at(block) | controls_at(block + 16) << 16;
+         controls != 0; controls &= controls - 1) {
+      const char* const control = block + static_cast<unsigned>(std::countr_zero(controls));
       if (IsLineEnd(*control)) return control;
       if (*control == TextFileReader::kEndOfFileMark) return nullptr;
     }
@@ -451,42 +457,33 @@ std::int64_t FixedTime(const char* at) {
     return _mm_sub_epi8(_mm_or_si128(SixteenBytesAt(from), SixteenBytesAt(point)),
                         SixteenBytesAt(form));
   };
-  const auto within = [](__m128i digits, const char* most) {
-    const __m128i limits = SixteenBytesAt(most);
-    return _mm_cmpeq_epi8(_mm_max_epu8(digits, limits), limits);
-  };
   const __m128i start_digits = digits_of(at, kStartForm, kStartPoint);
   const __m128i end_digits = digits_of(at + 13, kEndForm, kEndPoint);
-  if (_mm_movemask_epi8(_mm_and_si128(within(start_digits, kStartMost),
-                                      within(end_digits, kEndMost))) != 0xFFFF) {
+  // What is past its most stays after the saturating subtraction.
+  const __m128i beyond = _mm_or_si128(_mm_subs_epu8(start_digits, SixteenBytesAt(kStartMost)),
+                                      _mm_subs_epu8(end_digits, SixteenBytesAt(kEndMost)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())) != 0xFFFF) {
     return std::nullopt;
   }
-  // Both times at once, their colons, points and the arrow 0: each 64-bit
-  // half the clock "HH:MM:SS" of one time, and then its fraction ",mmm".
-  const __m128i end_time = _mm_srli_si128(end_digits, 4);
-  const __m128i clocks = _mm_unpacklo_epi64(start_digits, end_time);
-  const __m128i fractions = _mm_unpackhi_epi64(start_digits, end_time);
-  // Each sixteen bits of digits as its first digit and its second.
+  // Each time's digit values (its colons and point 0) pair up in sixteen
+  // bits as [H H] [: M] [M :] [S S] [, m] [m m]. The first bytes' and the
+  // second bytes' shares sum, in 32 bits each, to the minutes less their
+  // ones, to sixty times those ones with the seconds, and to the
+  // milliseconds: all below 2^15.
   const __m128i low_bytes = _mm_set1_epi16(0xFF);
-  const auto firsts = [low_bytes](__m128i pairs) { return _mm_and_si128(pairs, low_bytes); };
-  const auto seconds = [](__m128i pairs) { return _mm_srli_epi16(pairs, 8); };
-  // Clock digits H H : M | M : S S pair as [H, H] [:, M] [M, :] [S, S]; the
-  // minutes less their ones are summed in one 32-bit half of each time, and
-  // the seconds with sixty times those ones in the other.
-  const __m128i parts =
-      _mm_add_epi32(_mm_madd_epi16(firsts(clocks), _mm_setr_epi16(600, 0, 60, 10, 600, 0, 60, 10)),
-                    _mm_madd_epi16(seconds(clocks), _mm_setr_epi16(60, 10, 0, 1, 60, 10, 0, 1)));
-  // Both parts below 2^16: side by side in sixteen bits, summed as seconds.
-  const __m128i clock_seconds =
-      _mm_madd_epi16(_mm_or_si128(parts, _mm_srli_epi64(parts, 16)),
-                     _mm_setr_epi16(60, 1, 0, 0, 60, 1, 0, 0));
-  // Fraction digits , m | m m pair as [,, m] [m, m].
-  const __m128i milliseconds =
-      _mm_add_epi32(_mm_madd_epi16(firsts(fractions), _mm_setr_epi16(0, 10, 0, 0, 0, 10, 0, 0)),
-                    _mm_madd_epi16(seconds(fractions), _mm_setr_epi16(100, 1, 0, 0, 100, 1, 0, 0)));
-  // Each time in 64 bits.
-  const __m128i times =
-      _mm_add_epi64(_mm_mul_epu32(clock_seconds, _mm_set1_epi32(1000)), milliseconds);
+  const __m128i first_weights = _mm_setr_epi16(600, 0, 60, 10, 0, 10, 0, 0);
+  const __m128i second_weights = _mm_setr_epi16(60, 10, 0, 1, 100, 1, 0, 0);
+  const auto parts_of = [low_bytes, first_weights, second_weights](__m128i time) {
+    return _mm_add_epi32(_mm_madd_epi16(_mm_and_si128(time, low_bytes), first_weights),
+                         _mm_madd_epi16(_mm_srli_epi16(time, 8), second_weights));
+  };
+  // Both times' parts in sixteen bits, then each time's seconds and its
+  // milliseconds in the two halves of its 64 bits.
+  const __m128i seconds_and_milliseconds =
+      _mm_madd_epi16(_mm_packs_epi32(parts_of(start_digits), parts_of(_mm_srli_si128(end_digits, 4))),
+                     _mm_setr_epi16(60, 1, 1, 0, 60, 1, 1, 0));
+  const __m128i times = _mm_add_epi64(_mm_mul_epu32(seconds_and_milliseconds, _mm_set1_epi32(1000)),
+                                      _mm_srli_epi64(seconds_and_milliseconds, 32));
   return SubRipTiming{_mm_cvtsi128_si64(times), _mm_cvtsi128_si64(_mm_unpackhi_epi64(times, times))};
 #else
   if (std::string_view(at + 12, 5) != " --> ") return std::nullopt;
@@ -565,11 +562,12 @@ class SubRipReader final : public CueReader {
     if (settings_.style_codes == StyleCodes::kKeep) {
       const std::span<std::string_view, HeldCue::kMostLines> room =
           cue.BeginInPlace(timing->start, timing->end);
-      std::size_t lines = 0;
-      at = TakeTextLines(at, end, longest_line, [room, &lines](std::string_view line) {
-        if (lines < room.size()) room[lines++] = line;
-      });
-      cue.SetLinesInPlace(lines);
+      std::string_view* next_line = room.data();
+      at = TakeTextLines(at, end, longest_line,
+                         [&next_line, room_end = room.data() + room.size()](std::string_view line) {
+                           if (next_line != room_end) *next_line++ = line;
+                         });
+      cue.SetLinesInPlace(static_cast<std::size_t>(next_line - room.data()));
     } else {
       cue.Begin(timing->start, timing->end);
       markup_.Begin();
