@@ -53,24 +53,27 @@ void Conversion::TestShapeBeforeWritingInPlace() {
 
 namespace {
 
-// Whether a comes before b, both times of the kind one reader gives.
-bool IsEarlier(CueTime a, CueTime b) {
-  return a.IsFrame() ? a.FrameNumber() < b.FrameNumber()
-                     : a.MillisecondCount() < b.MillisecondCount();
+// A time as a number that orders the times of the kind one reader gives.
+std::int64_t OrderOf(CueTime time) {
+  return time.IsFrame() ? time.FrameNumber() : time.MillisecondCount();
 }
 
 }  // namespace
 
 void Conversion::FormatRecords(CueFormatter format) {
+  CueReader& reader = *reader_;
   std::int64_t number = 0;
   std::int64_t first_disorder = 0;
-  CueTime last_start = CueTime::Milliseconds(0);
-  while (const Cue* cue = reader_->Next()) {
+  // The first cue starts after this.
+  std::int64_t last_start = INT64_MIN;
+  while (const Cue* cue = reader.Next()) {
     ++number;
-    const bool disordered =
-        (number > 1 && IsEarlier(cue->start, last_start)) || IsEarlier(cue->end, cue->start);
-    if (disordered && first_disorder == 0) first_disorder = number;
-    last_start = cue->start;
+    const std::int64_t start = OrderOf(cue->start);
+    // Only the first disorder is told: after it no cue is tested.
+    if (first_disorder == 0 && (start < last_start || OrderOf(cue->end) < start)) {
+      first_disorder = number;
+    }
+    last_start = start;
     format(output_, *cue, number);
   }
   // The record's line is not known here: the warning counts cues instead.
