@@ -189,6 +189,67 @@ TEST(SubRipReaderTest, RecordsOfEveryFormKeepTheirTextAcrossManyBuffers) {
   EXPECT_EQ(ReadSubRip(bytes), expected);
 }
 
+TEST(SubRipReaderTest, RecordsTakenFromTheBufferReadAsTheyDoLineByLine) {
+  // A record with a number line may be taken whole from the input's buffer;
+  // without it, it is always read line by line. Records at the edges of what
+  // the quick taking accepts, each at many places across the buffer's end,
+  // must give the same cues either way.
+  const std::vector<std::string> texts = {
+      "", "a", std::string(15, 'b'), std::string(16, 'c'), std::string(29, 'd'),
+      std::string(30, 'e'), std::string(31, 'f'), std::string(32, 'g'), std::string(33, 'h'),
+      std::string(63, 'i'), std::string(64, 'j'), std::string(255, 'k'), std::string(256, 'l'),
+      "tab\tinside", "\x01" "control first", "controls\x1F\x7F" "inside", "\xC3\xA9t\xC3\xA9",
+      ":colon", "/slash", "1 digit first", " blank first", "\ttab first", "two\nlines",
+      "mixed\r\nstops\rhere",
+      // Lines that are not text, or not only: blank, a number, a timing.
+      "above\n \t\nbelow", "above\n 42 \nbelow", "the year\n1984", "late\n 7",
+      "early\n 00:00:05,000 --> 00:00:06,000\nlate",
+  };
+  const auto lines_of = [](int count) {
+    std::string lines = "m";
+    for (int line = 1; line < count; ++line) lines += "\nm";
+    return lines;
+  };
+  std::string numbered;
+  std::string unnumbered;
+  int record = 0;
+  // A record numbered as given, else by its place.
+  const auto add = [&](const std::string& text, const char* stop, std::string number = "") {
+    ++record;
+    if (number.empty()) number = std::to_string(record);
+    const std::string second = std::to_string(record % 10);
+    std::string lines;
+    for (const char c : text) lines += c == '\n' ? std::string(stop) : std::string(1, c);
+    const std::string rest =
+        "00:00:0" + second + ",000 --> 00:00:0" + second + ".500" + stop + lines + stop + stop;
+    numbered += number + stop + rest;
+    unnumbered += rest;
+  };
+  const char* const stops[] = {"\r\n", "\n", "\r"};
+  while (numbered.size() < 3 * TextFileReader::kBufferBytes) {
+    for (const std::string& text : texts) {
+      // A record of a length that shifts the next across the buffer's end.
+      add(std::string(record % 41 + 1, 'p'), stops[record % 3]);
+      add(text, stops[record % 3]);
+    }
+    // Number lines of twelve digits are taken quickly, longer ones are not.
+    add("twelve", "\r\n", "123456789012");
+    add("thirteen", "\r\n", "1234567890123");
+    add("seventeen", "\n", "12345678901234567");
+    // Records of as many lines as a cue keeps, and of more.
+    add(lines_of(64), "\n");
+    add(lines_of(65), "\r\n");
+  }
+  // A Ctrl-Z ends the input, even in a text line.
+  add("before\x1A" "after", "\r\n");
+  for (const ReaderSettings settings :
+       {ReaderSettings{StyleCodes::kKeep, false}, ReaderSettings{StyleCodes::kTranslate, true}}) {
+    const std::vector<SeenCue> by_lines = ReadSubRip(unnumbered, settings);
+    ASSERT_GT(by_lines.size(), 1000u);
+    EXPECT_EQ(ReadSubRip(numbered, settings), by_lines);
+  }
+}
+
 TEST(SubRipReaderTest, MarkupBecomesStylesAsTheSettingsSay) {
   const std::string record =
       "1\n00:00:01,000 --> 00:00:02,000\n"
