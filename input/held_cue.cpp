@@ -46,7 +46,7 @@ void HeldCue::KeepLines() {
   start_ = in_place_cue_.start;
   end_ = in_place_cue_.end;
   Clear();
-  for (std::size_t line = 0; line < lines_in_place_; ++line) AddLine(lines_[line]);
+  for (const std::string_view line : in_place_cue_.lines) AddLine(line);
 }
 
 Cue& HeldCue::FinishCopied(CueTime end_if_unknown, bool with_styles) {

@@ -83,18 +83,22 @@ class HeldCue {
   }
   // Starts a cue anew, timed in milliseconds, of lines given in place alone,
   // with no spans and no alignment: the room for its lines, of which
-  // SetLinesInPlace tells how many were given. The lines stay views of the
-  // input's buffer rather than copies, so their bytes must stay there until
-  // the cue is finished and used, or KeepLines copies them. Only the times
-  // and the lines are set: the rest of what Begin clears waits for KeepLines.
+  // SetLinesInPlace, before the cue is finished or kept, tells how many were
+  // given. The lines stay views of the input's buffer rather than copies, so
+  // their bytes must stay there until the cue is finished and used, or
+  // KeepLines copies them. Only the times and the lines are set: the rest of
+  // what Begin clears waits for KeepLines.
   std::span<std::string_view, kMostLines> BeginInPlace(std::int64_t start, std::int64_t end) {
     in_place_ = true;
     in_place_cue_.start = CueTime::Milliseconds(start);
     in_place_cue_.end = CueTime::Milliseconds(end);
-    lines_in_place_ = 0;
     return lines_;
   }
-  void SetLinesInPlace(std::size_t count) { lines_in_place_ = count; }
+  void SetLinesInPlace(std::size_t count) {
+    // A cue of no line shows one empty line.
+    if (count == 0) lines_[count++] = {};
+    in_place_cue_.lines = std::span<const std::string_view>(lines_.data(), count);
+  }
   // Copies the lines given in place, before the input's buffer is read anew.
   void KeepLines();
   // Adds text split into display lines where separator stands.
@@ -120,7 +124,7 @@ class HeldCue {
   // The cue, its end where the record gave it, else end_if_unknown; the spans
   // and the alignment only with_styles. A cue of no line shows one empty line.
   Cue& Finish(CueTime end_if_unknown, bool with_styles) {
-    return in_place_ ? FinishInPlace() : FinishCopied(end_if_unknown, with_styles);
+    return in_place_ ? in_place_cue_ : FinishCopied(end_if_unknown, with_styles);
   }
 
  private:
@@ -131,13 +135,6 @@ class HeldCue {
     std::size_t font_offset;
   };
 
-  // A cue begun in place: only the fields that change from cue to cue are set.
-  Cue& FinishInPlace() {
-    // A cue of no line shows one empty line.
-    if (lines_in_place_ == 0) lines_[lines_in_place_++] = {};
-    in_place_cue_.lines = std::span<const std::string_view>(lines_.data(), lines_in_place_);
-    return in_place_cue_;
-  }
   Cue& FinishCopied(CueTime end_if_unknown, bool with_styles);
   // Gives the cue its spans, each line's in order.
   void GiveSpans();
@@ -170,10 +167,8 @@ class HeldCue {
   std::string font_names_;
   std::array<std::string_view, kMostLines> lines_;
   // Whether the cue was begun in place and its lines are not yet copied: its
-  // times are in_place_cue_'s then, not start_ and end_.
+  // times and lines are in_place_cue_'s then, not start_, end_ and text_.
   bool in_place_ = false;
-  // How many of lines_ are views given in place.
-  std::size_t lines_in_place_ = 0;
   std::vector<StyleSpan> ordered_spans_;
   std::array<std::span<const StyleSpan>, kMostLines> line_spans_;
   Cue cue_;
