@@ -479,12 +479,14 @@ std::int64_t FixedTime(const char* at) {
   };
   // Both times' parts in sixteen bits, then each time's seconds and its
   // milliseconds in the two halves of its 64 bits.
+  const __m128i both_parts =
+      _mm_packs_epi32(parts_of(start_digits), parts_of(_mm_srli_si128(end_digits, 4)));
   const __m128i seconds_and_milliseconds =
-      _mm_madd_epi16(_mm_packs_epi32(parts_of(start_digits), parts_of(_mm_srli_si128(end_digits, 4))),
-                     _mm_setr_epi16(60, 1, 1, 0, 60, 1, 1, 0));
+      _mm_madd_epi16(both_parts, _mm_setr_epi16(60, 1, 1, 0, 60, 1, 1, 0));
   const __m128i times = _mm_add_epi64(_mm_mul_epu32(seconds_and_milliseconds, _mm_set1_epi32(1000)),
                                       _mm_srli_epi64(seconds_and_milliseconds, 32));
-  return SubRipTiming{_mm_cvtsi128_si64(times), _mm_cvtsi128_si64(_mm_unpackhi_epi64(times, times))};
+  return SubRipTiming{_mm_cvtsi128_si64(times),
+                      _mm_cvtsi128_si64(_mm_unpackhi_epi64(times, times))};
 #else
   if (std::string_view(at + 12, 5) != " --> ") return std::nullopt;
   const std::int64_t start = FixedTime(at);
@@ -510,9 +512,12 @@ class SubRipReader final : public CueReader {
       : input_(input), settings_(settings) {}
 
   const Cue* Next() override {
-    // The usual record's reading inlined whole ([[gnu::]] does not reach a lambda).
-    return cues_.Next([this](HeldCue& cue) __attribute__((always_inline)) { return ReadRecord(cue); },
-                      settings_.style_codes == StyleCodes::kTranslate);
+    // The usual record's reading is inlined whole; a lambda takes the
+    // attribute in its GNU form only.
+    const auto read = [this](HeldCue& cue) __attribute__((always_inline)) {
+      return ReadRecord(cue);
+    };
+    return cues_.Next(read, settings_.style_codes == StyleCodes::kTranslate);
   }
 
  private:
