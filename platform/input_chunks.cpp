@@ -101,21 +101,26 @@ class ChunkRun {
   ChunkRun& operator=(const ChunkRun&) = delete;
 
   void Run() {
-    for (std::uint64_t chunk = 0; chunk < plan_.Count(); ++chunk) {
+    for (std::uint64_t chunk = 0; chunk < plan_.Count();) {
       // No thread to be had: this one does each chunk before it takes it.
       if (threads_.empty()) DoChunk(0, chunk);
-      Slot& slot = WaitForChunk(chunk);
+      WaitForChunk(chunk);
+      // The chunks done by now are taken together: for a conversion, one
+      // write serves them all.
       bool go_on = true;
-      if (slot.worked) go_on = job_.Take(chunk % slots_.size(), plan_.End(chunk), slot.counted_before);
-      if (slot.failure) std::rethrow_exception(slot.failure);
-      bool worker_waits;
-      {
-        std::lock_guard lock(mutex_);
-        slots_taken_ = chunk + 1;
-        worker_waits = idle_workers_ > 0;
-      }
-      // One slot more is free: one worker can take it.
-      if (worker_waits) work_changed_.notify_one();
+      std::exception_ptr failure;
+      do {
+        Slot& slot = slots_[chunk % slots_.size()];
+        if (slot.worked) {
+          go_on = job_.Take(chunk % slots_.size(), plan_.End(chunk), slot.counted_before);
+        }
+        failure = slot.failure;
+        ++chunk;
+        if (!job_.HoldsTakenResults()) FreeSlotsBefore(chunk);
+      } while (go_on && !failure && chunk < plan_.Count() && IsFinished(chunk));
+      if (job_.HoldsTakenResults()) job_.FinishTaking();
+      if (failure) std::rethrow_exception(failure);
+      FreeSlotsBefore(chunk);
       if (!go_on) return;
     }
   }
@@ -131,40 +136,56 @@ class ChunkRun {
     std::uint64_t counted_chunk = kNoChunk;
   };
 
-  Slot& WaitForChunk(std::uint64_t chunk) {
-    Slot& slot = slots_[chunk % slots_.size()];
+  // The slots of the chunks before chunk are taken and free for the workers.
+  void FreeSlotsBefore(std::uint64_t chunk) {
+    bool worker_waits;
+    {
+      std::lock_guard lock(mutex_);
+      if (slots_taken_ == chunk) return;
+      slots_taken_ = chunk;
+      worker_waits = idle_workers_ > 0 && ChunkWaitsForWorker();
+    }
+    // The worker woken wakes the next, as long as chunks wait for them.
+    if (worker_waits) work_changed_.notify_one();
+  }
+
+  bool IsFinished(std::uint64_t chunk) const {
+    return slots_[chunk % slots_.size()].finished_chunk.load() == chunk;
+  }
+
+  void WaitForChunk(std::uint64_t chunk) {
     // No spin before sleeping: on two processors the yields cost more
     // processor and wall time than the wake-ups they saved.
-    if (slot.finished_chunk.load() != chunk) {
+    if (!IsFinished(chunk)) {
       std::unique_lock lock(mutex_);
-      ++sleepers_;
-      chunk_done_.wait(lock, [&] { return slot.finished_chunk.load() == chunk; });
-      --sleepers_;
+      awaited_chunk_ = chunk;
+      chunk_done_.wait(lock, [&] { return IsFinished(chunk); });
+      awaited_chunk_ = kNoChunk;
     }
-    return slot;
+  }
+
+  // Called with the lock held.
+  bool ChunkWaitsForWorker() const {
+    return next_chunk_ < plan_.Count() && next_chunk_ < slots_taken_ + slots_.size();
   }
 
   void DoChunks(unsigned worker) {
     for (;;) {
       std::uint64_t chunk;
+      bool wake_another;
       {
         std::unique_lock lock(mutex_);
         ++idle_workers_;
-        work_changed_.wait(lock, [&] {
-          return stopping_ ||
-                 (next_chunk_ < plan_.Count() && next_chunk_ < slots_taken_ + slots_.size());
-        });
+        work_changed_.wait(lock, [&] { return stopping_ || ChunkWaitsForWorker(); });
         --idle_workers_;
         if (stopping_) return;
         chunk = next_chunk_++;
+        wake_another = idle_workers_ > 0 && ChunkWaitsForWorker();
       }
+      // Workers wake one another in turn, which spares the taking thread a
+      // wake-up of each.
+      if (wake_another) work_changed_.notify_one();
       if (!DoChunk(worker, chunk)) return;
-      bool wake;
-      {
-        std::lock_guard lock(mutex_);
-        wake = sleepers_ > 0;
-      }
-      if (wake) chunk_done_.notify_all();
     }
   }
 
@@ -197,8 +218,13 @@ class ChunkRun {
         slot.failure = std::current_exception();
       }
     }
-    std::lock_guard lock(mutex_);
-    slot.finished_chunk.store(chunk);
+    bool awaited;
+    {
+      std::lock_guard lock(mutex_);
+      slot.finished_chunk.store(chunk);
+      awaited = awaited_chunk_ == chunk;
+    }
+    if (awaited) chunk_done_.notify_one();
     return true;
   }
 
@@ -235,9 +261,10 @@ class ChunkRun {
   // The chunks before this one have their counts summed.
   std::uint64_t counted_through_ = 0;
   std::int64_t counted_so_far_ = 0;
-  // Threads asleep on the condition variables, so that nobody wakes an empty room.
+  // Who sleeps on the condition variables, so that nobody wakes an empty room:
+  // the workers without a chunk, the chunk that the calling thread waits for.
   unsigned idle_workers_ = 0;
-  unsigned sleepers_ = 0;
+  std::uint64_t awaited_chunk_ = kNoChunk;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

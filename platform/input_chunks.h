@@ -46,7 +46,9 @@ class RecordReader {
 // One job over the chunks of an input. Chunk k holds the records that begin
 // in [Begin(k), End(k)). Count and Work run on workers, each with a reader of
 // its own, and only for a chunk where a record begins; Take runs on the
-// calling thread, chunk by chunk in input order.
+// calling thread, chunk by chunk in input order: the chunk whose turn it is
+// and the ones after it that are done by then, then FinishTaking. A slot goes
+// back to the workers once its result is no longer held.
 class ChunkJob {
  public:
   // The reader of the worker, which keeps a chunk's bytes from Count to Work.
@@ -64,6 +66,11 @@ class ChunkJob {
   // The result in slot of the chunk that ends at end, even of work cut short
   // by a failure, which is thrown after; false when the job is done.
   virtual bool Take(std::size_t slot, std::uint64_t end, std::int64_t counted_before) = 0;
+  // Whether the results taken are still needed in their slots, until
+  // FinishTaking ends what the Takes began with them (such as writing them
+  // out in one call); it runs even when a failure follows.
+  virtual bool HoldsTakenResults() const { return false; }
+  virtual void FinishTaking() {}
 
  protected:
   ~ChunkJob() = default;

@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/input_chunks.h"
 #include "platform/runtime_error.h"
@@ -83,6 +86,36 @@ std::string RandomSuffix() {
     bits /= kCharacters.size();
   }
   return suffix;
+}
+
+// Writes every byte of the pieces, as WriteAllBytes does for one piece:
+// several at a time where the system takes them. Returns 0 or the errno value.
+int WriteAllPieces(int descriptor, std::span<iovec> pieces) {
+  while (!pieces.empty()) {
+    const std::size_t batch = std::min<std::size_t>(pieces.size(), IOV_MAX);
+    const ssize_t count = writev(descriptor, pieces.data(), static_cast<int>(batch));
+    if (count <= 0) {
+      // WriteAllBytes retries, waits or reports what stopped this piece.
+      if (const int error_code = WriteAllBytes(
+              descriptor, {static_cast<const char*>(pieces.front().iov_base),
+                           pieces.front().iov_len});
+          error_code != 0) {
+        return error_code;
+      }
+      pieces = pieces.subspan(1);
+      continue;
+    }
+    auto written = static_cast<std::size_t>(count);
+    while (written > 0 && written >= pieces.front().iov_len) {
+      written -= pieces.front().iov_len;
+      pieces = pieces.subspan(1);
+    }
+    if (written > 0) {
+      pieces.front().iov_base = static_cast<char*>(pieces.front().iov_base) + written;
+      pieces.front().iov_len -= written;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -200,20 +233,40 @@ TextFileWriter::~TextFileWriter() {
   if (!temporary_name_.empty()) RemoveTemporaryFile();
 }
 
+void TextFileWriter::ThrowWriteFailure(int error_code) {
+  used_ = 0;
+  ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
+}
+
 void TextFileWriter::WriteDirectly(std::string_view text) {
   int error_code = background_ ? background_->Wait() : 0;
   if (error_code == 0) error_code = WriteAllBytes(descriptor_, Encoded(text));
-  if (error_code != 0) {
-    used_ = 0;
-    ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
-  }
+  if (error_code != 0) ThrowWriteFailure(error_code);
 }
 
-void TextFileWriter::WriteBlock(std::string_view text) {
-  const std::size_t used = used_;
+void TextFileWriter::WriteBlocks(std::span<const std::string_view> texts) {
+  if (encoder_) {
+    // Each text's encoded bytes last only until the next is encoded.
+    const std::size_t used = used_;
+    used_ = 0;
+    WriteDirectly({buffer_.get(), used});
+    for (const std::string_view text : texts) WriteDirectly(text);
+    return;
+  }
+  if (const int error_code = background_ ? background_->Wait() : 0; error_code != 0) {
+    ThrowWriteFailure(error_code);
+  }
+  std::vector<iovec> pieces;
+  pieces.reserve(texts.size() + 1);
+  const auto add = [&pieces](std::string_view text) {
+    if (!text.empty()) pieces.push_back({const_cast<char*>(text.data()), text.size()});
+  };
+  add({buffer_.get(), used_});
+  for (const std::string_view text : texts) add(text);
   used_ = 0;
-  WriteDirectly({buffer_.get(), used});
-  WriteDirectly(text);
+  if (const int error_code = WriteAllPieces(descriptor_, pieces); error_code != 0) {
+    ThrowWriteFailure(error_code);
+  }
 }
 
 bool TextFileWriter::MakeRoom() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,9 @@ class TextFileWriter final : public TextBuffer {
   // what was written (what was buffered too, unless it was to be converted).
   ~TextFileWriter();
 
-  // Writes out what is buffered, then text as it is, with no copy.
-  void WriteBlock(std::string_view text);
+  // Writes out what is buffered, then the texts as they are, with no copy:
+  // in one call to the system where it can.
+  void WriteBlocks(std::span<const std::string_view> texts);
   // Writes out the rest and closes; a temporary file then takes the final name.
   // No fsync: the bytes are with the system and close succeeded.
   void Close();
@@ -53,6 +55,8 @@ class TextFileWriter final : public TextBuffer {
   // Hands the full buffer to the background writer.
   bool MakeRoom() override;
   void WriteDirectly(std::string_view text);
+  // Throws the failure of the write, after which nothing is buffered.
+  [[noreturn]] void ThrowWriteFailure(int error_code);
   // The bytes that go out for text.
   std::string_view Encoded(std::string_view text) {
     return encoder_ ? encoder_->Encode(text) : text;

@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "console/console.h"
@@ -85,7 +87,7 @@ class Interrupter {
         const pid_t thread = std::stoi(entry.path().filename().string());
         if (thread == sender || thread == spared_) continue;
         const long call = BlockingCallOf(thread);
-        if (call == SYS_write) ++interrupted_writes_;
+        if (call == SYS_write || call == SYS_writev) ++interrupted_writes_;
         if (IsOpenCall(call)) ++interrupted_opens_;
         syscall(SYS_tgkill, process, thread, SIGUSR1);
       }
@@ -217,6 +219,44 @@ TEST(WriteRetry, TextFileWriterDeliversEverythingThroughInterruptedWrites) {
     EXPECT_EQ(received.size(), expected.size());
     EXPECT_TRUE(received == expected);
     EXPECT_GE(interrupter.InterruptedOpens(), 20);
+    EXPECT_GE(interrupter.InterruptedWrites(), MoreLines::kInterruptedWrites);
+  }
+}
+
+TEST(WriteRetry, TextFileWriterDeliversBlocksThroughInterruptedWrites) {
+  if (!KernelTellsBlockingCalls()) GTEST_SKIP() << kNoBlockingCalls;
+  TempFolder folder;
+  const std::string fifo = folder.File("blocks.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string expected;
+  {
+    Interrupter interrupter;
+    SlowReader reader(fifo, interrupter);
+    TextFileWriter writer(fifo);
+    const MoreLines more_lines(interrupter, 300);
+    // Numbers one after another: a piece written twice or left out shows.
+    std::string numbers;
+    for (int number = 0; numbers.size() < 60000; ++number) numbers += std::to_string(number) + ' ';
+    // Buffered lines, then one to four blocks of up to 50 KB each, written
+    // together: a short write may end anywhere among them.
+    for (int i = 0; more_lines(i); ++i) {
+      writer.Line(NumberedLine(i));
+      expected += NumberedLine(i) + "\r\n";
+      std::string_view blocks[4];
+      const int count = 1 + i % 4;
+      for (int b = 0; b < count; ++b) {
+        const auto start = static_cast<std::size_t>((i * 131 + b) % 9000);
+        const auto size = static_cast<std::size_t>((i * 7919 + b * 104729) % 50000);
+        blocks[b] = std::string_view(numbers).substr(start, size);
+        expected += blocks[b];
+      }
+      writer.WriteBlocks(std::span(blocks, static_cast<std::size_t>(count)));
+    }
+    writer.Close();
+    const std::string& received = reader.Received();
+    interrupter.Stop();
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
     EXPECT_GE(interrupter.InterruptedWrites(), MoreLines::kInterruptedWrites);
   }
 }

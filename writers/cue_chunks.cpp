@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -206,6 +207,7 @@ class ConversionJob final : public ChunkJob {
       blocks_.push_back(std::make_unique<TextBlock>(chunking.result_bytes));
     }
     done_.resize(chunking.SlotCount());
+    taken_texts_.reserve(chunking.SlotCount());
     // Room for the chunk and the end of its last line, kept from count to format.
     for (unsigned worker = 0; worker < chunking.workers; ++worker) {
       readers_.push_back(std::make_unique<TextFileReader>(
@@ -227,14 +229,21 @@ class ConversionJob final : public ChunkJob {
   }
   bool Take(std::size_t slot, std::uint64_t end, std::int64_t counted_before) override {
     LinesDone done = done_[slot];
-    if (!done.met_non_cue_line) out_.WriteBlock(blocks_[slot]->Text());
+    if (!done.met_non_cue_line) taken_texts_.push_back(blocks_[slot]->Text());
     if (done.out_of_room) {
+      // What did not fit follows the texts taken, through the writer's buffer.
+      FinishTaking();
       own_reader_.Restart(done.resume_offset, end);
       AppendRun(done, FormatLines(own_reader_, end, counted_before + 1 + done.cues, test_, rules_,
                                   out_, format_));
     }
     AppendRun(total_, done);
     return !done.ended_input && !done.met_non_cue_line;
+  }
+  bool HoldsTakenResults() const override { return !taken_texts_.empty(); }
+  void FinishTaking() override {
+    out_.WriteBlocks(taken_texts_);
+    taken_texts_.clear();
   }
 
   const LinesDone& Total() const { return total_; }
@@ -247,6 +256,8 @@ class ConversionJob final : public ChunkJob {
   const CueFormatter format_;
   TextFileWriter& out_;
   std::vector<std::unique_ptr<TextBlock>> blocks_;
+  // The texts taken and not yet written, in input order.
+  std::vector<std::string_view> taken_texts_;
   std::vector<LinesDone> done_;
   std::vector<std::unique_ptr<TextFileReader>> readers_;
   LinesDone total_;
