@@ -75,16 +75,13 @@ class ChunkPlan {
 class ChunkRun {
  public:
   ChunkRun(ChunkJob& job, const ChunkPlan& plan, const ChunkSettings& settings)
-      : job_(job), plan_(plan), counts_first_(job.CountsFirst()), slots_(settings.SlotCount()) {
-    // Reserved first: a vector that grew by throwing would leave running threads unjoined.
-    threads_.reserve(settings.workers);
-    for (unsigned worker = 0; worker < settings.workers; ++worker) {
-      try {
-        threads_.emplace_back([this, worker] { DoChunks(worker); });
-      } catch (const std::system_error&) {
-        break;  // as many workers as there are threads to be had
-      }
-    }
+      : job_(job),
+        plan_(plan),
+        counts_first_(job.CountsFirst()),
+        slots_(settings.SlotCount()),
+        threads_(settings.workers) {
+    if (!threads_.empty()) StartWorker(0);
+    has_workers_ = !threads_.empty() && threads_[0].joinable();
   }
 
   ~ChunkRun() {
@@ -94,7 +91,10 @@ class ChunkRun {
     }
     work_changed_.notify_all();
     counts_known_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    // Each worker's thread was made before the one before it could end.
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
   }
 
   ChunkRun(const ChunkRun&) = delete;
@@ -103,7 +103,7 @@ class ChunkRun {
   void Run() {
     for (std::uint64_t chunk = 0; chunk < plan_.Count();) {
       // No thread to be had: this one does each chunk before it takes it.
-      if (threads_.empty()) DoChunk(0, chunk);
+      if (!has_workers_) DoChunk(0, chunk);
       WaitForChunk(chunk);
       // The chunks done by now are taken together: for a conversion, one
       // write serves them all.
@@ -169,6 +169,19 @@ class ChunkRun {
     return next_chunk_ < plan_.Count() && next_chunk_ < slots_taken_ + slots_.size();
   }
 
+  // Each worker starts the next before it works, so that the calling thread
+  // makes only the first: it takes the first chunk the sooner.
+  void StartWorker(unsigned worker) {
+    try {
+      threads_[worker] = std::thread([this, worker] {
+        if (worker + 1 < threads_.size()) StartWorker(worker + 1);
+        DoChunks(worker);
+      });
+    } catch (const std::system_error&) {
+      // As many workers as there are threads to be had.
+    }
+  }
+
   void DoChunks(unsigned worker) {
     for (;;) {
       std::uint64_t chunk;
@@ -196,12 +209,13 @@ class ChunkRun {
     slot.counted = 0;
     slot.counted_before = 0;
     slot.failure = nullptr;
-    RecordReader& reader = job_.ReaderOf(worker);
+    RecordReader* reader = nullptr;
     bool placed = false;
     std::uint64_t first_record = 0;
     try {
-      placed = plan_.PlaceReader(reader, chunk);
-      first_record = reader.Offset();
+      reader = &job_.ReaderOf(worker);
+      placed = plan_.PlaceReader(*reader, chunk);
+      first_record = reader->Offset();
       if (placed && counts_first_) slot.counted = job_.Count(worker, plan_.End(chunk));
     } catch (...) {
       slot.failure = std::current_exception();
@@ -211,7 +225,7 @@ class ChunkRun {
     if (placed) {
       try {
         // The reader still holds the chunk's bytes: they are not read again.
-        if (counts_first_) reader.Restart(first_record, plan_.End(chunk));
+        if (counts_first_) reader->Restart(first_record, plan_.End(chunk));
         slot.worked = true;
         job_.Work(worker, chunk % slots_.size(), plan_.End(chunk), slot.counted_before);
       } catch (...) {
@@ -266,7 +280,10 @@ class ChunkRun {
   unsigned idle_workers_ = 0;
   std::uint64_t awaited_chunk_ = kNoChunk;
   bool stopping_ = false;
+  // Slot k holds worker k's thread, made by worker k - 1 (the first by the
+  // calling thread); none after a worker that could not make its thread.
   std::vector<std::thread> threads_;
+  bool has_workers_ = false;
 };
 
 }  // namespace

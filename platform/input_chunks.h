@@ -52,6 +52,8 @@ class RecordReader {
 class ChunkJob {
  public:
   // The reader of the worker, which keeps a chunk's bytes from Count to Work.
+  // Asked for on the worker's thread, where it may be made: what that throws
+  // is the failure of the chunk.
   virtual RecordReader& ReaderOf(unsigned worker) = 0;
   // Whether each chunk is counted first, so that its work knows how many
   // records the chunks before it hold.

@@ -202,20 +202,27 @@ class ConversionJob final : public ChunkJob {
         test_(test),
         rules_(rules),
         format_(format),
-        out_(out) {
+        out_(out),
+        chunk_bytes_(chunking.chunk_bytes) {
     for (std::size_t slot = 0; slot < chunking.SlotCount(); ++slot) {
       blocks_.push_back(std::make_unique<TextBlock>(chunking.result_bytes));
     }
     done_.resize(chunking.SlotCount());
     taken_texts_.reserve(chunking.SlotCount());
-    // Room for the chunk and the end of its last line, kept from count to format.
-    for (unsigned worker = 0; worker < chunking.workers; ++worker) {
-      readers_.push_back(std::make_unique<TextFileReader>(
-          input.File(), chunking.chunk_bytes + TextFileReader::kBufferBytes, input.LongestLine()));
-    }
+    readers_.resize(chunking.workers);
   }
 
-  RecordReader& ReaderOf(unsigned worker) override { return *readers_[worker]; }
+  // Made on the worker's thread, which spares the calling thread a read of
+  // the first bytes for each before any chunk can start.
+  RecordReader& ReaderOf(unsigned worker) override {
+    if (!readers_[worker]) {
+      // Room for the chunk and the end of its last line, kept from count to format.
+      readers_[worker] = std::make_unique<TextFileReader>(
+          own_reader_.File(), chunk_bytes_ + TextFileReader::kBufferBytes,
+          own_reader_.LongestLine());
+    }
+    return *readers_[worker];
+  }
   bool CountsFirst() const override { return numbered_; }
   std::int64_t Count(unsigned worker, std::uint64_t end) override {
     return CountCues(*readers_[worker], end, rules_);
@@ -255,6 +262,7 @@ class ConversionJob final : public ChunkJob {
   const MicroDvdRules rules_;
   const CueFormatter format_;
   TextFileWriter& out_;
+  const std::size_t chunk_bytes_;
   std::vector<std::unique_ptr<TextBlock>> blocks_;
   // The texts taken and not yet written, in input order.
   std::vector<std::string_view> taken_texts_;
