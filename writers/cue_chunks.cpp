@@ -1,5 +1,6 @@
 #include "writers/cue_chunks.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -271,12 +272,32 @@ class ConversionJob final : public ChunkJob {
   LinesDone total_;
 };
 
+// Chunks small enough for their texts to fit their room, by a quarter to
+// spare, as the lines in the first sixteenth of a chunk tell: a text that
+// does not fit is formatted on by the calling thread alone, while the workers
+// wait. The reader is left where it stood.
+std::size_t ChunkBytesForRoom(TextFileReader& input, LineTest test, const MicroDvdRules& rules,
+                              const ChunkSettings& chunking, CueFormatter format) {
+  const std::uint64_t sample_bytes = std::max<std::uint64_t>(chunking.chunk_bytes / 16, 1);
+  const std::uint64_t start = input.Offset();
+  TextBlock sample(chunking.result_bytes);
+  const LinesDone done = FormatLines(input, start + sample_bytes, 1, test, rules, sample, format);
+  const std::uint64_t read = (done.out_of_room ? done.resume_offset : input.Offset()) - start;
+  input.Restart(start, UINT64_MAX);
+  if (read == 0 || sample.Size() == 0) return chunking.chunk_bytes;
+  const std::uint64_t fitting = std::uint64_t{chunking.result_bytes} / 4 * 3 * read / sample.Size();
+  return static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(fitting, sample_bytes, chunking.chunk_bytes));
+}
+
 }  // namespace
 
 LinesDone FormatInChunks(TextFileReader& input, bool numbered, LineTest test,
                          const MicroDvdRules& rules, const ChunkSettings& chunking,
                          CueFormatter format, TextFileWriter& out) {
-  ConversionJob job(input, numbered, test, rules, chunking, format, out);
-  RunInChunks(job, input.Offset(), input.FileSize(), chunking);
+  ChunkSettings sized = chunking;
+  sized.chunk_bytes = ChunkBytesForRoom(input, test, rules, chunking, format);
+  ConversionJob job(input, numbered, test, rules, sized, format, out);
+  RunInChunks(job, input.Offset(), input.FileSize(), sized);
   return job.Total();
 }
