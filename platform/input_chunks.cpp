@@ -20,10 +20,10 @@ unsigned UsableProcessorCount() {
 
 ChunkSettings ChunkSettings::ForThisProcess() {
   ChunkSettings settings;
-  // The calling thread writes the results out; eight workers keep it busy
-  // with the slowest formats, and more only wait for it.
+  // The calling thread writes the results out; ten workers keep it busy
+  // with the slowest formats, and more slow down the writing of the fastest.
   const unsigned processors = UsableProcessorCount();
-  settings.workers = processors > 1 ? std::min(processors - 1, 8u) : 0;
+  settings.workers = processors > 1 ? std::min(processors - 1, 10u) : 0;
   return settings;
 }
 
