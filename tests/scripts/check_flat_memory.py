@@ -33,9 +33,10 @@ OUTPUT_EXTENSIONS = [".Sub", ".Scr", ".Pjs", ".Psb", ".Rt", ".Smi", ".Srt", ".Ss
 
 # A small run leaves most of the output buffer and part of the input buffer
 # untouched, so their pages never become resident; and it runs on one thread,
-# while a large input is shared out among up to four workers, each with an
-# input buffer and two output blocks (64 + 2 x 256 KiB), after a shape test
-# by up to eight readers of 64 KiB. The slack holds all of these with room to spare.
+# while a large input is shared out among up to ten workers, each with an
+# input buffer of a chunk and 64 KiB, and their texts wait in one 256 KiB
+# block for each worker and two more (about 4.3 MiB in all). The slack holds
+# all of these.
 BUFFER_SLACK_KIB = 5120
 PERCENT_OVER_SMALL = 5
 # Once the buffers are in full use nothing may grow; the slack covers the few
