@@ -220,7 +220,7 @@ std::size_t CheckFastCounts(const std::vector<FrameAndRate>& pairs, std::size_t&
   int failures = 0;
   for (const FrameAndRate& pair : pairs) {
     const double seconds = TimeInSeconds(pair.frame, pair.rate);
-    for (const int decimals : {2, 3, 4}) {
+    for (const int decimals : {1, 2, 3, 4}) {
       std::uint64_t units = 0;
       const bool fast = CountWholeUnitsFast(seconds, decimals, units);
       if (decimals == 2 && seconds >= 1 && seconds < 1e9) {

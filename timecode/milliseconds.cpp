@@ -9,10 +9,15 @@ constexpr int kMillisecondsDigits = 3;
 }  // namespace
 
 std::int64_t CountMilliseconds(CueTime time, double frame_rate, const Retiming& retiming) {
+  std::uint64_t whole_milliseconds = 0;
   if (retiming.ChangesTimes()) {
+    if (time.IsFrame() && CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate,
+                                                     kMillisecondsDigits, retiming,
+                                                     whole_milliseconds)) {
+      return static_cast<std::int64_t>(whole_milliseconds);
+    }
     return SaturatedCount(RetimedUnits(time, frame_rate, kMillisecondsDigits, retiming));
   }
-  std::uint64_t whole_milliseconds = 0;
   if (CountWholeUnitsFast(time, frame_rate, kMillisecondsDigits, whole_milliseconds)) {
     return static_cast<std::int64_t>(whole_milliseconds);
   }

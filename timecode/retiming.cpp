@@ -122,8 +122,13 @@ std::int64_t RetimedFrame(CueTime time, double frame_rate, double output_rate,
         static_cast<double>(shift_milliseconds);
     frames = milliseconds > 0 ? milliseconds * output_rate / 1000 : 0;
   }
-  return SaturatedCount(
-      RoundedUnits(std::min(frames, std::numeric_limits<double>::max()), 0, TimeRounding::kNearest));
+  frames = std::min(frames, std::numeric_limits<double>::max());
+  // The nearest whole frame from the tenths, as RoundedUnits rounds.
+  std::uint64_t tenths = 0;
+  if (CountWholeUnitsFast(frames, 1, tenths)) {
+    return static_cast<std::int64_t>(tenths / 10 + (tenths % 10 >= 5 ? 1 : 0));
+  }
+  return SaturatedCount(RoundedUnits(frames, 0, TimeRounding::kNearest));
 }
 
 std::int64_t SaturatedCount(const DecimalDigits& digits) {

@@ -10,14 +10,17 @@
 
 namespace {
 
-// The units of 10^-decimals seconds (decimals 0 to 3) of a moved millisecond
-// time, the same count as RetimedUnits gives, by integers; false for a frame
-// time, and where the move overflows (RetimedUnits saturates it).
-bool RetimedMillisecondUnits(CueTime time, int decimals, const Retiming& retiming,
-                             std::uint64_t& units) {
+// The units of 10^-decimals seconds (decimals 0 to 3) of a moved or rounded
+// time, the same count as RetimedUnits gives, without digits: a millisecond
+// time by integers, a frame time by the fast counts; false where only
+// RetimedUnits can give them, as where the move overflows (it saturates).
+bool RetimedUnitsFast(CueTime time, double frame_rate, int decimals, const Retiming& retiming,
+                      std::uint64_t& units) {
+  if (time.IsFrame()) {
+    return CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate, decimals, retiming, units);
+  }
   std::int64_t milliseconds = 0;
-  if (time.IsFrame() ||
-      __builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds, &milliseconds)) {
+  if (__builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds, &milliseconds)) {
     return false;
   }
   const auto total = static_cast<std::uint64_t>(std::max<std::int64_t>(milliseconds, 0));
@@ -32,7 +35,7 @@ bool RetimedMillisecondUnits(CueTime time, int decimals, const Retiming& retimin
 
 void CycledSeconds::CountRetimed(CueTime time, double frame_rate, const Retiming& retiming) {
   std::uint64_t hundredths = 0;
-  if (RetimedMillisecondUnits(time, 2, retiming, hundredths)) {
+  if (RetimedUnitsFast(time, frame_rate, 2, retiming, hundredths)) {
     SetFromHundredths(hundredths);
     return;
   }
@@ -72,7 +75,7 @@ char* TenthsText::PutRetimed(char* out) const {
   const bool nearest = retiming_.rounding == TimeRounding::kNearest;
   const int decimals = nearest ? 1 : 2;
   std::uint64_t units = 0;
-  if (RetimedMillisecondUnits(time_, decimals, retiming_, units)) {
+  if (RetimedUnitsFast(time_, frame_rate_, decimals, retiming_, units)) {
     const std::uint64_t tenths = nearest ? units : units / 10;  // the hundredths digit is cut
     if (tenths < kEightDigitsLimit) return PutEightDigits(out, static_cast<std::uint32_t>(tenths));
     return std::to_chars(out, out + kMostBytes, tenths).ptr;
