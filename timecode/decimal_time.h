@@ -153,7 +153,8 @@ inline bool CountFrameHundredths(std::int32_t frame, double hundredths_per_frame
   const double scaled = frame * hundredths_per_frame;
   const auto whole = static_cast<std::int64_t>(scaled);
   const double above_whole = scaled - static_cast<double>(whole);
-  const double below_next = static_cast<double>(whole + 1) - scaled;
+  // Exact from a product of 1 on, a multiple of 2^-52; a smaller one is declined.
+  const double below_next = 1 - above_whole;
   const double nearer_gap = std::min(above_whole, below_next);
   hundredths = static_cast<std::uint64_t>(whole + (below_next <= kSnappingReach ? 1 : 0));
   return (nearer_gap > kRoundingReach || nearer_gap <= kSnappingReach) &&
