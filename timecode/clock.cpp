@@ -109,21 +109,6 @@ constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
   return PutClock(out, units.View(), minutes, whole_seconds, hundredths_left * 10, layout);
 }
 
-// A moved millisecond time as whole seconds and thousandths, in units of step
-// milliseconds, to the nearest (halves up) or cut; false from seconds_limit on.
-template <std::uint64_t kStep, bool kNearest>
-[[gnu::always_inline]] inline bool SplitMilliseconds(std::uint64_t total,
-                                                     std::uint32_t seconds_limit,
-                                                     std::uint32_t& whole_seconds,
-                                                     unsigned& thousandths) {
-  const std::uint64_t units = (total + (kNearest ? kStep / 2 : 0)) / kStep;
-  constexpr std::uint64_t kUnitsPerSecond = 1000 / kStep;
-  const std::uint64_t seconds = units / kUnitsPerSecond;
-  if (seconds >= seconds_limit) return false;
-  whole_seconds = static_cast<std::uint32_t>(seconds);
-  thousandths = static_cast<unsigned>((units - seconds * kUnitsPerSecond) * kStep);
-  return true;
-}
 
 // The times that StyledClock's short path leaves. A moved or rounded
 // millisecond time below 100 hours takes a short path of its own, built for
@@ -133,41 +118,19 @@ template <ClockStyle kStyle>
                                                  const Retiming& retiming) {
   constexpr ClockLayout layout = kClockLayouts[static_cast<std::size_t>(kStyle)];
   if (retiming.ChangesTimes()) {
-    // A millisecond time that a reader gave, rounded to the nearest unit the
-    // style shows, as every time read from SubRip or WebVTT is, or a frame
-    // time counted in that unit already: an exact multiple of it.
-    const bool nearest = retiming.rounding == TimeRounding::kNearest;
-    constexpr auto kNearestStep = static_cast<std::uint64_t>(
-        kWholePowersOfTen[static_cast<std::size_t>(3 - layout.shown_decimals)]);
-    std::uint64_t total = 0;
-    bool counted = false;
-    if (time.IsFrame()) {
-      std::uint64_t units = 0;
-      counted = CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate,
-                                           nearest ? layout.shown_decimals : 2, retiming, units);
-      total = units * (nearest ? kNearestStep : 10);
-    } else {
-      std::int64_t moved = 0;
-      counted = !__builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds, &moved);
-      total = static_cast<std::uint64_t>(std::max<std::int64_t>(moved, 0));
-    }
-    // Players read the hours of a SubStation time whole: one digit on this path.
-    constexpr std::uint32_t kNearestSecondsLimit =
-        layout.last_hour_digit_only ? 10 * 3600 : 100 * 3600;
+    // A frame time counted in the unit the style shows: an exact multiple of it.
+    std::uint64_t units = 0;
     std::uint32_t whole_seconds = 0;
     unsigned thousandths = 0;
-    if (counted && std::endian::native == std::endian::little) {
-      const bool split = nearest ? SplitMilliseconds<kNearestStep, true>(total, kNearestSecondsLimit,
-                                                                          whole_seconds, thousandths)
-                                 : SplitMilliseconds<10, false>(total, 100 * 3600, whole_seconds,
-                                                                thousandths);
-      if (split) {
-        const std::uint32_t hours = whole_seconds / 3600;
-        const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
-        const std::uint32_t minutes = minutes_and_seconds / 60;
-        return PutTwoDigitHourClock(out, hours, minutes, minutes_and_seconds - minutes * 60,
-                                    thousandths / 10, thousandths % 10, layout);
-      }
+    if (time.IsFrame() && std::endian::native == std::endian::little &&
+        CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate,
+                                   retiming.rounding == TimeRounding::kNearest
+                                       ? layout.shown_decimals
+                                       : 2,
+                                   retiming, units) &&
+        SplitRetimedMilliseconds<layout>(units * RetimedStep<layout>(retiming.rounding),
+                                         retiming.rounding, whole_seconds, thousandths)) {
+      return PutSecondsClock(out, whole_seconds, thousandths, layout);
     }
     return PutRetimedClock(out, time, frame_rate, layout, retiming);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -98,15 +99,63 @@ inline char* PutTwoDigitHourClock(char* out, unsigned hours, unsigned minutes, u
   return out + 2 + kClockTailLength + layout.tail_change - (layout.last_hour_digit_only ? 1 : 0);
 }
 
+// Whole seconds below 100 hours and thousandths, as PutTwoDigitHourClock writes them.
+inline char* PutSecondsClock(char* out, std::uint32_t whole_seconds, unsigned thousandths,
+                             ClockLayout layout) {
+  const std::uint32_t hours = whole_seconds / 3600;
+  const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
+  const std::uint32_t minutes = minutes_and_seconds / 60;
+  return PutTwoDigitHourClock(out, hours, minutes, minutes_and_seconds - minutes * 60,
+                              thousandths / 10, thousandths % 10, layout);
+}
+
+// A moved millisecond time as whole seconds and thousandths, in units of kStep
+// milliseconds, to the nearest (halves up) or cut; false from seconds_limit on.
+template <std::uint64_t kStep, bool kNearest>
+inline bool SplitMilliseconds(std::uint64_t total, std::uint32_t seconds_limit,
+                              std::uint32_t& whole_seconds, unsigned& thousandths) {
+  const std::uint64_t units = (total + (kNearest ? kStep / 2 : 0)) / kStep;
+  constexpr std::uint64_t kUnitsPerSecond = 1000 / kStep;
+  const std::uint64_t seconds = units / kUnitsPerSecond;
+  if (seconds >= seconds_limit) return false;
+  whole_seconds = static_cast<std::uint32_t>(seconds);
+  thousandths = static_cast<unsigned>((units - seconds * kUnitsPerSecond) * kStep);
+  return true;
+}
+
+// The milliseconds in the unit a retiming rounds a style to: the unit the
+// style shows when it rounds to the nearest, else hundredths.
+template <ClockLayout kLayout>
+constexpr std::uint64_t RetimedStep(TimeRounding rounding) {
+  constexpr auto kNearestStep = static_cast<std::uint64_t>(
+      kWholePowersOfTen[static_cast<std::size_t>(3 - kLayout.shown_decimals)]);
+  return rounding == TimeRounding::kNearest ? kNearestStep : 10;
+}
+
+// A moved millisecond time that fits the short path of two-digit hours, as
+// whole seconds and thousandths, rounded as the retiming says.
+template <ClockLayout kLayout>
+inline bool SplitRetimedMilliseconds(std::uint64_t total, TimeRounding rounding,
+                                     std::uint32_t& whole_seconds, unsigned& thousandths) {
+  // Players read the hours of a SubStation time whole: one digit on this path.
+  constexpr std::uint32_t kNearestSecondsLimit =
+      kLayout.last_hour_digit_only ? 10 * 3600 : 100 * 3600;
+  return rounding == TimeRounding::kNearest
+             ? SplitMilliseconds<RetimedStep<kLayout>(TimeRounding::kNearest), true>(
+                   total, kNearestSecondsLimit, whole_seconds, thousandths)
+             : SplitMilliseconds<10, false>(total, 100 * 3600, whole_seconds, thousandths);
+}
+
 // ClockText's text for the times that StyledClock's short path leaves.
 char* PutClockPastShortPath(char* out, CueTime time, double frame_rate, ClockStyle style,
                             const Retiming& retiming);
 
 // The clock texts of one style for a whole conversion, made once by a writer:
 // what every time would check (the frame rate, the retiming, the style) is
-// decided here. A time below 100 hours that no retiming changes takes a
-// short path built for the style; the others take ClockText's paths. Either
-// way the text is TimeToClock's.
+// decided here. Below 100 hours (10 for SubStation's whole hours) a frame
+// time that no retiming changes and any millisecond time take a short path
+// built for the style; the others take ClockText's paths. Either way the text
+// is TimeToClock's.
 template <ClockStyle kStyle>
 class StyledClock {
  public:
@@ -127,27 +176,45 @@ class StyledClock {
     std::size_t MostBytes() const { return ClockText::kMostBytes; }
     // Stores the text at out, which has MostBytes() of room; returns its end.
     char* PutInto(char* out) const {
-      std::uint64_t hundredths = 0;
-      const bool short_path =
-          std::endian::native == std::endian::little &&
-          (time_.IsFrame() ? CountFrameHundredths<kShortHundredthsLimit>(
-                                 time_.FrameNumber(), clock_.hundredths_per_frame_, hundredths)
-                           : ShortMilliseconds(time_.MillisecondCount(), hundredths));
-      if (!short_path) {
-        return PutClockPastShortPath(out, time_, clock_.frame_rate_, kStyle, clock_.retiming_);
+      if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t hundredths = 0;
+        bool short_path = false;
+        if (time_.IsFrame()) {
+          short_path = CountFrameHundredths<kShortHundredthsLimit>(
+              time_.FrameNumber(), clock_.hundredths_per_frame_, hundredths);
+        } else {
+          short_path = ShortMilliseconds(time_.MillisecondCount(), hundredths);
+          // A millisecond time that a reader gave, moved or rounded to the
+          // nearest unit the style shows, as every time read from SubRip or
+          // WebVTT is.
+          std::int64_t moved = 0;
+          std::uint32_t whole_seconds = 0;
+          unsigned thousandths = 0;
+          if (!short_path && clock_.retiming_.ChangesTimes() &&
+              !__builtin_add_overflow(time_.MillisecondCount(),
+                                      clock_.retiming_.shift_milliseconds, &moved) &&
+              SplitRetimedMilliseconds<kLayout>(
+                  static_cast<std::uint64_t>(std::max<std::int64_t>(moved, 0)),
+                  clock_.retiming_.rounding, whole_seconds, thousandths)) {
+            return PutSecondsClock(out, whole_seconds, thousandths, kLayout);
+          }
+        }
+        if (short_path) return PutHundredthsClock(out, static_cast<std::uint32_t>(hundredths));
       }
-      // Below the limit the count fits in 32 bits, whose divisions are shorter.
-      const auto count = static_cast<std::uint32_t>(hundredths);
-      const std::uint32_t whole_seconds = count / 100;
-      const std::uint32_t fraction = count - whole_seconds * 100;
+      return PutClockPastShortPath(out, time_, clock_.frame_rate_, kStyle, clock_.retiming_);
+    }
+
+   private:
+    // A count below the limit fits in 32 bits, whose divisions are shorter.
+    static char* PutHundredthsClock(char* out, std::uint32_t hundredths) {
+      const std::uint32_t whole_seconds = hundredths / 100;
+      const std::uint32_t fraction = hundredths - whole_seconds * 100;
       const std::uint32_t hours = whole_seconds / 3600;
       const std::uint32_t minutes_and_seconds = whole_seconds - hours * 3600;
       const std::uint32_t minutes = minutes_and_seconds / 60;
       const std::uint32_t seconds = minutes_and_seconds - minutes * 60;
       return PutTwoDigitHourClock(out, hours, minutes, seconds, fraction, 0, kLayout);
     }
-
-   private:
     // A millisecond time is whole already: cut to hundredths.
     bool ShortMilliseconds(std::int64_t milliseconds, std::uint64_t& hundredths) const {
       const auto count = static_cast<std::uint64_t>(milliseconds);
