@@ -6,18 +6,23 @@ namespace {
 
 constexpr int kMillisecondsDigits = 3;
 
+// Out of line, so the common count keeps its short call.
+[[gnu::noinline]] std::int64_t CountRetimedMilliseconds(CueTime time, double frame_rate,
+                                                        const Retiming& retiming) {
+  std::uint64_t whole_milliseconds = 0;
+  if (time.IsFrame() && CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate,
+                                                   kMillisecondsDigits, retiming,
+                                                   whole_milliseconds)) {
+    return static_cast<std::int64_t>(whole_milliseconds);
+  }
+  return SaturatedCount(RetimedUnits(time, frame_rate, kMillisecondsDigits, retiming));
+}
+
 }  // namespace
 
 std::int64_t CountMilliseconds(CueTime time, double frame_rate, const Retiming& retiming) {
+  if (retiming.ChangesTimes()) return CountRetimedMilliseconds(time, frame_rate, retiming);
   std::uint64_t whole_milliseconds = 0;
-  if (retiming.ChangesTimes()) {
-    if (time.IsFrame() && CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate,
-                                                     kMillisecondsDigits, retiming,
-                                                     whole_milliseconds)) {
-      return static_cast<std::int64_t>(whole_milliseconds);
-    }
-    return SaturatedCount(RetimedUnits(time, frame_rate, kMillisecondsDigits, retiming));
-  }
   if (CountWholeUnitsFast(time, frame_rate, kMillisecondsDigits, whole_milliseconds)) {
     return static_cast<std::int64_t>(whole_milliseconds);
   }
