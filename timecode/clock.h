@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -166,6 +167,13 @@ class StyledClock {
     // Past the limit every frame from 1 on takes the long path anyway.
     if (IsUsableFrameRate(frame_rate) && 100 / frame_rate <= kShortHundredthsLimit) {
       hundredths_per_frame_ = 100 / frame_rate;
+      // A whole number of hundredths a frame, exactly (25 frames a second
+      // and others): every time is a whole hundredth, which the 11 digits
+      // keep, so the count is one integer product.
+      if (hundredths_per_frame_ == std::floor(hundredths_per_frame_) &&
+          std::fma(hundredths_per_frame_, frame_rate, -100) == 0) {
+        whole_hundredths_per_frame_ = static_cast<std::int64_t>(hundredths_per_frame_);
+      }
     }
   }
 
@@ -179,7 +187,11 @@ class StyledClock {
       if constexpr (std::endian::native == std::endian::little) {
         std::uint64_t hundredths = 0;
         bool short_path = false;
-        if (time_.IsFrame()) {
+        if (time_.IsFrame() && clock_.whole_hundredths_per_frame_ != 0) {
+          hundredths = static_cast<std::uint64_t>(time_.FrameNumber() *
+                                                  clock_.whole_hundredths_per_frame_);
+          short_path = hundredths < kShortHundredthsLimit;
+        } else if (time_.IsFrame()) {
           short_path = CountFrameHundredths<kShortHundredthsLimit>(
               time_.FrameNumber(), clock_.hundredths_per_frame_, hundredths);
         } else {
@@ -237,5 +249,6 @@ class StyledClock {
   Retiming retiming_;
   // Zero where the short path takes no frame times or no millisecond times.
   double hundredths_per_frame_ = 0;
+  std::int64_t whole_hundredths_per_frame_ = 0;
   std::uint64_t short_milliseconds_limit_ = 0;
 };
