@@ -270,4 +270,33 @@ TEST(TimeToSeconds, RendersMillisecondTimes) {
   EXPECT_EQ(TimeToSeconds(largest, 0.0, SecondsStyle::kSub).View(), "247.80");
 }
 
+// A writer's clock, made once for a conversion, writes what TimeToClock
+// writes: at rates whose frames are whole hundredths, which it counts by
+// integers, and at others, from negative frames to past 100 hours.
+template <ClockStyle kStyle>
+void ExpectStyledClockAsTimeToClock(double rate) {
+  const StyledClock<kStyle> clock(rate);
+  const auto edge = static_cast<std::int32_t>(100 * 3600 * rate);
+  for (const std::int32_t first : {-3, edge - 3, edge / 7}) {
+    for (std::int32_t frame = first; frame < first + 7; ++frame) {
+      char text[ClockText::kMostBytes];
+      const char* const end = clock(CueTime::Frame(frame)).PutInto(text);
+      EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), TimeToClock(CueTime::Frame(frame), rate, kStyle).View())
+          << frame << " at " << rate << " fps, style " << TagOf(kStyle);
+    }
+  }
+}
+
+TEST(StyledClock, WritesWhatTimeToClockWrites) {
+  for (const double rate : {25.0, 50.0, 100.0, 12.5, 0.5, 23.976, 29.97, 1000.0}) {
+    ExpectStyledClockAsTimeToClock<ClockStyle::kSub>(rate);
+    ExpectStyledClockAsTimeToClock<ClockStyle::kSsa>(rate);
+    ExpectStyledClockAsTimeToClock<ClockStyle::kPsb>(rate);
+    ExpectStyledClockAsTimeToClock<ClockStyle::kSrt>(rate);
+    ExpectStyledClockAsTimeToClock<ClockStyle::kTxt>(rate);
+    ExpectStyledClockAsTimeToClock<ClockStyle::kVtt>(rate);
+    ExpectStyledClockAsTimeToClock<ClockStyle::kColons>(rate);
+  }
+}
+
 }  // namespace

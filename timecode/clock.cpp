@@ -114,8 +114,9 @@ constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
 // millisecond time below 100 hours takes a short path of its own, built for
 // the style with its layout known; the rest take the digits paths.
 template <ClockStyle kStyle>
-[[gnu::always_inline]] inline char* PutRetimedOrLongClock(char* out, CueTime time, double frame_rate,
-                                                 const Retiming& retiming) {
+[[gnu::always_inline]] inline char* PutRetimedOrLongClock(char* out, CueTime time,
+                                                          double frame_rate,
+                                                          const Retiming& retiming) {
   constexpr ClockLayout layout = kClockLayouts[static_cast<std::size_t>(kStyle)];
   if (retiming.ChangesTimes()) {
     // A frame time counted in the unit the style shows: an exact multiple of it.
@@ -135,6 +136,12 @@ template <ClockStyle kStyle>
     return PutRetimedClock(out, time, frame_rate, layout, retiming);
   }
   return PutLongClock(out, time, frame_rate, layout);
+}
+
+// ClockText's one time, by the short path where it can.
+template <ClockStyle kStyle>
+char* PutOneClock(char* out, CueTime time, double frame_rate, const Retiming& retiming) {
+  return StyledClock<kStyle>(frame_rate, retiming)(time).PutInto(out);
 }
 
 }  // namespace
@@ -165,21 +172,21 @@ char* PutClockPastShortPath(char* out, CueTime time, double frame_rate, ClockSty
 char* ClockText::PutInto(char* out) const {
   switch (style_) {
     case ClockStyle::kSub:
-      return StyledClock<ClockStyle::kSub>(frame_rate_, retiming_)(time_).PutInto(out);
+      return PutOneClock<ClockStyle::kSub>(out, time_, frame_rate_, retiming_);
     case ClockStyle::kSsa:
-      return StyledClock<ClockStyle::kSsa>(frame_rate_, retiming_)(time_).PutInto(out);
+      return PutOneClock<ClockStyle::kSsa>(out, time_, frame_rate_, retiming_);
     case ClockStyle::kPsb:
-      return StyledClock<ClockStyle::kPsb>(frame_rate_, retiming_)(time_).PutInto(out);
+      return PutOneClock<ClockStyle::kPsb>(out, time_, frame_rate_, retiming_);
     case ClockStyle::kSrt:
-      return StyledClock<ClockStyle::kSrt>(frame_rate_, retiming_)(time_).PutInto(out);
+      return PutOneClock<ClockStyle::kSrt>(out, time_, frame_rate_, retiming_);
     case ClockStyle::kVsf:
-      return StyledClock<ClockStyle::kVsf>(frame_rate_, retiming_)(time_).PutInto(out);
+      return PutOneClock<ClockStyle::kVsf>(out, time_, frame_rate_, retiming_);
     case ClockStyle::kTxt:
-      return StyledClock<ClockStyle::kTxt>(frame_rate_, retiming_)(time_).PutInto(out);
+      return PutOneClock<ClockStyle::kTxt>(out, time_, frame_rate_, retiming_);
     case ClockStyle::kVtt:
-      return StyledClock<ClockStyle::kVtt>(frame_rate_, retiming_)(time_).PutInto(out);
+      return PutOneClock<ClockStyle::kVtt>(out, time_, frame_rate_, retiming_);
     case ClockStyle::kColons:
-      return StyledClock<ClockStyle::kColons>(frame_rate_, retiming_)(time_).PutInto(out);
+      return PutOneClock<ClockStyle::kColons>(out, time_, frame_rate_, retiming_);
   }
   return out;
 }

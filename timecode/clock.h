@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -165,16 +164,14 @@ class StyledClock {
     if (retiming.ChangesTimes()) return;
     short_milliseconds_limit_ = kShortHundredthsLimit * 10;
     // Past the limit every frame from 1 on takes the long path anyway.
-    if (IsUsableFrameRate(frame_rate) && 100 / frame_rate <= kShortHundredthsLimit) {
-      hundredths_per_frame_ = 100 / frame_rate;
-      // A whole number of hundredths a frame, exactly (25 frames a second
-      // and others): every time is a whole hundredth, which the 11 digits
-      // keep, so the count is one integer product.
-      if (hundredths_per_frame_ == std::floor(hundredths_per_frame_) &&
-          std::fma(hundredths_per_frame_, frame_rate, -100) == 0) {
-        whole_hundredths_per_frame_ = static_cast<std::int64_t>(hundredths_per_frame_);
-      }
-    }
+    if (!IsUsableFrameRate(frame_rate) || 100 / frame_rate > kShortHundredthsLimit) return;
+    hundredths_per_frame_ = 100 / frame_rate;
+    // A whole number of hundredths a frame (25 frames a second and others):
+    // every frame's time lies within a few units in the last place of a whole
+    // hundredth, which its 11 digits snap to (the argument of
+    // CountWholeUnitsFast), so the count is one integer product.
+    const auto whole = static_cast<std::int64_t>(hundredths_per_frame_);
+    if (static_cast<double>(whole) == hundredths_per_frame_) whole_hundredths_per_frame_ = whole;
   }
 
   // The text of one time, as a part for TextBuffer.
