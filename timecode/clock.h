@@ -163,15 +163,7 @@ class StyledClock {
       : frame_rate_(frame_rate), retiming_(retiming) {
     if (retiming.ChangesTimes()) return;
     short_milliseconds_limit_ = kShortHundredthsLimit * 10;
-    // Past the limit every frame from 1 on takes the long path anyway.
-    if (!IsUsableFrameRate(frame_rate) || 100 / frame_rate > kShortHundredthsLimit) return;
-    hundredths_per_frame_ = 100 / frame_rate;
-    // A whole number of hundredths a frame (25 frames a second and others):
-    // every frame's time lies within a few units in the last place of a whole
-    // hundredth, which its 11 digits snap to (the argument of
-    // CountWholeUnitsFast), so the count is one integer product.
-    const auto whole = static_cast<std::int64_t>(hundredths_per_frame_);
-    if (static_cast<double>(whole) == hundredths_per_frame_) whole_hundredths_per_frame_ = whole;
+    hundredths_ = FrameHundredths(frame_rate);
   }
 
   // The text of one time, as a part for TextBuffer.
@@ -184,13 +176,8 @@ class StyledClock {
       if constexpr (std::endian::native == std::endian::little) {
         std::uint64_t hundredths = 0;
         bool short_path = false;
-        if (time_.IsFrame() && clock_.whole_hundredths_per_frame_ != 0) {
-          hundredths = static_cast<std::uint64_t>(time_.FrameNumber() *
-                                                  clock_.whole_hundredths_per_frame_);
-          short_path = hundredths < kShortHundredthsLimit;
-        } else if (time_.IsFrame()) {
-          short_path = CountFrameHundredths<kShortHundredthsLimit>(
-              time_.FrameNumber(), clock_.hundredths_per_frame_, hundredths);
+        if (time_.IsFrame()) {
+          short_path = clock_.hundredths_.Count(time_.FrameNumber(), hundredths);
         } else {
           short_path = ShortMilliseconds(time_.MillisecondCount(), hundredths);
           // A millisecond time that a reader gave, moved or rounded to the
@@ -242,10 +229,11 @@ class StyledClock {
   // Below 100 hours, which have two digits.
   static constexpr std::uint64_t kShortHundredthsLimit = 100 * 3600 * 100;
 
+  using FrameHundredths = FrameUnitCounter<100, kShortHundredthsLimit>;
+
   double frame_rate_;
   Retiming retiming_;
-  // Zero where the short path takes no frame times or no millisecond times.
-  double hundredths_per_frame_ = 0;
-  std::int64_t whole_hundredths_per_frame_ = 0;
+  // Empty or zero where the short path takes no frame times or no millisecond times.
+  FrameHundredths hundredths_;
   std::uint64_t short_milliseconds_limit_ = 0;
 };

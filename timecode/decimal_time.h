@@ -133,35 +133,78 @@ inline bool CountWholeUnitsFast(double seconds, int decimals, std::uint64_t& uni
   return CountWholeUnitsBySignificand(seconds, decimals, units);
 }
 
-// The whole hundredths of a second (cut) of a frame time, as CountWholeUnits
-// gives them, from one product: frame * hundredths_per_frame, which is 100 /
-// frame_rate, at most kLimit (at most 2^32, so the product fits 64 bits);
-// false unless the count is at least 100 and below kLimit, or where the product
-// lies too near a whole hundredth to tell.
+// The whole units of 1 / kUnitsPerSecond seconds (cut: tenths, hundredths or
+// milliseconds) of a frame time, as CountWholeUnits gives them, from one
+// product: frame * units_per_frame, which is kUnitsPerSecond / frame_rate, at
+// most kLimit (at most 2^32, so the product fits 64 bits); false unless the
+// count is at least kUnitsPerSecond and below kLimit, or where the product
+// lies too near a whole unit to tell.
 //
 // The argument of CountWholeUnitsFast holds for the product. It is within
-// three roundings of the real frame / frame_rate * 100, and so of the time
-// times 100, where that function's own product is within one; the margins
-// there cover either. For the counts from 100 to kLimit the reaches of its
-// bands are bounded by fixed ones: the snapping reach by its value at 99,
-// below every product that gives such a count, the rounding reach by its
-// value at kLimit.
-template <std::uint64_t kLimit>
-inline bool CountFrameHundredths(std::int32_t frame, double hundredths_per_frame,
-                                 std::uint64_t& hundredths) {
+// three roundings of the real frame / frame_rate * kUnitsPerSecond, and so of
+// the time in units, where that function's own product is within one; the
+// margins there cover either. For the counts from kUnitsPerSecond to kLimit
+// the reaches of its bands are bounded by fixed ones: the snapping reach by
+// its value at kUnitsPerSecond - 1, below every product that gives such a
+// count, the rounding reach by its value at kLimit.
+template <std::uint64_t kUnitsPerSecond, std::uint64_t kLimit>
+inline bool CountFrameUnits(std::int32_t frame, double units_per_frame, std::uint64_t& units) {
+  static_assert(kUnitsPerSecond == 10 || kUnitsPerSecond == 100 || kUnitsPerSecond == 1000);
   static_assert(kLimit <= std::uint64_t{1} << 32);
-  constexpr double kSnappingReach = 99 * 4e-12;
+  constexpr double kSnappingReach = static_cast<double>(kUnitsPerSecond - 1) * 4e-12;
   constexpr double kRoundingReach = static_cast<double>(kLimit) * 6e-11;
-  const double scaled = frame * hundredths_per_frame;
+  const double scaled = frame * units_per_frame;
   const auto whole = static_cast<std::int64_t>(scaled);
   const double above_whole = scaled - static_cast<double>(whole);
   // Exact from a product of 1 on, a multiple of 2^-52; a smaller one is declined.
   const double below_next = 1 - above_whole;
   const double nearer_gap = std::min(above_whole, below_next);
-  hundredths = static_cast<std::uint64_t>(whole + (below_next <= kSnappingReach ? 1 : 0));
+  units = static_cast<std::uint64_t>(whole + (below_next <= kSnappingReach ? 1 : 0));
   return (nearer_gap > kRoundingReach || nearer_gap <= kSnappingReach) &&
-         hundredths - 100 < kLimit - 100;
+         units - kUnitsPerSecond < kLimit - kUnitsPerSecond;
 }
+
+// CountFrameUnits in hundredths.
+template <std::uint64_t kLimit>
+inline bool CountFrameHundredths(std::int32_t frame, double hundredths_per_frame,
+                                 std::uint64_t& hundredths) {
+  return CountFrameUnits<100, kLimit>(frame, hundredths_per_frame, hundredths);
+}
+
+// The whole units of 1 / kUnitsPerSecond seconds of the frame times of one
+// conversion, below kLimit, counted as CountFrameUnits counts them; the rate
+// is looked at once. At a rate with a whole number of units a frame, as a
+// double (25 frames a second and others), every frame's time lies within a
+// few units in the last place of a whole unit, which its 11 digits snap to
+// (the argument of CountWholeUnitsFast), so the count is one integer product.
+template <std::uint64_t kUnitsPerSecond, std::uint64_t kLimit>
+class FrameUnitCounter {
+ public:
+  // Counts nothing: for a conversion whose times take other paths.
+  FrameUnitCounter() = default;
+  explicit FrameUnitCounter(double frame_rate) {
+    // Past the limit every frame from 1 on is declined anyway.
+    if (!IsUsableFrameRate(frame_rate) || kUnitsPerSecond / frame_rate > kLimit) return;
+    units_per_frame_ = kUnitsPerSecond / frame_rate;
+    const auto whole = static_cast<std::int64_t>(units_per_frame_);
+    if (static_cast<double>(whole) == units_per_frame_) whole_units_per_frame_ = whole;
+  }
+
+  // False where the count is not certain or not below kLimit, and for every
+  // frame when the rate was not usable.
+  bool Count(std::int32_t frame, std::uint64_t& units) const {
+    if (whole_units_per_frame_ != 0) {
+      units = static_cast<std::uint64_t>(frame * whole_units_per_frame_);
+      return units < kLimit;
+    }
+    return CountFrameUnits<kUnitsPerSecond, kLimit>(frame, units_per_frame_, units);
+  }
+
+ private:
+  // Zero where nothing is counted, or where the count is not one integer product.
+  double units_per_frame_ = 0;
+  std::int64_t whole_units_per_frame_ = 0;
+};
 
 // seconds rounded to 11 significant digits: mantissa * 10^(exponent - 10), the
 // mantissa as 11 decimal digits.
