@@ -40,16 +40,15 @@ ScriptRegion RegionOf(std::span<const std::string_view> lines) {
 }  // namespace
 
 void WriteIAuthorScript(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledSeconds seconds(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t page_number) {
     // Every line of a block is followed by an empty line.
     const auto block_line = [&out](const auto&... parts) {
       out.Line(parts...);
       out.Line();
     };
-    const CycledSeconds start(cue.start, frame_rate, retiming);
-    const CycledSeconds end(cue.end, frame_rate, retiming);
+    const CycledSeconds start = seconds(cue.start);
+    const CycledSeconds end = seconds(cue.end);
     // The picture is named after the text with its two lines run together.
     const ScriptRegion region = RegionOf(cue.lines);
     block_line("BMPFILE: ", JoinedLines(cue, LineBreakMarkup::kNone));

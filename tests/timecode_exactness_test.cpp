@@ -297,6 +297,29 @@ TEST(TimecodeExactness, FrameHundredthsNearTiesAndWholeUnitsMatch) {
   CheckFrameHundredths(NearWholeUnitPairs(RandomPairCount() / 8), in_range);
 }
 
+// The millisecond counts a writer makes once for a conversion, from one
+// product with 1000 / rate below 10 hours, against CountMilliseconds, which
+// counts from the time in seconds or its digits.
+void ExpectStyledMillisecondsAsCountMilliseconds(const std::vector<FrameAndRate>& pairs) {
+  int failures = 0;
+  for (const FrameAndRate& pair : pairs) {
+    const CueTime time = CueTime::Frame(pair.frame);
+    const std::int64_t counted = StyledMilliseconds(pair.rate)(time);
+    const std::int64_t expected = CountMilliseconds(time, pair.rate);
+    if (counted != expected && failures++ < 10) {
+      ADD_FAILURE() << "frame " << pair.frame << " at " << pair.rate << " fps: counted " << counted
+                    << ", CountMilliseconds " << expected;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(TimecodeExactness, StyledMillisecondsMatchCountMilliseconds) {
+  ExpectStyledMillisecondsAsCountMilliseconds(CommonPairs());
+  ExpectStyledMillisecondsAsCountMilliseconds(NearTies());
+  ExpectStyledMillisecondsAsCountMilliseconds(NearWholeUnitPairs(RandomPairCount() / 8));
+}
+
 TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {
   std::vector<FrameAndRate> pairs = CommonPairs();
   pairs.insert(pairs.end(), NearTies().begin(), NearTies().end());

@@ -8,6 +8,7 @@
 
 #include "support/timecode_reference.h"
 #include "timecode/clock.h"
+#include "timecode/milliseconds.h"
 #include "timecode/seconds.h"
 
 namespace {
@@ -297,6 +298,39 @@ TEST(StyledClock, WritesWhatTimeToClockWrites) {
     ExpectStyledClockAsTimeToClock<ClockStyle::kVtt>(rate);
     ExpectStyledClockAsTimeToClock<ClockStyle::kColons>(rate);
   }
+}
+
+// The seconds, tenths and milliseconds a writer makes once for a conversion
+// give what TimeToSeconds and CountMilliseconds give: at rates whose frames
+// are whole units, which they count by integers, and at others, from negative
+// frames, around one second and the ends of the short paths (10 hours of
+// milliseconds, 100 hours of hundredths).
+TEST(StyledSeconds, WriteWhatTimeToSecondsAndCountMillisecondsGive) {
+  for (const double rate : {25.0, 50.0, 100.0, 12.5, 0.5, 23.976, 29.97, 1000.0, 1000.0 / 3}) {
+    const StyledSeconds seconds(rate);
+    const StyledTenths tenths(rate);
+    const StyledMilliseconds milliseconds(rate);
+    for (const double edge_seconds : {0.0, 1.0, 10.0 * 3600, 100.0 * 3600, 1000.0 * 3600 / 7}) {
+      const auto edge = static_cast<std::int32_t>(edge_seconds * rate);
+      for (std::int32_t frame = edge - 3; frame < edge + 4; ++frame) {
+        const CueTime time = CueTime::Frame(frame);
+        char text[TenthsText::kMostBytes];
+        const CycledSeconds cycled = seconds(time);
+        const char* end = cycled.PutInto(text);
+        EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)),
+                  TimeToSeconds(time, rate, SecondsStyle::kSub).View())
+            << frame << " at " << rate << " fps";
+        EXPECT_EQ(cycled.Cycle(), CycledSeconds(time, rate).Cycle()) << frame << " at " << rate << " fps";
+        end = tenths(time).PutInto(text);
+        EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)),
+                  TimeToSeconds(time, rate, SecondsStyle::kMpl).View())
+            << frame << " at " << rate << " fps";
+        EXPECT_EQ(milliseconds(time), CountMilliseconds(time, rate)) << frame << " at " << rate << " fps";
+      }
+    }
+  }
+  EXPECT_THROW(StyledSeconds(0.0)(CueTime::Frame(1)), std::invalid_argument);
+  EXPECT_THROW(StyledMilliseconds(-1.0)(CueTime::Frame(1)), std::invalid_argument);
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ void CycledSeconds::CountByDigits(CueTime time, double frame_rate) {
   cycle_ = std::floor(RoundToSignificantDouble(seconds) / kCycleSeconds);
 }
 
+CycledSeconds StyledSeconds::PastShortPath(CueTime time) const {
+  return CycledSeconds(time, frame_rate_, retiming_);
+}
+
 namespace {
 
 // The text of a count of tenths given as digits: at least two, as huge times

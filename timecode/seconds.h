@@ -36,6 +36,12 @@ class CycledSeconds {
   static constexpr std::size_t kMostBytes = 8;
 
   CycledSeconds(CueTime time, double frame_rate, const Retiming& retiming = {});
+  // A time counted already, below 2^63 hundredths.
+  static CycledSeconds FromHundredths(std::uint64_t hundredths) {
+    CycledSeconds seconds;
+    seconds.SetFromHundredths(hundredths);
+    return seconds;
+  }
 
   // A double: tiny rates give cycles far beyond any integer's range.
   double Cycle() const { return cycle_; }
@@ -49,6 +55,8 @@ class CycledSeconds {
 
  private:
   static constexpr unsigned kCycleSeconds = 256;
+
+  CycledSeconds() = default;
 
   // Moved or rounded times: by integers for milliseconds, else by their digits.
   [[gnu::noinline]] void CountRetimed(CueTime time, double frame_rate, const Retiming& retiming);
@@ -87,9 +95,9 @@ class CycledSeconds {
     return texts;
   }();
 
-  std::uint64_t text_;  // the first character lowest
-  std::size_t length_;
-  double cycle_;
+  std::uint64_t text_ = 0;  // the first character lowest
+  std::size_t length_ = 0;
+  double cycle_ = 0;
 };
 
 inline CycledSeconds::CycledSeconds(CueTime time, double frame_rate, const Retiming& retiming) {
@@ -102,6 +110,39 @@ inline CycledSeconds::CycledSeconds(CueTime time, double frame_rate, const Retim
     CountByDigits(time, frame_rate);
   }
 }
+
+// The frame times below 100 hours of a conversion that no retiming changes,
+// counted in hundredths as the clocks count them; the rate and the retiming
+// are looked at once. Empty for any other conversion.
+using ShortFrameHundredths = FrameUnitCounter<100, std::uint64_t{100} * 3600 * 100>;
+inline ShortFrameHundredths ShortFrameHundredthsOf(double frame_rate, const Retiming& retiming) {
+  return retiming.ChangesTimes() ? ShortFrameHundredths() : ShortFrameHundredths(frame_rate);
+}
+
+// The kSub times of one conversion, made once by a writer: a frame time below
+// 100 hours that no retiming changes takes a short path inline, the rest
+// CycledSeconds' own. Either way the text and the cycle are CycledSeconds'.
+class StyledSeconds {
+ public:
+  StyledSeconds(double frame_rate, const Retiming& retiming = {})
+      : frame_rate_(frame_rate), retiming_(retiming),
+        hundredths_(ShortFrameHundredthsOf(frame_rate, retiming)) {}
+
+  CycledSeconds operator()(CueTime time) const {
+    std::uint64_t hundredths = 0;
+    if (time.IsFrame() && hundredths_.Count(time.FrameNumber(), hundredths)) {
+      return CycledSeconds::FromHundredths(hundredths);
+    }
+    return PastShortPath(time);
+  }
+
+ private:
+  [[gnu::noinline]] CycledSeconds PastShortPath(CueTime time) const;
+
+  double frame_rate_;
+  Retiming retiming_;
+  ShortFrameHundredths hundredths_;
+};
 
 // A time in the kMpl style, as a part for TextFileWriter: the text is made
 // right in the writer's buffer. Throws as TimeToSeconds.
@@ -132,6 +173,8 @@ class TenthsText {
   // Times past the fast count, by their digits.
   [[gnu::noinline]] char* PutByDigits(char* out) const;
 
+  friend class StyledTenths;
+
   // Tenths below kEightDigitsLimit, at least two digits.
   static char* PutEightDigits(char* out, std::uint32_t tenths) {
     const std::uint64_t digits = EightDigitValues(tenths);
@@ -147,4 +190,41 @@ class TenthsText {
   CueTime time_;
   double frame_rate_;
   Retiming retiming_;
+};
+
+// The kMpl times of one conversion, made once by a writer, as StyledSeconds
+// makes the kSub ones: the tenths are the short path's hundredths with their
+// last digit cut. Either way the text is TenthsText's.
+class StyledTenths {
+ public:
+  StyledTenths(double frame_rate, const Retiming& retiming = {})
+      : frame_rate_(frame_rate), retiming_(retiming),
+        hundredths_(ShortFrameHundredthsOf(frame_rate, retiming)) {}
+
+  // The text of one time, as a part for TextBuffer.
+  class Text {
+   public:
+    Text(const StyledTenths& tenths, CueTime time) : tenths_(tenths), time_(time) {}
+    std::size_t MostBytes() const { return TenthsText::kMostBytes; }
+    // Stores the text at out, which has MostBytes() of room; returns its end.
+    char* PutInto(char* out) const {
+      std::uint64_t hundredths = 0;
+      if (time_.IsFrame() && tenths_.hundredths_.Count(time_.FrameNumber(), hundredths)) {
+        // Below 100 hours: far fewer than eight digits of tenths.
+        return TenthsText::PutEightDigits(out, static_cast<std::uint32_t>(hundredths / 10));
+      }
+      return TenthsText(time_, tenths_.frame_rate_, tenths_.retiming_).PutInto(out);
+    }
+
+   private:
+    const StyledTenths& tenths_;
+    CueTime time_;
+  };
+
+  Text operator()(CueTime time) const { return Text(*this, time); }
+
+ private:
+  double frame_rate_;
+  Retiming retiming_;
+  ShortFrameHundredths hundredths_;
 };

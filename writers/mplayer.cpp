@@ -6,11 +6,9 @@
 #include "writers/output_frames.h"
 
 void WriteMPlayer2(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledTenths tenths(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line('[', TenthsText(cue.start, frame_rate, retiming), "][",
-             TenthsText(cue.end, frame_rate, retiming), ']',
+    out.Line('[', tenths(cue.start), "][", tenths(cue.end), ']',
              JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }

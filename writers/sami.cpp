@@ -7,8 +7,7 @@
 #include "writers/style_markup.h"
 
 void WriteSami(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledMilliseconds milliseconds(settings.frame_rate, settings.TimeRetiming());
   // The dialogue's SAMI writes the text as it comes; today's players read it as HTML.
   const StyleMarkup markup = settings.clean ? StyleMarkup::kCleanSami : StyleMarkup::kSami;
   TextFileWriter& file = conversion.Output();
@@ -30,11 +29,11 @@ void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   file.Line("<BODY>");
   // Each cue shows its text at its start and a blank at its end.
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line("   <SYNC START=", CountMilliseconds(cue.start, frame_rate, retiming), '>');
+    out.Line("   <SYNC START=", milliseconds(cue.start), '>');
     out.Write("      <P>");
     WriteStyledLines(out, cue, markup, LineBreakMarkup::kHtml);
     out.Line();
-    out.Line("   <SYNC START=", CountMilliseconds(cue.end, frame_rate, retiming), '>');
+    out.Line("   <SYNC START=", milliseconds(cue.end), '>');
     out.Line("      <P>&nbsp;");
   });
   file.Line("</BODY>");

@@ -5,11 +5,10 @@
 #include "writers/cue_text.h"
 
 void WriteSubSonic(Conversion& conversion, const WriterSettings& settings) {
-  const double frame_rate = settings.frame_rate;
-  const Retiming retiming = settings.TimeRetiming();
+  const StyledSeconds seconds(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    const CycledSeconds start(cue.start, frame_rate, retiming);
-    const CycledSeconds end(cue.end, frame_rate, retiming);
+    const CycledSeconds start = seconds(cue.start);
+    const CycledSeconds end = seconds(cue.end);
     // The two display lines run together.
     out.Line("1 ", start, " \\ ~:\\", JoinedLines(cue, LineBreakMarkup::kNone));
     // Times restart in every 256-second span: an end in a later span would read
