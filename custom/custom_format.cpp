@@ -142,11 +142,46 @@ char* PutTextWithBarsReplaced(char* out, const Cue& cue, std::string_view token,
 
 enum FieldBit : unsigned { kStartBit = 1, kEndBit = 2 };
 
-// One cue as the template lines put it in, for a cue whose text goes in pieces.
+// Whether a frame text may not go in pieces: it could make or hide a
+// placeholder, or is longer than any line.
+unsigned UnfitFrameText(std::string_view frame_text, FieldBit bit) {
+  return IsInert(frame_text) && frame_text.size() <= ShortString::kCapacity ? 0u : bit;
+}
+
+// The time fields of the frame-based mode: the frames as the input wrote them.
+struct InputFrameTexts {
+  static char* Put(char* out, const Cue& cue, FieldKind kind) {
+    const std::string_view frame_text =
+        kind == FieldKind::kStart ? cue.start_frame_text : cue.end_frame_text;
+    CopyBytes(out, frame_text.data(), frame_text.size());
+    return out + frame_text.size();
+  }
+  static unsigned UnfitFields(const Cue& cue) {
+    return UnfitFrameText(cue.start_frame_text, kStartBit) |
+           UnfitFrameText(cue.end_frame_text, kEndBit);
+  }
+};
+
+// The time fields of the time-based mode in one clock style, whose clock
+// decides the rate and the retiming once per conversion.
+template <ClockStyle kStyle>
+struct StyledClockTimes {
+  StyledClock<kStyle> clock;
+  char* Put(char* out, const Cue& cue, FieldKind kind) const {
+    return clock(kind == FieldKind::kStart ? cue.start : cue.end).PutInto(out);
+  }
+  // Clock times always go in pieces.
+  static unsigned UnfitFields(const Cue&) { return 0; }
+};
+
+// One cue as the template lines put it in, for a cue whose text goes in
+// pieces, its times put by Times.
+template <typename Times>
 struct CueInTemplate {
   const Cue& cue;
   const TemplateFilling& filling;
   double frame_rate;
+  const Times& times;
   // The fields (bits of FieldBit) that may not go in before other
   // placeholders are sought, or are too long for any line.
   unsigned unfit_fields;
@@ -216,15 +251,15 @@ class TemplateLayout {
 
   // Stores the line for a cue whose text goes in pieces, the first bars of its
   // text replaced by the new-line token, and its CR LF; returns the end.
-  template <TimeMode kMode>
-  char* PutLine(char* out, const CueInTemplate& cue, std::size_t bars) const {
+  template <typename Times>
+  char* PutLine(char* out, const CueInTemplate<Times>& cue, std::size_t bars) const {
     if ((used_fields_ & cue.unfit_fields) == 0) {
       const char* const line = line_with_end_.data();
       char* at = out;
       for (std::size_t slot = 0; slot < placeholder_count_; ++slot) {
         const Slot& piece = slots_[slot];
         PutPiece(at, line + piece.literal_start, piece.literal_length);
-        at = PutField<kMode>(at + piece.literal_length, piece.field, cue, bars);
+        at = PutField(at + piece.literal_length, piece.field, cue, bars);
       }
       PutPiece(at, line + tail_start_, tail_with_end_length_);
       at += tail_with_end_length_;
@@ -284,28 +319,19 @@ class TemplateLayout {
     return out + 2;
   }
 
-  template <TimeMode kMode>
-  static char* PutField(char* out, FieldKind kind, const CueInTemplate& in_template,
+  template <typename Times>
+  static char* PutField(char* out, FieldKind kind, const CueInTemplate<Times>& in_template,
                         std::size_t bars) {
-    const Cue& cue = in_template.cue;
-    const TemplateFilling& filling = in_template.filling;
     if (kind == FieldKind::kText) {
-      return PutTextWithBarsReplaced(out, cue, filling.new_line_token, bars);
+      return PutTextWithBarsReplaced(out, in_template.cue, in_template.filling.new_line_token,
+                                     bars);
     }
-    const bool start = kind == FieldKind::kStart;
-    if constexpr (kMode == TimeMode::kTimeBased) {
-      return ClockText(start ? cue.start : cue.end, in_template.frame_rate, filling.clock_style,
-                       filling.retiming)
-          .PutInto(out);
-    } else {
-      const std::string_view frame_text = start ? cue.start_frame_text : cue.end_frame_text;
-      CopyBytes(out, frame_text.data(), frame_text.size());
-      return out + frame_text.size();
-    }
+    return in_template.times.Put(out, in_template.cue, kind);
   }
 
   // The rare line whose pieces are not what filling gives: filled as the template asks.
-  ShortString FilledInTurn(const CueInTemplate& in_template, std::size_t bars) const {
+  template <typename Times>
+  ShortString FilledInTurn(const CueInTemplate<Times>& in_template, std::size_t bars) const {
     TemplateFields fields =
         FieldsOfCue(in_template.cue, in_template.filling, in_template.frame_rate);
     char text[ShortString::kCapacity];
@@ -334,18 +360,18 @@ class TemplateLayout {
 
 // Consecutive template lines for one cue whose text goes in pieces, made
 // right in the buffer in one call; the first replaces bars_before + 1 bars.
-template <TimeMode kMode>
+template <typename Times>
 class TemplateLinesOfCue {
  public:
   TemplateLinesOfCue(std::span<const TemplateLayout> layouts, std::size_t most_bytes,
-                     std::size_t bars_before, const CueInTemplate& cue)
+                     std::size_t bars_before, const CueInTemplate<Times>& cue)
       : layouts_(layouts), most_bytes_(most_bytes), bars_before_(bars_before), cue_(cue) {}
 
   std::size_t MostBytes() const { return most_bytes_; }
 
   char* PutInto(char* out) const {
     std::size_t bars = bars_before_;
-    for (const TemplateLayout& layout : layouts_) out = layout.PutLine<kMode>(out, cue_, ++bars);
+    for (const TemplateLayout& layout : layouts_) out = layout.PutLine(out, cue_, ++bars);
     return out;
   }
 
@@ -353,7 +379,7 @@ class TemplateLinesOfCue {
   std::span<const TemplateLayout> layouts_;
   std::size_t most_bytes_;
   std::size_t bars_before_;
-  const CueInTemplate& cue_;
+  const CueInTemplate<Times>& cue_;
 };
 
 // The template lines in runs written one call each, each run's most bytes
@@ -379,19 +405,38 @@ std::vector<TemplateRun> RunsOf(const std::vector<TemplateLayout>& layouts) {
 }
 
 // Writes the cue's template lines, a run a call.
-template <TimeMode kMode>
+template <typename Times>
 void PutInPieces(TextBuffer& out, const std::vector<TemplateLayout>& layouts,
-                 const std::vector<TemplateRun>& runs, const CueInTemplate& cue) {
+                 const std::vector<TemplateRun>& runs, const CueInTemplate<Times>& cue) {
   for (const TemplateRun& run : runs) {
-    out.Write(TemplateLinesOfCue<kMode>(std::span(layouts).subspan(run.first, run.count),
+    out.Write(TemplateLinesOfCue<Times>(std::span(layouts).subspan(run.first, run.count),
                                         run.most_bytes, run.first, cue));
   }
 }
 
-// Whether a frame text may not go in pieces: it could make or hide a
-// placeholder, or is longer than any line.
-unsigned UnfitFrameText(std::string_view frame_text, FieldBit bit) {
-  return IsInert(frame_text) && frame_text.size() <= ShortString::kCapacity ? 0u : bit;
+// Calls convert with the time fields of the filling's mode and style.
+template <typename Convert>
+void WithTimeFields(const TemplateFilling& filling, double frame_rate, Convert&& convert) {
+  if (filling.time_mode == TimeMode::kFrameBased) return convert(InputFrameTexts{});
+  const Retiming& retiming = filling.retiming;
+  switch (filling.clock_style) {
+    case ClockStyle::kSub:
+      return convert(StyledClockTimes<ClockStyle::kSub>{{frame_rate, retiming}});
+    case ClockStyle::kSsa:
+      return convert(StyledClockTimes<ClockStyle::kSsa>{{frame_rate, retiming}});
+    case ClockStyle::kPsb:
+      return convert(StyledClockTimes<ClockStyle::kPsb>{{frame_rate, retiming}});
+    case ClockStyle::kSrt:
+      return convert(StyledClockTimes<ClockStyle::kSrt>{{frame_rate, retiming}});
+    case ClockStyle::kVsf:
+      return convert(StyledClockTimes<ClockStyle::kVsf>{{frame_rate, retiming}});
+    case ClockStyle::kTxt:
+      return convert(StyledClockTimes<ClockStyle::kTxt>{{frame_rate, retiming}});
+    case ClockStyle::kVtt:
+      return convert(StyledClockTimes<ClockStyle::kVtt>{{frame_rate, retiming}});
+    case ClockStyle::kColons:
+      return convert(StyledClockTimes<ClockStyle::kColons>{{frame_rate, retiming}});
+  }
 }
 
 }  // namespace
@@ -443,25 +488,21 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
     };
     return fits_with(bytes) || fits_with(TemplateTextBars(cue));
   };
-  const bool frame_based = filling.time_mode == TimeMode::kFrameBased;
   const std::vector<TemplateRun> runs = RunsOf(layouts);
-  conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    if (!text_goes_in_pieces(cue)) {
-      TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
-      for (const TemplateLayout& layout : layouts) {
-        ReplaceBar(fields, token);
-        out.Line(TemplateLayout::FillPlaceholders(layout.Line(), fields));
+  WithTimeFields(filling, frame_rate, [&]<typename Times>(const Times& times) {
+    conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
+      if (!text_goes_in_pieces(cue)) {
+        TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
+        for (const TemplateLayout& layout : layouts) {
+          ReplaceBar(fields, token);
+          out.Line(TemplateLayout::FillPlaceholders(layout.Line(), fields));
+        }
+        return;
       }
-      return;
-    }
-    if (frame_based) {
-      const unsigned unfit = UnfitFrameText(cue.start_frame_text, kStartBit) |
-                             UnfitFrameText(cue.end_frame_text, kEndBit);
-      PutInPieces<TimeMode::kFrameBased>(out, layouts, runs, {cue, filling, frame_rate, unfit});
-    } else {
-      // Clock times always go in pieces.
-      PutInPieces<TimeMode::kTimeBased>(out, layouts, runs, {cue, filling, frame_rate, 0});
-    }
+      const CueInTemplate<Times> in_template{cue, filling, frame_rate, times,
+                                             Times::UnfitFields(cue)};
+      PutInPieces(out, layouts, runs, in_template);
+    });
   });
 }
 
