@@ -95,6 +95,20 @@ std::size_t TemplateTextBars(const Cue& cue) {
   return bars;
 }
 
+// Whether the template's text of bytes, past what surely fits, stays within
+// 255 characters while template_lines lines each replace one more bar by a
+// token of token_size; out of line, as such texts are rare.
+[[gnu::noinline]] bool LongTextFits(const Cue& cue, std::size_t bytes, std::size_t token_size,
+                                    std::size_t template_lines) {
+  if (token_size <= 1) return bytes <= ShortString::kCapacity;  // it never grows
+  // A longer token makes it grow with every bar replaced, and a text has no
+  // more bars than bytes: the bars are counted only where that bound fails.
+  const auto fits_with = [&](std::size_t bars) {
+    return bytes + std::min(bars, template_lines) * (token_size - 1) <= ShortString::kCapacity;
+  };
+  return fits_with(bytes) || fits_with(TemplateTextBars(cue));
+}
+
 // The template's text, cut to 255 characters as the template's fields are.
 ShortString TemplateTextOf(const Cue& cue) {
   ShortString text(cue.lines.front());
@@ -476,22 +490,14 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
   const std::size_t most_growth = layouts.size() * (std::max<std::size_t>(token.size(), 1) - 1);
   const std::size_t surely_fitting_bytes =
       most_growth <= ShortString::kCapacity ? ShortString::kCapacity - most_growth : 0;
-  const auto text_goes_in_pieces = [&](const Cue& cue) {
-    if (token_has_bar) return false;
-    const std::size_t bytes = TemplateTextBytes(cue);
-    if (bytes <= surely_fitting_bytes) return true;
-    if (token.size() <= 1) return bytes <= ShortString::kCapacity;  // it never grows
-    // A longer token makes it grow with every bar replaced, and a text has no
-    // more bars than bytes: the bars are counted only where that bound fails.
-    const auto fits_with = [&](std::size_t bars) {
-      return bytes + std::min(bars, layouts.size()) * (token.size() - 1) <= ShortString::kCapacity;
-    };
-    return fits_with(bytes) || fits_with(TemplateTextBars(cue));
-  };
   const std::vector<TemplateRun> runs = RunsOf(layouts);
   WithTimeFields(filling, frame_rate, [&]<typename Times>(const Times& times) {
     conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-      if (!text_goes_in_pieces(cue)) {
+      const std::size_t text_bytes = TemplateTextBytes(cue);
+      const bool text_goes_in_pieces =
+          !token_has_bar && (text_bytes <= surely_fitting_bytes ||
+                             LongTextFits(cue, text_bytes, token.size(), layouts.size()));
+      if (!text_goes_in_pieces) {
         TemplateFields fields = FieldsOfCue(cue, filling, frame_rate, start_wanted, end_wanted);
         for (const TemplateLayout& layout : layouts) {
           ReplaceBar(fields, token);
