@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,10 @@
 #include "common/copy_bytes.h"
 #include "custom/template_source.h"
 #include "timecode/clock.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 ClockStyle ClockStyleForTimeStructure(std::string_view time_structure) {
   if (time_structure == "hh:mm:ss,mss") return ClockStyle::kSrt;
@@ -119,6 +124,33 @@ ShortString TemplateTextOf(const Cue& cue) {
   return text;
 }
 
+// Copies [from, end) to out, or at least its bytes up to the first bar, and
+// stores nothing past out + (end - from); returns that bar, or end. A display
+// line seldom holds a bar and is about a block long: each block is tested as
+// it is copied, with no library call.
+const char* CopyToBar(char* out, const char* from, const char* end) {
+  const auto length = static_cast<std::size_t>(end - from);
+#if defined(__SSE2__)
+  if (length >= 16) {
+    const __m128i bar_bytes = _mm_set1_epi8('|');
+    for (std::size_t offset = 0;; offset += 16) {
+      // The last block overlaps the one before, whose bytes held no bar.
+      offset = std::min(offset, length - 16);
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + offset));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + offset), block);
+      const auto bars =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bar_bytes)));
+      if (bars != 0) return from + offset + std::countr_zero(bars);
+      if (offset + 16 == length) return end;
+    }
+  }
+#endif
+  if (length == 0) return end;
+  CopyBytes(out, from, length);
+  const auto* const bar = static_cast<const char*>(std::memchr(from, '|', length));
+  return bar == nullptr ? end : bar;
+}
+
 // The template's text of the cue with its first bars (at most bars of them)
 // each replaced by token, which holds no bar, stored at out; returns the end.
 // This is what replacing them one after the other gives while no step passes 255.
@@ -129,19 +161,18 @@ char* PutTextWithBarsReplaced(char* out, const Cue& cue, std::string_view token,
   for (;;) {
     const char* from = line->data();
     const char* const end = from + line->size();
-    // A display line seldom holds a bar of its own: each search is one call.
-    for (; bars > 0 && from != end; --bars) {
-      const auto* const bar =
-          static_cast<const char*>(std::memchr(from, '|', static_cast<std::size_t>(end - from)));
-      if (bar == nullptr) break;
-      CopyBytes(out, from, static_cast<std::size_t>(bar - from));
+    for (; bars > 0; --bars) {
+      const char* const bar = CopyToBar(out, from, end);
       out += bar - from;
+      if (bar == end) break;
       CopyBytes(out, token.data(), token.size());
       out += token.size();
       from = bar + 1;
     }
-    CopyBytes(out, from, static_cast<std::size_t>(end - from));
-    out += end - from;
+    if (bars == 0) {
+      CopyBytes(out, from, static_cast<std::size_t>(end - from));
+      out += end - from;
+    }
     if (line == last) return out;
     ++line;
     if (bars > 0) {

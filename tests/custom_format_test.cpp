@@ -225,6 +225,38 @@ TEST(CustomFormatConversion, AFrameTextLongerThanALineIsCut) {
             std::string(255, '0') + "\r\nx/y\r\n10|12\r\nz\r\n");
 }
 
+// A SubRip display line may hold bars of its own; they are sought a block of
+// sixteen bytes at a time, so they are placed on each side of the block edges.
+TEST(CustomFormatConversion, BarsInsideDisplayLinesAreReplacedInTurn) {
+  const std::string display_lines[] = {
+      "|" + std::string(14, 'a'),        std::string(15, 'b') + "|",
+      std::string(15, 'c') + "|d",       std::string(16, 'e') + "|",
+      "f|" + std::string(30, 'g') + "|", std::string(31, 'h') + "|" + std::string(17, 'i'),
+      std::string(40, 'j'),              std::string(7, 'k') + "|" + std::string(3, 'l'),
+  };
+  TempFolder folder;
+  WriteFileBytes(folder.File("template.txt"), "BEGIN\n<TEXT>\n<TEXT>\n<TEXT>\nEND\n");
+  for (const std::string& line : display_lines) {
+    const std::string text = line + "\r\nnext";
+    WriteFileBytes(folder.File("input.srt"),
+                   "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + text + "\r\n\r\n");
+    const std::vector<std::string> arguments = {
+        "-f", "custom", "--from", "srt", "--template", "template.txt", "--newline", "/",
+        "-o", "output", "input.srt"};
+    const ProgramRun run = RunRivletWithArguments(folder.Path(), arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    std::string replaced = line + "|next";
+    std::string expected;
+    for (int template_line = 0; template_line < 3; ++template_line) {
+      const std::size_t bar = replaced.find('|');
+      if (bar != std::string::npos) replaced[bar] = '/';
+      expected += replaced + "\r\n";
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File("output.txt")), expected) << line;
+    std::filesystem::remove(folder.File("output.txt"));
+  }
+}
+
 TEST(CustomFormatConversion, EveryCueStartsFromItsOwnText) {
   EXPECT_EQ(ConvertFile("{1}{2}a|b\r\n{3}{4}c|d", {}, {"<TEXT>"}, FrameBased("+")),
             "a+b\r\nc+d\r\n");
