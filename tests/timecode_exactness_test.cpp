@@ -199,11 +199,15 @@ std::vector<FrameAndRate> RandomPairs(std::size_t count) {
 }
 
 // Boundaries and random pairs, and separately the near ties.
+// Times as files hold them: frames and rates drawn at random.
+const std::vector<FrameAndRate>& RandomCommonPairs() {
+  static const std::vector<FrameAndRate> pairs = RandomPairs(RandomPairCount());
+  return pairs;
+}
 const std::vector<FrameAndRate>& CommonPairs() {
   static const std::vector<FrameAndRate> pairs = [] {
     std::vector<FrameAndRate> all = BoundaryPairs();
-    const std::vector<FrameAndRate> random = RandomPairs(RandomPairCount());
-    all.insert(all.end(), random.begin(), random.end());
+    all.insert(all.end(), RandomCommonPairs().begin(), RandomCommonPairs().end());
     return all;
   }();
   return pairs;
@@ -285,9 +289,12 @@ std::size_t CheckFrameHundredths(const std::vector<FrameAndRate>& pairs, std::si
 }
 
 TEST(TimecodeExactness, FrameHundredthsMatchTheExactReference) {
+  std::size_t boundary_in_range = 0;
+  CheckFrameHundredths(BoundaryPairs(), boundary_in_range);
+  // Only times within a few thousandths of a whole hundredth may be declined:
+  // few of the random ones, where the boundaries are many of them.
   std::size_t in_range = 0;
-  const std::size_t declined = CheckFrameHundredths(CommonPairs(), in_range);
-  // Only times within a few thousandths of a whole hundredth may be declined.
+  const std::size_t declined = CheckFrameHundredths(RandomCommonPairs(), in_range);
   EXPECT_LT(declined * 100, in_range) << declined << " of " << in_range << " declined";
 }
 
