@@ -463,25 +463,9 @@ void PutInPieces(TextBuffer& out, const std::vector<TemplateLayout>& layouts,
 template <typename Convert>
 void WithTimeFields(const TemplateFilling& filling, double frame_rate, Convert&& convert) {
   if (filling.time_mode == TimeMode::kFrameBased) return convert(InputFrameTexts{});
-  const Retiming& retiming = filling.retiming;
-  switch (filling.clock_style) {
-    case ClockStyle::kSub:
-      return convert(StyledClockTimes<ClockStyle::kSub>{{frame_rate, retiming}});
-    case ClockStyle::kSsa:
-      return convert(StyledClockTimes<ClockStyle::kSsa>{{frame_rate, retiming}});
-    case ClockStyle::kPsb:
-      return convert(StyledClockTimes<ClockStyle::kPsb>{{frame_rate, retiming}});
-    case ClockStyle::kSrt:
-      return convert(StyledClockTimes<ClockStyle::kSrt>{{frame_rate, retiming}});
-    case ClockStyle::kVsf:
-      return convert(StyledClockTimes<ClockStyle::kVsf>{{frame_rate, retiming}});
-    case ClockStyle::kTxt:
-      return convert(StyledClockTimes<ClockStyle::kTxt>{{frame_rate, retiming}});
-    case ClockStyle::kVtt:
-      return convert(StyledClockTimes<ClockStyle::kVtt>{{frame_rate, retiming}});
-    case ClockStyle::kColons:
-      return convert(StyledClockTimes<ClockStyle::kColons>{{frame_rate, retiming}});
-  }
+  return WithClockStyle(filling.clock_style, [&](auto kStyle) {
+    return convert(StyledClockTimes<kStyle.value>{{frame_rate, filling.retiming}});
+  });
 }
 
 }  // namespace

@@ -148,47 +148,15 @@ char* PutOneClock(char* out, CueTime time, double frame_rate, const Retiming& re
 
 char* PutClockPastShortPath(char* out, CueTime time, double frame_rate, ClockStyle style,
                             const Retiming& retiming) {
-  switch (style) {
-    case ClockStyle::kSub:
-      return PutRetimedOrLongClock<ClockStyle::kSub>(out, time, frame_rate, retiming);
-    case ClockStyle::kSsa:
-      return PutRetimedOrLongClock<ClockStyle::kSsa>(out, time, frame_rate, retiming);
-    case ClockStyle::kPsb:
-      return PutRetimedOrLongClock<ClockStyle::kPsb>(out, time, frame_rate, retiming);
-    case ClockStyle::kSrt:
-      return PutRetimedOrLongClock<ClockStyle::kSrt>(out, time, frame_rate, retiming);
-    case ClockStyle::kVsf:
-      return PutRetimedOrLongClock<ClockStyle::kVsf>(out, time, frame_rate, retiming);
-    case ClockStyle::kTxt:
-      return PutRetimedOrLongClock<ClockStyle::kTxt>(out, time, frame_rate, retiming);
-    case ClockStyle::kVtt:
-      return PutRetimedOrLongClock<ClockStyle::kVtt>(out, time, frame_rate, retiming);
-    case ClockStyle::kColons:
-      return PutRetimedOrLongClock<ClockStyle::kColons>(out, time, frame_rate, retiming);
-  }
-  return out;
+  return WithClockStyle(style, [&](auto kStyle) {
+    return PutRetimedOrLongClock<kStyle.value>(out, time, frame_rate, retiming);
+  });
 }
 
 char* ClockText::PutInto(char* out) const {
-  switch (style_) {
-    case ClockStyle::kSub:
-      return PutOneClock<ClockStyle::kSub>(out, time_, frame_rate_, retiming_);
-    case ClockStyle::kSsa:
-      return PutOneClock<ClockStyle::kSsa>(out, time_, frame_rate_, retiming_);
-    case ClockStyle::kPsb:
-      return PutOneClock<ClockStyle::kPsb>(out, time_, frame_rate_, retiming_);
-    case ClockStyle::kSrt:
-      return PutOneClock<ClockStyle::kSrt>(out, time_, frame_rate_, retiming_);
-    case ClockStyle::kVsf:
-      return PutOneClock<ClockStyle::kVsf>(out, time_, frame_rate_, retiming_);
-    case ClockStyle::kTxt:
-      return PutOneClock<ClockStyle::kTxt>(out, time_, frame_rate_, retiming_);
-    case ClockStyle::kVtt:
-      return PutOneClock<ClockStyle::kVtt>(out, time_, frame_rate_, retiming_);
-    case ClockStyle::kColons:
-      return PutOneClock<ClockStyle::kColons>(out, time_, frame_rate_, retiming_);
-  }
-  return out;
+  return WithClockStyle(style_, [&](auto kStyle) {
+    return PutOneClock<kStyle.value>(out, time_, frame_rate_, retiming_);
+  });
 }
 
 ShortString TimeToClock(CueTime time, double frame_rate, ClockStyle style,

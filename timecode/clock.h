@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "common/cue.h"
 #include "common/digit_pairs.h"
@@ -25,6 +26,24 @@ enum class ClockStyle {
   kVtt,     // HH:MM:SS.FF0, milliseconds when rounded to the nearest
   kColons,  // HH:MM:SS:FF
 };
+
+// Calls visit(std::integral_constant<ClockStyle, style>{}): code built for
+// each style, reached from a style chosen at run time.
+template <typename Visit>
+decltype(auto) WithClockStyle(ClockStyle style, Visit&& visit) {
+  using enum ClockStyle;
+  switch (style) {
+    case kSub: return visit(std::integral_constant<ClockStyle, kSub>{});
+    case kSsa: return visit(std::integral_constant<ClockStyle, kSsa>{});
+    case kPsb: return visit(std::integral_constant<ClockStyle, kPsb>{});
+    case kSrt: return visit(std::integral_constant<ClockStyle, kSrt>{});
+    case kVsf: return visit(std::integral_constant<ClockStyle, kVsf>{});
+    case kTxt: return visit(std::integral_constant<ClockStyle, kTxt>{});
+    case kVtt: return visit(std::integral_constant<ClockStyle, kVtt>{});
+    case kColons: break;
+  }
+  return visit(std::integral_constant<ClockStyle, kColons>{});
+}
 
 // The clock text of the time in the style, a frame time at frame_rate. Digits
 // are cut, never rounded up, to hundredths (the milliseconds styles append a
