@@ -273,7 +273,7 @@ std::size_t CheckFrameHundredths(const std::vector<FrameAndRate>& pairs, std::si
     const double hundredths_per_frame = 100 / pair.rate;
     if (hundredths_per_frame > kLimit) continue;
     std::uint64_t hundredths = 0;
-    const bool counted = CountFrameHundredths<kLimit>(pair.frame, hundredths_per_frame, hundredths);
+    const bool counted = CountFrameUnits<100, kLimit>(pair.frame, hundredths_per_frame, hundredths);
     const std::uint64_t expected = ExactUnitsOrZero(TimeInSeconds(pair.frame, pair.rate), 2);
     if (expected >= 100 && expected < kLimit) {
       ++in_range;

@@ -164,13 +164,6 @@ inline bool CountFrameUnits(std::int32_t frame, double units_per_frame, std::uin
          units - kUnitsPerSecond < kLimit - kUnitsPerSecond;
 }
 
-// CountFrameUnits in hundredths.
-template <std::uint64_t kLimit>
-inline bool CountFrameHundredths(std::int32_t frame, double hundredths_per_frame,
-                                 std::uint64_t& hundredths) {
-  return CountFrameUnits<100, kLimit>(frame, hundredths_per_frame, hundredths);
-}
-
 // The whole units of 1 / kUnitsPerSecond seconds of the frame times of one
 // conversion, below kLimit, counted as CountFrameUnits counts them; the rate
 // is looked at once. At a rate with a whole number of units a frame, as a
