@@ -19,6 +19,14 @@ targets hold (pinned at most 2.0 times, all cores at most 1.2 times, peak
 under 8 MB). The ratios move by about 10% from run to run: use 15 pairs or
 more.
 
+Pinned, two more rows time bench/plain_loop.cpp against the same I/O: the
+least work a conversion of these files can do (one read and one write
+buffer, memchr for the line ends, no check of anything), as MicroDVD into
+MPL2 ("plain mpl2") and SubRip into SubRip ("plain srt<-srt"). Their output
+is checked to be rivlet's, byte for byte. They are a floor that shows how
+far from the pinned target the machine at hand puts any conversion; they are
+not judged.
+
 Needs only the plain rivlet binary (no Google Benchmark): the launcher that
 reports each child's time and memory comes from a build with
 -DRIVLET_BENCHMARKS=ON when there is one, else it is compiled from
@@ -26,6 +34,7 @@ bench/run_measured.cpp into the work folder.
 """
 
 import argparse
+import filecmp
 import os
 import shutil
 import statistics
@@ -135,17 +144,28 @@ def list_formats(binary):
     return formats
 
 
-def find_launcher(build_dir, work_dir):
-    built = os.path.abspath(os.path.join(build_dir, "bench", "rivlet_run_measured"))
+def find_bench_program(build_dir, work_dir, name, source_name, optimisation):
+    """bench/NAME from a build with -DRIVLET_BENCHMARKS=ON, else compiled into the work folder."""
+    built = os.path.abspath(os.path.join(build_dir, "bench", name))
     if os.access(built, os.X_OK):
         return built
-    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run_measured.cpp")
-    compiled = os.path.join(work_dir, "run_measured")
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), source_name)
+    compiled = os.path.join(work_dir, name)
     compiler = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
     if not compiler:
         sys.exit("%s is missing and no C++ compiler is at hand to build it" % built)
-    subprocess.run([compiler, "-O2", "-o", compiled, source], check=True)
+    subprocess.run([compiler, optimisation, "-o", compiled, source], check=True)
     return compiled
+
+
+def find_launcher(build_dir, work_dir):
+    return find_bench_program(build_dir, work_dir, "rivlet_run_measured", "run_measured.cpp",
+                              "-O2")
+
+
+def find_plain_loop(build_dir, work_dir):
+    # Built as the release build builds rivlet.
+    return find_bench_program(build_dir, work_dir, "rivlet_plain_loop", "plain_loop.cpp", "-O3")
 
 
 def conversion_command(binary, name, rate, input_path, output_base, template_path):
@@ -181,7 +201,7 @@ def subrip_sample(launcher, work_dir, binary, rate, microdvd_path):
     return subrip_path
 
 
-def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, core,
+def benchmark_size(binary, launcher, plain_loop, work_dir, cue_count, runs, rate, formats, core,
                    subrip_input):
     input_path = os.path.join(work_dir, "INPUT")
     template_path = os.path.join(work_dir, "TEMPLATE")
@@ -195,10 +215,10 @@ def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, c
     print("%s cues, input %.1f MB, %s fps, median of %d pairs; pinned to CPU %s" %
           (format(cue_count, ","), input_size / 1e6, rate, runs,
            core if core is not None else "- (no taskset)"))
-    header = "%3s  %-12s %9s | %9s %9s %6s | %9s %9s %6s | %8s" % (
+    header = "%3s  %-14s %9s | %9s %9s %6s | %9s %9s %6s | %8s" % (
         "#", "format", "output MB", "rivlet s", "I/O s", "ratio",
         "rivlet s", "cat s", "ratio", "peak MB")
-    print("%27s | %-27s | %-27s |" % ("", "pinned: job's own I/O", "all cores: cat OUTPUT"))
+    print("%29s | %-27s | %-27s |" % ("", "pinned: job's own I/O", "all cores: cat OUTPUT"))
     print(header)
     print("-" * len(header))
     results = []
@@ -210,6 +230,19 @@ def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, c
         subrip_path = subrip_sample(launcher, work_dir, binary, rate, input_path)
         rows.append(("  -", "srt<-srt", subrip_path, output_base + ".Srt",
                      [binary, "-f", "srt", "-o", output_base, subrip_path]))
+    floors = []
+    # The plain loop counts frames at 25 a second.
+    if core is not None and plain_loop is not None and rate == "25":
+        plain_output = os.path.join(work_dir, "PLAIN")
+        if "mpl2" in [name for _, name, _, _ in formats]:
+            floors.append(("plain mpl2", input_path, plain_output,
+                           [plain_loop, "mpl2", input_path, plain_output],
+                           conversion_command(binary, "mpl2", rate, input_path, output_base,
+                                              template_path)))
+        if subrip_input:
+            floors.append(("plain srt<-srt", subrip_path, plain_output,
+                           [plain_loop, "srt", subrip_path, plain_output],
+                           [binary, "-f", "srt", "-o", output_base, subrip_path]))
     for shown_number, name, row_input, output_path, command in rows:
         pinned_times, io_times, pinned_ratios = [], [], []
         times, cat_times, ratios = [], [], []
@@ -241,14 +274,48 @@ def benchmark_size(binary, launcher, work_dir, cue_count, runs, rate, formats, c
         pinned_columns = ("%9.3f %9.3f %6.2f" % (statistics.median(pinned_times),
                                                  statistics.median(io_times), pinned_ratio)
                           if pinned_ratios else "%9s %9s %6s" % ("-", "-", "-"))
-        print("%s  %-12s %9.1f | %s | %9.3f %9.3f %6.2f | %8.2f" %
+        print("%s  %-14s %9.1f | %s | %9.3f %9.3f %6.2f | %8.2f" %
               (shown_number, name, output_size / 1e6, pinned_columns, statistics.median(times),
                statistics.median(cat_times), ratio, peak / 1e6))
+        sys.stdout.flush()
+    for name, row_input, output_path, command, rivlet_command in floors:
+        pinned_times, io_times, pinned_ratios = [], [], []
+        converted(launcher, work_dir, command, output_path)
+        same = same_output(launcher, work_dir, rivlet_command, output_base, output_path)
+        for _ in range(runs):
+            run = converted(launcher, work_dir, command, output_path, core)
+            io = (copied(launcher, work_dir, row_input, os.devnull, core).seconds +
+                  copied(launcher, work_dir, output_path, copy_path, core).seconds)
+            pinned_times.append(run.seconds)
+            io_times.append(io)
+            pinned_ratios.append(run.seconds / io)
+        output_size = os.path.getsize(output_path)
+        remove(output_path)
+        remove(copy_path)
+        print("%3s  %-14s %9.1f | %9.3f %9.3f %6.2f | %s" %
+              ("", name, output_size / 1e6, statistics.median(pinned_times),
+               statistics.median(io_times), statistics.median(pinned_ratios),
+               "the least work; the same bytes as rivlet's" if same
+               else "NOT rivlet's bytes: no floor"))
         sys.stdout.flush()
     remove(input_path)
     remove(template_path)
     remove(os.path.join(work_dir, "SUBRIP_INPUT.Srt"))
     return results
+
+
+def same_output(launcher, work_dir, rivlet_command, output_base, plain_output):
+    """Whether rivlet's output for its command is byte for byte the plain loop's."""
+    before = set(os.listdir(work_dir))
+    run_measured(launcher, work_dir, rivlet_command)
+    written = [name for name in set(os.listdir(work_dir)) - before
+               if os.path.join(work_dir, name).startswith(output_base)]
+    if len(written) != 1:
+        sys.exit("no single output from " + " ".join(rivlet_command))
+    rivlet_output = os.path.join(work_dir, written[0])
+    same = filecmp.cmp(rivlet_output, plain_output, shallow=False)
+    remove(rivlet_output)
+    return same
 
 
 def verdict(worst, target, unit=""):
@@ -301,9 +368,10 @@ def main():
     all_results = []
     try:
         launcher = find_launcher(args.build_dir, work_dir)
+        plain_loop = find_plain_loop(args.build_dir, work_dir) if core is not None else None
         for cue_count in (int(count) for count in args.cues.split(",")):
-            all_results += benchmark_size(binary, launcher, work_dir, cue_count, args.runs,
-                                          args.rate, formats, core,
+            all_results += benchmark_size(binary, launcher, plain_loop, work_dir, cue_count,
+                                          args.runs, args.rate, formats, core,
                                           not args.no_subrip_input)
     finally:
         if not args.work_dir:
