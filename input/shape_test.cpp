@@ -36,7 +36,8 @@ class ShapeTestJob final : public ChunkJob {
   ShapeTestJob(const InputFile& input, const ChunkSettings& settings, const MicroDvdRules& rules)
       : verdicts_(settings.SlotCount(), StretchVerdict::kAllCueLines),
         blank_lines_pass_(rules.skip_blank_lines) {
-    for (unsigned worker = 0; worker < settings.workers; ++worker) {
+    // One more for the calling thread, which works on chunks too.
+    for (unsigned worker = 0; worker <= settings.workers; ++worker) {
       readers_.push_back(std::make_unique<TextFileReader>(input, TextFileReader::kBufferBytes,
                                                           rules.longest_line));
     }

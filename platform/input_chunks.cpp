@@ -79,9 +79,10 @@ class ChunkRun {
         plan_(plan),
         counts_first_(job.CountsFirst()),
         slots_(settings.SlotCount()),
-        threads_(settings.workers) {
+        threads_(settings.workers),
+        calling_thread_(settings.workers) {
     if (!threads_.empty()) StartWorker(0);
-    has_workers_ = !threads_.empty() && threads_[0].joinable();
+    calling_thread_works_ = threads_.size() <= 1 || !threads_[0].joinable();
   }
 
   ~ChunkRun() {
@@ -102,8 +103,6 @@ class ChunkRun {
 
   void Run() {
     for (std::uint64_t chunk = 0; chunk < plan_.Count();) {
-      // No thread to be had: this one does each chunk before it takes it.
-      if (!has_workers_) DoChunk(0, chunk);
       WaitForChunk(chunk);
       // The chunks done by now are taken together: for a conversion, one
       // write serves them all.
@@ -154,10 +153,20 @@ class ChunkRun {
   }
 
   void WaitForChunk(std::uint64_t chunk) {
-    // No spin before sleeping: on two processors the yields cost more
-    // processor and wall time than the wake-ups they saved.
-    if (!IsFinished(chunk)) {
+    while (!IsFinished(chunk)) {
       std::unique_lock lock(mutex_);
+      // Rather than wait for a lone worker, this thread works on the next
+      // chunk itself (on each one, where no thread could be had): a lone
+      // worker leaves it idle between writes. Beside more workers it would
+      // only hold up the writing that they wait on.
+      if (calling_thread_works_ && idle_workers_ == 0 && ChunkWaitsForWorker()) {
+        const std::uint64_t own_chunk = next_chunk_++;
+        lock.unlock();
+        DoChunk(calling_thread_, own_chunk);
+        continue;
+      }
+      // No spin before sleeping: on two processors the yields cost more
+      // processor and wall time than the wake-ups they saved.
       awaited_chunk_ = chunk;
       chunk_done_.wait(lock, [&] { return IsFinished(chunk); });
       awaited_chunk_ = kNoChunk;
@@ -283,7 +292,9 @@ class ChunkRun {
   // Slot k holds worker k's thread, made by worker k - 1 (the first by the
   // calling thread); none after a worker that could not make its thread.
   std::vector<std::thread> threads_;
-  bool has_workers_ = false;
+  // The worker number of the calling thread, after those of the workers.
+  const unsigned calling_thread_;
+  bool calling_thread_works_ = false;
 };
 
 }  // namespace

@@ -45,7 +45,9 @@ class RecordReader {
 
 // One job over the chunks of an input. Chunk k holds the records that begin
 // in [Begin(k), End(k)). Count and Work run on workers, each with a reader of
-// its own, and only for a chunk where a record begins; Take runs on the
+// its own, and only for a chunk where a record begins: the settings' workers
+// are numbered from 0, and the calling thread, which works on chunks too
+// beside a lone worker, is the one after them. Take runs on the
 // calling thread, chunk by chunk in input order: the chunk whose turn it is
 // and the ones after it that are done by then, then FinishTaking. A slot goes
 // back to the workers once its result is no longer held.

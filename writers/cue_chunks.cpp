@@ -210,7 +210,7 @@ class ConversionJob final : public ChunkJob {
     }
     done_.resize(chunking.SlotCount());
     taken_texts_.reserve(chunking.SlotCount());
-    readers_.resize(chunking.workers);
+    readers_.resize(chunking.workers + 1);
   }
 
   // Made on the worker's thread, which spares the calling thread a read of
