@@ -192,6 +192,18 @@ def copied(launcher, work_dir, source, copy_path, core=None):
     return run
 
 
+def pinned_pair(launcher, work_dir, command, row_input, output_path, copy_path, core,
+                times, io_times, ratios):
+    """One pinned run of command and, right after it, the job's own I/O on the same core."""
+    run = converted(launcher, work_dir, command, output_path, core)
+    io = (copied(launcher, work_dir, row_input, os.devnull, core).seconds +
+          copied(launcher, work_dir, output_path, copy_path, core).seconds)
+    times.append(run.seconds)
+    io_times.append(io)
+    ratios.append(run.seconds / io)
+    return run
+
+
 def subrip_sample(launcher, work_dir, binary, rate, microdvd_path):
     """The MicroDVD sample converted into SubRip, for the row that reads SubRip."""
     base = os.path.join(work_dir, "SUBRIP_INPUT")
@@ -251,12 +263,8 @@ def benchmark_size(binary, launcher, plain_loop, work_dir, cue_count, runs, rate
         converted(launcher, work_dir, command, output_path)
         for _ in range(runs):
             if core is not None:
-                run = converted(launcher, work_dir, command, output_path, core)
-                io = (copied(launcher, work_dir, row_input, os.devnull, core).seconds +
-                      copied(launcher, work_dir, output_path, copy_path, core).seconds)
-                pinned_times.append(run.seconds)
-                io_times.append(io)
-                pinned_ratios.append(run.seconds / io)
+                run = pinned_pair(launcher, work_dir, command, row_input, output_path, copy_path,
+                                  core, pinned_times, io_times, pinned_ratios)
                 peaks.append(run.peak_kib * 1024)
             run = converted(launcher, work_dir, command, output_path)
             cat = copied(launcher, work_dir, output_path, copy_path).seconds
@@ -283,12 +291,8 @@ def benchmark_size(binary, launcher, plain_loop, work_dir, cue_count, runs, rate
         converted(launcher, work_dir, command, output_path)
         same = same_output(launcher, work_dir, rivlet_command, output_base, output_path)
         for _ in range(runs):
-            run = converted(launcher, work_dir, command, output_path, core)
-            io = (copied(launcher, work_dir, row_input, os.devnull, core).seconds +
-                  copied(launcher, work_dir, output_path, copy_path, core).seconds)
-            pinned_times.append(run.seconds)
-            io_times.append(io)
-            pinned_ratios.append(run.seconds / io)
+            pinned_pair(launcher, work_dir, command, row_input, output_path, copy_path, core,
+                        pinned_times, io_times, pinned_ratios)
         output_size = os.path.getsize(output_path)
         remove(output_path)
         remove(copy_path)

@@ -38,11 +38,12 @@ class LineCountJob final : public ChunkJob {
                                       [&] { return calling_thread_chunks_ > 0; });
     }
     std::int64_t lines = 0;
+    const std::uint64_t first_line = readers_[worker]->Offset();
     readers_[worker]->ForEachLineBefore(end, [&](std::string_view, std::uint64_t, bool) {
       ++lines;
       return true;
     });
-    results_[slot] = {lines, worker == calling_thread_,
+    results_[slot] = {first_line, lines, worker == calling_thread_,
                       std::this_thread::get_id() == calling_thread_id_};
     if (worker == calling_thread_) {
       {
@@ -58,6 +59,7 @@ class LineCountJob final : public ChunkJob {
   }
 
   struct Result {
+    std::uint64_t first_line = 0;
     std::int64_t lines = 0;
     bool numbered_as_calling_thread = false;
     bool on_calling_thread = false;
@@ -93,7 +95,14 @@ TEST(ChunkRun, TheCallingThreadWorksBesideALoneWorker) {
 
   std::int64_t lines_taken = 0;
   int calling_thread_chunks = 0;
+  std::uint64_t next_line = 0;
   for (const LineCountJob::Result& result : job.Taken()) {
+    // Each chunk's lines follow the last chunk's, whoever worked on it.
+    EXPECT_EQ(result.first_line, next_line);
+    next_line = result.first_line;
+    for (std::int64_t line = 0; line < result.lines; ++line) {
+      next_line = lines.find('\n', next_line) + 1;
+    }
     lines_taken += result.lines;
     EXPECT_EQ(result.numbered_as_calling_thread, result.on_calling_thread);
     if (result.on_calling_thread) ++calling_thread_chunks;
