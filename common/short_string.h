@@ -59,10 +59,6 @@ class ShortString {
     CopyBytes(chars_ + position, chars_ + position + count, length_ - position - count);
     length_ = static_cast<unsigned char>(length_ - count);
   }
-  // Keeps the first length characters.
-  void Truncate(std::size_t length) {
-    length_ = static_cast<unsigned char>(std::min<std::size_t>(length, length_));
-  }
   std::size_t Find(std::string_view pattern, std::size_t from = 0) const {
     return View().find(pattern, from);
   }
