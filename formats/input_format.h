@@ -14,11 +14,12 @@ struct InputFormat {
   std::string_view label;
   // Its times are frames, read at the frame rate (-r or the rate line).
   bool times_are_frames;
+  // An input not yet tested has its lines tested to be cue lines, every one
+  // but the last, and is refused at the first that is not (the shape test).
+  bool tests_shape;
   // How much the input's first bytes look like this format, 0 (not at all)
   // to 100; the highest score above 0 wins.
   int (*probe)(std::string_view start);
-  // Null for MicroDVD, which the conversion reads line by line, a large input
-  // in chunks on several threads.
   CueReaderEntry open;
 };
 

@@ -9,6 +9,7 @@
 #include "input/jaco_sub_reader.h"
 #include "input/macsub_reader.h"
 #include "input/microdvd.h"
+#include "input/microdvd_reader.h"
 #include "input/mplayer_reader.h"
 #include "input/pjs_reader.h"
 #include "input/sonic_dvd_reader.h"
@@ -54,32 +55,36 @@ int MicroDvdProbeScore(std::string_view start) {
   return 1;
 }
 
+constexpr bool kShapeTested = true;
+constexpr bool kNoShapeTest = false;
+
+// Name, label, frames, shape test, probe, reader.
 constexpr std::array kInputFormats = {
-    InputFormat{"microdvd", "MicroDVD", true, MicroDvdProbeScore, nullptr},
-    InputFormat{"srt", "SubRip", false, SubRipProbeScore, OpenSubRipReader},
-    InputFormat{"smi", "SAMI", false, SamiProbeScore, OpenSamiReader},
-    InputFormat{"mpl2", "MPL2", false, Mpl2ProbeScore, OpenMpl2Reader},
-    InputFormat{"tmplayer", "TMPlayer", false, TmPlayerProbeScore, OpenTmPlayerReader},
-    InputFormat{"dks", "DKS", false, DksProbeScore, OpenDksReader},
-    InputFormat{"subviewer1", "SubViewer 1.0", false, SubViewer1ProbeScore, OpenSubViewer1Reader},
-    InputFormat{"subviewer2", "SubViewer 2.0", false, SubViewer2ProbeScore, OpenSubViewer2Reader},
-    InputFormat{"psb", "PowerDivx", false, PowerDivxProbeScore, OpenPowerDivxReader},
-    InputFormat{"rt", "RealTime", false, RealTimeProbeScore, OpenRealTimeReader},
-    InputFormat{"vtt", "WebVTT", false, WebVttProbeScore, OpenWebVttReader},
-    InputFormat{"ssa", "SubStation Alpha", false, SubStationProbeScore, OpenSubStationReader},
+    InputFormat{"microdvd", "MicroDVD", true, kShapeTested, MicroDvdProbeScore, OpenMicroDvdReader},
+    InputFormat{"srt", "SubRip", false, kNoShapeTest, SubRipProbeScore, OpenSubRipReader},
+    InputFormat{"smi", "SAMI", false, kNoShapeTest, SamiProbeScore, OpenSamiReader},
+    InputFormat{"mpl2", "MPL2", false, kNoShapeTest, Mpl2ProbeScore, OpenMpl2Reader},
+    InputFormat{"tmplayer", "TMPlayer", false, kNoShapeTest, TmPlayerProbeScore, OpenTmPlayerReader},
+    InputFormat{"dks", "DKS", false, kNoShapeTest, DksProbeScore, OpenDksReader},
+    InputFormat{"subviewer1", "SubViewer 1.0", false, kNoShapeTest, SubViewer1ProbeScore, OpenSubViewer1Reader},
+    InputFormat{"subviewer2", "SubViewer 2.0", false, kNoShapeTest, SubViewer2ProbeScore, OpenSubViewer2Reader},
+    InputFormat{"psb", "PowerDivx", false, kNoShapeTest, PowerDivxProbeScore, OpenPowerDivxReader},
+    InputFormat{"rt", "RealTime", false, kNoShapeTest, RealTimeProbeScore, OpenRealTimeReader},
+    InputFormat{"vtt", "WebVTT", false, kNoShapeTest, WebVttProbeScore, OpenWebVttReader},
+    InputFormat{"ssa", "SubStation Alpha", false, kNoShapeTest, SubStationProbeScore, OpenSubStationReader},
     // One reader reads both script versions; "ass" names it as -f does.
-    InputFormat{"ass", "Advanced SubStation Alpha", false, SubStationProbeScore,
+    InputFormat{"ass", "Advanced SubStation Alpha", false, kNoShapeTest, SubStationProbeScore,
                 OpenSubStationReader},
-    InputFormat{"zeg", "ZeRog", false, ZeRogProbeScore, OpenZeRogReader},
-    InputFormat{"dvdsubtitle", "DVDSubtitle", false, DvdSubtitleProbeScore, OpenDvdSubtitleReader},
-    InputFormat{"sonicdvd", "SonicDVD", false, SonicDvdProbeScore, OpenSonicDvdReader},
-    InputFormat{"tts", "TurboTitler", false, TurboTitlerProbeScore, OpenTurboTitlerReader},
-    InputFormat{"vsf", "Viplay Subtitle File", false, ViplayProbeScore, OpenViplayReader},
-    InputFormat{"jss", "Jaco Sub", false, JacoSubProbeScore, OpenJacoSubReader},
-    InputFormat{"subsonic", "SubSonic", false, SubSonicProbeScore, OpenSubSonicReader},
-    InputFormat{"macsub", "MacSub", true, MacSubProbeScore, OpenMacSubReader},
-    InputFormat{"pjs", "Phoenix Japanimation Society", true, PjsProbeScore, OpenPjsReader},
-    InputFormat{"mplayer", "MPlayer", true, MPlayerProbeScore, OpenMPlayerReader},
+    InputFormat{"zeg", "ZeRog", false, kNoShapeTest, ZeRogProbeScore, OpenZeRogReader},
+    InputFormat{"dvdsubtitle", "DVDSubtitle", false, kNoShapeTest, DvdSubtitleProbeScore, OpenDvdSubtitleReader},
+    InputFormat{"sonicdvd", "SonicDVD", false, kNoShapeTest, SonicDvdProbeScore, OpenSonicDvdReader},
+    InputFormat{"tts", "TurboTitler", false, kNoShapeTest, TurboTitlerProbeScore, OpenTurboTitlerReader},
+    InputFormat{"vsf", "Viplay Subtitle File", false, kNoShapeTest, ViplayProbeScore, OpenViplayReader},
+    InputFormat{"jss", "Jaco Sub", false, kNoShapeTest, JacoSubProbeScore, OpenJacoSubReader},
+    InputFormat{"subsonic", "SubSonic", false, kNoShapeTest, SubSonicProbeScore, OpenSubSonicReader},
+    InputFormat{"macsub", "MacSub", true, kNoShapeTest, MacSubProbeScore, OpenMacSubReader},
+    InputFormat{"pjs", "Phoenix Japanimation Society", true, kNoShapeTest, PjsProbeScore, OpenPjsReader},
+    InputFormat{"mplayer", "MPlayer", true, kNoShapeTest, MPlayerProbeScore, OpenMPlayerReader},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,17 +1,22 @@
 #include "formats/output_format.h"
 
+#include "stages/disorder_warning.h"
+
 ShortString ConvertTo(const OutputFormat& format, const InputFile& input,
                       const ShortString& output_base_name, const WriterSettings& settings,
                       InputShape shape, const InputFormat& input_format,
                       const ReaderSettings& reader_settings) {
-  // A reader's input is no MicroDVD to test the lines of.
-  const InputShape tested_shape = input_format.open != nullptr ? InputShape::kTested : shape;
-  Conversion conversion(input, output_base_name, format.extension, tested_shape,
-                        ChunkSettings::ForThisProcess(), settings.reading,
-                        settings.output_encoding, settings.output_descriptor,
-                        settings.diagnostics);
+  ReaderSettings reading = reader_settings;
+  reading.microdvd_rules = settings.reading;
+  reading.tests_shape = shape == InputShape::kUntested && input_format.tests_shape;
+  reading.diagnostics = settings.diagnostics;
+  Conversion conversion(input, output_base_name, format.extension, reading,
+                        settings.output_encoding, settings.output_descriptor);
   if (settings.skip_first_line) conversion.SkipFirstLine();
-  if (input_format.open != nullptr) conversion.ReadCuesWith(input_format.open, reader_settings);
+  conversion.ReadCuesWith(input_format.open);
+  if (settings.reading.warn_of_disorder && settings.diagnostics != nullptr) {
+    conversion.AddStage<DisorderWarning>(*settings.diagnostics);
+  }
   format.write(conversion, settings);
   conversion.Finish();
   return OutputFileName(output_base_name, format.extension);

@@ -154,10 +154,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(IsMicroDvdFile(InputFile(path)) == all_but_last_are_cue_lines,
           "IsMicroDvdFile examines every line but the last");
-  const ChunkSettings chunking{.chunk_bytes = size > 1 ? 1 + data[1] % 29u : 1,
-                               .workers = size > 1 ? 1 + data[1] % 3u : 1};
-  Require(IsMicroDvdFile(InputFile(path), chunking) == all_but_last_are_cue_lines,
-          "IsMicroDvdFile gives the same answer in chunks side by side");
 
   for (const std::string& line : lines) CheckCueFunctions(line);
   // Also the raw bytes as one line, so lines of every length reach the cue functions.

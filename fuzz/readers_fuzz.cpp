@@ -155,8 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InputFile file(path);
     detected = DetectInputFormat(file);
     for (const InputFormat& format : InputFormats()) {
-      // MicroDVD is read by the conversion line by line (reader_fuzz).
-      if (format.open == nullptr) continue;
       for (const StyleCodes style_codes : kStyleCodes) {
         for (const bool remove_unknown_markup : {false, true}) {
           ReadAll(file, size, format,
@@ -179,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReaderSettings busiest{.style_codes = StyleCodes::kTranslate,
                                .remove_unknown_markup = true};
   for (const InputFormat* format : {detected, &picked}) {
-    if (format == nullptr || format->open == nullptr) continue;
+    if (format == nullptr) continue;
     ReadAll(file, grown.size(), *format, busiest, MemoryLimit(grown));
   }
   return 0;

@@ -460,18 +460,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writer.structure->check(out, CuesOf(bytes), rate);
   Require(ReadScratchFile(input_path) == bytes, "the writer leaves the input as it was");
 
-  // Shared out among threads in small chunks, the input gives the same bytes.
-  const std::string alone = ReadScratchFile(output_path);
-  {
-    const InputFile input(input_path);
-    Conversion conversion(input, ShortString(output_base), writer.format->extension,
-                          InputShape::kTested,
-                          {.chunk_bytes = 1 + data[0] % 29u,
-                           .result_bytes = 64u << (data[0] % 5),
-                           .workers = 1 + data[0] % 3u});
-    writer.format->write(conversion, {rate});
-    conversion.Finish();
-  }
-  Require(ReadScratchFile(output_path) == alone, "chunks side by side give the same bytes");
   return 0;
 }

@@ -6,23 +6,35 @@
 #include "common/cue.h"
 #include "input/microdvd.h"
 
-// How a reader of a format other than MicroDVD treats the markup in the text.
+class Diagnostics;
+
+// How a reader treats its input: the markup in the text, the rules of a
+// MicroDVD input's lines, the shape test, the warnings.
 struct ReaderSettings {
   // The markup the reader knows stays text, is taken out, or becomes style
   // spans and the cue's alignment, as MicroDVD's codes do.
   StyleCodes style_codes = StyleCodes::kKeep;
   // Markup the reader does not know is taken out (--clean); else it is text.
   bool remove_unknown_markup = false;
+  // The rules a MicroDVD input is read by (--clean, --styles); the dialogue's by default.
+  MicroDvdRules microdvd_rules = {};
+  // Every line but the last must be a cue line, tested as the lines are read:
+  // a MicroDVD reader throws NotMicroDvdRefusal at the first that is not.
+  bool tests_shape = false;
+  // Where warnings about the input go; null: nowhere.
+  Diagnostics* diagnostics = nullptr;
 };
 
-// Reads the cues of one input in file order, one record at a time, for the
-// formats whose records span several lines.
+// Reads the cues of one input in file order, one record at a time.
 class CueReader {
  public:
   virtual ~CueReader() = default;
   // The next cue, with is_last set where no cue follows; null after the last.
   // The cue and its views last until the next call.
   virtual const Cue* Next() = 0;
+  // The input line, from 1, of the cue Next gave last, where each cue is one
+  // line of the input; 0 where cues are told by their count instead.
+  virtual std::int64_t LineOfLastCue() const { return 0; }
 };
 
 class TextFileReader;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/cue.h"
-#include "platform/input_chunks.h"
 #include "platform/input_file.h"
+#include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 
 // How style codes ({y:i}, {c:$BBGGRR}, a leading "/") in a cue's text are read.
@@ -73,11 +73,16 @@ struct MicroDvdCue {
 
 bool IsCueLine(std::string_view line);
 // Whether every line but the last is a cue line (or, where the rules skip
-// them, a blank line). Reads the open file from its start, a large one shared
-// out among threads as chunking says; file-system failures throw RuntimeError.
-bool IsMicroDvdFile(const InputFile& input,
-                    const ChunkSettings& chunking = ChunkSettings::ForThisProcess(),
-                    const MicroDvdRules& rules = {});
+// them, a blank line). Reads the open file from its start; file-system
+// failures throw RuntimeError.
+bool IsMicroDvdFile(const InputFile& input, const MicroDvdRules& rules = {});
+
+// Thrown for an input with a line that is no cue line, but the last, where the
+// conversion tests its lines; nothing is left of its output.
+class NotMicroDvdRefusal : public Refusal {
+ public:
+  using Refusal::Refusal;
+};
 // Empty, or nothing but blanks and tabs.
 bool IsBlankLine(std::string_view line);
 // The line cut to at most longest bytes where a UTF-8 character begins.

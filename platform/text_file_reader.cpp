@@ -12,8 +12,6 @@
 namespace {
 
 constexpr std::size_t kBufferSize = TextFileReader::kBufferBytes;
-// Past the read limit only the end of a line is still wanted.
-constexpr std::size_t kReadPastLimit = 1024;
 
 constexpr std::array<bool, 256> MakeLineStopTable() {
   std::array<bool, 256> table{};
@@ -88,53 +86,11 @@ void TextFileReader::Close() {
   own_file_.reset();
 }
 
-void TextFileReader::Restart(std::uint64_t offset, std::uint64_t read_limit) {
-  if (offset >= block_offset_ && offset - block_offset_ < length_) {
-    // Still in the buffer, as is all that was read after it.
-    position_ = static_cast<std::size_t>(offset - block_offset_);
-  } else {
-    block_offset_ = offset;
-    position_ = 0;
-    length_ = 0;
-    file_exhausted_ = false;
-  }
-  stopped_by_end_mark_ = false;
-  read_limit_ = read_limit;
-  past_limit_read_size_ = kReadPastLimit;
-}
-
-bool TextFileReader::RestartAtRecordFrom(std::uint64_t offset, std::uint64_t read_limit) {
-  // From the byte before, the rest of the line that runs up to offset is
-  // skipped (nothing, when a line ends right before it). A line that runs on
-  // past read_limit leaves no line to begin before it, so the skip ends there:
-  // a long line is not read again for every stretch that it covers.
-  Restart(offset - 1, read_limit);
-  while (Fill()) {
-    const char* const cursor = FindLineStop(buffer_.get() + position_, buffer_.get() + length_);
-    position_ = static_cast<std::size_t>(cursor - buffer_.get());
-    if (position_ != length_) {
-      PassLineStop();
-      return !AtEnd();
-    }
-    if (Offset() >= read_limit) return false;
-  }
-  return false;
-}
-
 bool TextFileReader::Refill() {
   if (file_exhausted_ || file_ == nullptr) return false;
   const std::uint64_t next_offset = block_offset_ + length_;
-  const std::uint64_t to_limit = next_offset < read_limit_ ? read_limit_ - next_offset : 0;
-  std::size_t size = kBufferSize;
-  if (to_limit == 0) {
-    // A line that runs on and on is read in ever larger blocks.
-    size = past_limit_read_size_;
-    past_limit_read_size_ = std::min(kBufferSize, 2 * past_limit_read_size_);
-  } else if (to_limit < kBufferSize) {
-    size = std::min(kBufferSize, static_cast<std::size_t>(to_limit) + kReadPastLimit);
-  }
-  // Kept after what the buffer holds while there is room, so that a restart
-  // there reads nothing again.
+  const std::size_t size = kBufferSize;
+  // Read after what the buffer holds while there is room.
   const bool appended = size <= capacity_ - length_;
   const std::size_t count = file_->ReadAt(buffer_.get() + (appended ? length_ : 0), size, next_offset);
   if (count == 0) {

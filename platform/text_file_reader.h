@@ -8,15 +8,14 @@
 #include <string_view>
 
 #include "common/short_string.h"
-#include "platform/input_chunks.h"
 #include "platform/input_file.h"
 
 // Reads a text file line by line through a large buffer. A line ends at CR, LF
 // or CR LF; a Ctrl-Z ends the input; a line longer than the reader's longest
 // line keeps that many bytes and the rest of it is skipped. A UTF-8 byte order
 // mark at the very start is not part of the first line. Failures throw
-// RuntimeError. Its records, for the chunks of a large input, are its lines.
-class TextFileReader final : public RecordReader {
+// RuntimeError.
+class TextFileReader final {
  public:
   static constexpr char kEndOfFileMark = 26;  // Ctrl-Z
   static constexpr std::size_t kBufferBytes = 1 << 16;
@@ -24,10 +23,9 @@ class TextFileReader final : public RecordReader {
   // mode keeps too.
   static constexpr std::size_t kDialogueLineBytes = ShortString::kCapacity;
 
-  // Reads the open file, which must outlive the reader; readers of one file,
-  // on threads of their own, do not disturb one another. The reader keeps up
-  // to buffer_bytes of what it read, so that a restart among them reads
-  // nothing again. Lines are kept up to longest_line bytes.
+  // Reads the open file, which must outlive the reader; readers of one file
+  // do not disturb one another. The reader reads blocks of at least
+  // buffer_bytes. Lines are kept up to longest_line bytes.
   explicit TextFileReader(const InputFile& file, std::size_t buffer_bytes = kBufferBytes,
                           std::size_t longest_line = kDialogueLineBytes);
   // Opens the named file for this reader alone.
@@ -35,13 +33,6 @@ class TextFileReader final : public RecordReader {
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
-
-  // Reads on from offset, where a line begins, as a fresh reader would. Reads
-  // grow small from read_limit on, where the caller means to stop.
-  void Restart(std::uint64_t offset, std::uint64_t read_limit) override;
-  // Reads on from the first line that begins at offset or after it, which must
-  // lie past the first byte of the lines; false when the input ends before.
-  bool RestartAtRecordFrom(std::uint64_t offset, std::uint64_t read_limit) override;
 
   // The next line, cut to 255 characters when the longest line is longer.
   void ReadLine(ShortString& line);
@@ -96,7 +87,7 @@ class TextFileReader final : public RecordReader {
   }
   bool StartsWithByteOrderMark() const { return starts_with_byte_order_mark_; }
   // Where in the file the next line begins.
-  std::uint64_t Offset() const override { return block_offset_ + position_; }
+  std::uint64_t Offset() const { return block_offset_ + position_; }
   // The file read; not after Close.
   const InputFile& File() const { return *file_; }
   std::size_t LongestLine() const { return longest_line_; }
@@ -108,7 +99,7 @@ class TextFileReader final : public RecordReader {
  private:
   void TakeByteOrderMark();
   // True when a byte is ready at position_; reads the next block when the
-  // buffer is used up, after what it holds while there is room.
+  // buffer is used up.
   bool Fill() { return position_ < length_ || Refill(); }
   bool Refill();
   // Steps past the line stop at position_: a CR LF is one stop, a Ctrl-Z ends the input.
@@ -126,8 +117,6 @@ class TextFileReader final : public RecordReader {
   // Where in the file the buffer's block begins.
   std::uint64_t block_offset_ = 0;
   std::uint64_t file_size_ = 0;
-  std::uint64_t read_limit_ = UINT64_MAX;
-  std::size_t past_limit_read_size_ = 0;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool file_exhausted_ = false;

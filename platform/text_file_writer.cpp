@@ -11,11 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "platform/input_chunks.h"
 #include "platform/runtime_error.h"
 #include "platform/temporary_files.h"
 #include "platform/write_all.h"
@@ -224,10 +222,7 @@ TextFileWriter::~TextFileWriter() {
     // Unwinding from a failure: in place, keep as much as was written, report
     // nothing more. After a failed write nothing follows, so the file has no gap.
     // Converting could fail again, and nothing may be thrown here.
-    if (temporary_name_.empty() && !encoder_ && (!background_ || background_->Wait() == 0)) {
-      WriteAllBytes(descriptor_, {buffer_.get(), used_});
-    }
-    background_.reset();
+    if (temporary_name_.empty() && !encoder_) WriteAllBytes(descriptor_, {buffer_.get(), used_});
     ::close(descriptor_);
   }
   if (!temporary_name_.empty()) RemoveTemporaryFile();
@@ -239,9 +234,9 @@ void TextFileWriter::ThrowWriteFailure(int error_code) {
 }
 
 void TextFileWriter::WriteDirectly(std::string_view text) {
-  int error_code = background_ ? background_->Wait() : 0;
-  if (error_code == 0) error_code = WriteAllBytes(descriptor_, Encoded(text));
-  if (error_code != 0) ThrowWriteFailure(error_code);
+  if (const int error_code = WriteAllBytes(descriptor_, Encoded(text)); error_code != 0) {
+    ThrowWriteFailure(error_code);
+  }
 }
 
 void TextFileWriter::WriteBlocks(std::span<const std::string_view> texts) {
@@ -252,9 +247,6 @@ void TextFileWriter::WriteBlocks(std::span<const std::string_view> texts) {
     WriteDirectly({buffer_.get(), used});
     for (const std::string_view text : texts) WriteDirectly(text);
     return;
-  }
-  if (const int error_code = background_ ? background_->Wait() : 0; error_code != 0) {
-    ThrowWriteFailure(error_code);
   }
   std::vector<iovec> pieces;
   pieces.reserve(texts.size() + 1);
@@ -270,28 +262,9 @@ void TextFileWriter::WriteBlocks(std::span<const std::string_view> texts) {
 }
 
 bool TextFileWriter::MakeRoom() {
-  // A file of more than one buffer: the system copies each full buffer on
-  // another thread while the next one fills.
-  // On one processor the copy would only take turns with the filling.
-  if (!background_ && !spare_buffer_ && UsableProcessorCount() > 1) {
-    spare_buffer_.reset(new char[kBufferSize]);
-    try {
-      background_ = std::make_unique<BackgroundWriter>(descriptor_);
-    } catch (const std::system_error&) {
-      // No thread to be had: this one writes.
-    }
-  }
   const std::size_t used = used_;
   used_ = 0;
-  if (!background_) {
-    WriteDirectly({buffer_.get(), used});
-    return true;
-  }
-  if (const int error_code = background_->Start(Encoded({buffer_.get(), used}));
-      error_code != 0) {
-    ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
-  }
-  std::swap(buffer_, spare_buffer_);
+  WriteDirectly({buffer_.get(), used});
   return true;
 }
 
@@ -304,7 +277,6 @@ void TextFileWriter::Close() {
       ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
     }
   }
-  background_.reset();
   const int descriptor = descriptor_;
   descriptor_ = -1;
   if (::close(descriptor) != 0 && errno != EINTR) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/background_writer.h"
 #include "platform/text_buffer.h"
 #include "platform/text_encoding.h"
 
@@ -52,7 +51,7 @@ class TextFileWriter final : public TextBuffer {
  private:
   static constexpr std::size_t kBufferSize = 1 << 20;
 
-  // Hands the full buffer to the background writer.
+  // Writes out the full buffer.
   bool MakeRoom() override;
   void WriteDirectly(std::string_view text);
   // Throws the failure of the write, after which nothing is buffered.
@@ -72,9 +71,6 @@ class TextFileWriter final : public TextBuffer {
   std::string temporary_name_;
   std::string final_name_;
   int temporary_slot_ = -1;
-  // The buffer being written while buffer_ fills, and its writer.
-  std::unique_ptr<char[]> spare_buffer_;
-  std::unique_ptr<BackgroundWriter> background_;
   // Only where an encoding was named.
   std::unique_ptr<OutputEncoder> encoder_;
 };

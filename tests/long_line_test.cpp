@@ -11,12 +11,12 @@ namespace {
 // Converts input_bytes with the format's writer, the input's lines kept up to
 // longest_line bytes; returns the bytes written.
 std::string Convert(const OutputFormat& format, const std::string& input_bytes,
-                    std::size_t longest_line, const ChunkSettings& chunking) {
+                    std::size_t longest_line) {
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), input_bytes);
   const InputFile input(folder.File("in.sub"));
   Conversion conversion(input, ShortString(folder.File("out")), format.extension,
-                        InputShape::kTested, chunking, MicroDvdRules{.longest_line = longest_line});
+                        {.microdvd_rules = {.longest_line = longest_line}});
   format.write(conversion, {25.0});
   conversion.Finish();
   return ReadFileBytes(folder.File("out") + std::string(format.extension));
@@ -25,8 +25,8 @@ std::string Convert(const OutputFormat& format, const std::string& input_bytes,
 }  // namespace
 
 // No writer relies on a line of 255 bytes at most: where the reader keeps
-// longer lines, each display line goes out whole, in one thread or in chunks
-// shared out among threads. The reader's default keeps the dialogue's 255.
+// longer lines, each display line goes out whole. The reader's default keeps
+// the dialogue's 255.
 TEST(LongLines, PassWholeThroughEveryWriterWhenTheReaderKeepsThem) {
   const std::string first(3000, 'x');
   const std::string second(700, 'y');
@@ -35,20 +35,15 @@ TEST(LongLines, PassWholeThroughEveryWriterWhenTheReaderKeepsThem) {
     input += "{" + std::to_string(25 * cue) + "}{" + std::to_string(25 * cue + 20) + "}" + first +
              "|" + second + "\r\n";
   }
-  const ChunkSettings one_thread{.workers = 0};
-  const ChunkSettings chunked{.chunk_bytes = 512, .result_bytes = 4096, .workers = 2};
   for (const OutputFormat& format : AllOutputFormats()) {
     // The custom format fills its template by its own rule, which cuts at 255.
     if (format.needs_template) continue;
-    for (const ChunkSettings& chunking : {one_thread, chunked}) {
-      const std::string whole = Convert(format, input, 1 << 16, chunking);
-      EXPECT_NE(whole.find(first), std::string::npos) << format.name;
-      EXPECT_NE(whole.find(second), std::string::npos) << format.name;
-      const std::string cut =
-          Convert(format, input, TextFileReader::kDialogueLineBytes, chunking);
-      EXPECT_EQ(cut.find(std::string(256, 'x')), std::string::npos) << format.name;
-      EXPECT_NE(cut.find(std::string(240, 'x')), std::string::npos) << format.name;
-      EXPECT_EQ(cut.find("yyyy"), std::string::npos) << format.name;
-    }
+    const std::string whole = Convert(format, input, 1 << 16);
+    EXPECT_NE(whole.find(first), std::string::npos) << format.name;
+    EXPECT_NE(whole.find(second), std::string::npos) << format.name;
+    const std::string cut = Convert(format, input, TextFileReader::kDialogueLineBytes);
+    EXPECT_EQ(cut.find(std::string(256, 'x')), std::string::npos) << format.name;
+    EXPECT_NE(cut.find(std::string(240, 'x')), std::string::npos) << format.name;
+    EXPECT_EQ(cut.find("yyyy"), std::string::npos) << format.name;
   }
 }

@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/input_chunks.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
@@ -170,29 +169,12 @@ TEST(OnePass, AnOutputWrittenInPlaceIsTouchedOnlyOnceTheInputPassed) {
   }
 }
 
-// The threads follow the processors the process may run on, not the machine's.
-TEST(OnePass, ThreadsFollowTheProcessorsTheProcessMayRunOn) {
-  const std::vector<int> processors = UsableProcessors();
-  ASSERT_FALSE(processors.empty());
-  OnProcessors({processors[0]}, [] {
-    EXPECT_EQ(UsableProcessorCount(), 1u);
-    EXPECT_EQ(ChunkSettings::ForThisProcess().workers, 0u);
-  });
-  if (processors.size() < 2) GTEST_SKIP() << "only one processor to run on";
-  OnProcessors({processors[0], processors[1]}, [] {
-    EXPECT_EQ(UsableProcessorCount(), 2u);
-    EXPECT_EQ(ChunkSettings::ForThisProcess().workers, 1u);
-  });
-}
-
-// On one processor the program converts on its one thread; on more it shares
-// the input out (which shows that the threads are seen at all).
-TEST(OnePass, OnOneProcessorTheProgramStartsNoThread) {
+// The program converts on its one thread, on one processor or on many.
+TEST(OnePass, TheProgramConvertsOnOneThread) {
   const std::vector<int> processors = UsableProcessors();
   ASSERT_FALSE(processors.empty());
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), ManyCues());
   OnProcessors({processors[0]}, [&] { EXPECT_EQ(ThreadsWhileConverting(folder), 1u); });
-  if (processors.size() < 2) GTEST_SKIP() << "only one processor to run on";
-  EXPECT_GT(ThreadsWhileConverting(folder), 1u);
+  EXPECT_EQ(ThreadsWhileConverting(folder), 1u);
 }

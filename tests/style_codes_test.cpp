@@ -254,9 +254,8 @@ TEST(RealWorldMicroDvd, BlankLinesAreRefusedWithoutClean) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("out.Srt")));
 }
 
-// Numbers count only the cues written, however the input is shared out among
-// threads, and the order is tested where the chunks meet.
-TEST(RealWorldMicroDvd, ChunksNumberOnlyTheCuesWritten) {
+// Numbers count only the cues written, not the blank lines skipped.
+TEST(RealWorldMicroDvd, NumbersCountOnlyTheCuesWritten) {
   std::string input;
   std::string expected;
   for (int cue = 0; cue < 300; ++cue) {
@@ -265,23 +264,16 @@ TEST(RealWorldMicroDvd, ChunksNumberOnlyTheCuesWritten) {
   }
   const OutputFormat& subrip = *std::find_if(OutputFormats().begin(), OutputFormats().end(),
                                              [](const OutputFormat& f) { return f.name == "srt"; });
-  std::string one_thread;
-  for (const ChunkSettings& chunking :
-       {ChunkSettings{.workers = 0},
-        ChunkSettings{.chunk_bytes = 97, .result_bytes = 256, .workers = 3}}) {
-    TempFolder folder;
-    WriteFileBytes(folder.File("in.sub"), input);
-    const InputFile input_file(folder.File("in.sub"));
-    Conversion conversion(input_file, ShortString(folder.File("out")), subrip.extension,
-                          InputShape::kUntested, chunking, MicroDvdRules::Clean());
-    subrip.write(conversion, {.frame_rate = 25.0});
-    conversion.Finish();
-    const std::string output = ReadFileBytes(folder.File("out.Srt"));
-    EXPECT_NE(output.find("300\r\n00:04:59,000 --> 00:04:59,800\r\nt299\r\n\r\n"), std::string::npos);
-    EXPECT_EQ(output.find("301\r\n"), std::string::npos);
-    if (one_thread.empty()) one_thread = output;
-    EXPECT_EQ(output, one_thread);
-  }
+  TempFolder folder;
+  WriteFileBytes(folder.File("in.sub"), input);
+  const InputFile input_file(folder.File("in.sub"));
+  Conversion conversion(input_file, ShortString(folder.File("out")), subrip.extension,
+                        {.microdvd_rules = MicroDvdRules::Clean(), .tests_shape = true});
+  subrip.write(conversion, {.frame_rate = 25.0});
+  conversion.Finish();
+  const std::string output = ReadFileBytes(folder.File("out.Srt"));
+  EXPECT_NE(output.find("300\r\n00:04:59,000 --> 00:04:59,800\r\nt299\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(output.find("301\r\n"), std::string::npos);
 }
 
 // A text block as the writers' buffers are, for the markup alone.

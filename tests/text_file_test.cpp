@@ -140,30 +140,6 @@ TEST(TextFileReader, ControlCharactersInsideLinesStayText) {
   }
 }
 
-// A stretch of the file starts at its first line; one that lies inside a long
-// line has none, and finding that out reads no further than the stretch.
-TEST(TextFileReader, RestartAtRecordFromFindsTheFirstLineOfAStretch) {
-  TempFolder folder;
-  const std::string long_line(1 << 20, 'x');
-  const std::string head = "{1}{2}a\r\n";
-  WriteFileBytes(folder.File("in.sub"), head + long_line + "\r\nnext\r\n\x1alost");
-  TextFileReader reader(folder.File("in.sub"));
-
-  const std::uint64_t inside = head.size() + 1000;
-  EXPECT_FALSE(reader.RestartAtRecordFrom(inside, inside + 100));
-  EXPECT_LT(reader.Offset(), inside + 100 + (1 << 16));
-
-  ASSERT_TRUE(reader.RestartAtRecordFrom(inside, UINT64_MAX));
-  EXPECT_EQ(reader.ReadLineView(), "next");
-  EXPECT_TRUE(reader.AtEnd());
-
-  // Where a line ends right before the offset, the stretch starts with the next one.
-  ASSERT_TRUE(reader.RestartAtRecordFrom(head.size(), head.size() + 10));
-  EXPECT_EQ(reader.ReadLineView(), std::string_view(long_line).substr(0, 255));
-  // The end mark ends the input before any later stretch.
-  EXPECT_FALSE(reader.RestartAtRecordFrom(head.size() + long_line.size() + 8, UINT64_MAX));
-}
-
 // Editors save by writing a new file and renaming it over the name. Readers of
 // a file opened before keep reading what was opened, each at its own place,
 // even one that starts after the rename.
@@ -187,7 +163,7 @@ TEST(TextFileReader, ReadersOfAnOpenFileKeepItsBytesWhenAnotherIsRenamedOverTheN
   std::filesystem::rename(folder.File("saved.sub"), folder.File("in.sub"));
   TextFileReader from_middle(input);
   const std::size_t middle = lines.size() / 2;
-  ASSERT_TRUE(from_middle.RestartAtRecordFrom(original.find(lines[middle]), UINT64_MAX));
+  for (std::size_t number = 0; number < middle; ++number) from_middle.ReadLineView();
   EXPECT_EQ(input.Size(), original.size());
 
   // In turns, so that a reader that moved a shared file position would show.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,11 +71,6 @@ RivletProcess::RivletProcess(const ProcessSetup& setup) {
     argument_pointers.push_back(const_cast<char*>(argument.c_str()));
   }
   argument_pointers.push_back(nullptr);
-  // In the checked builds LeakSanitizer needs a thread of its own at exit,
-  // which a run without threads cannot have.
-  const char* const sanitizer_options = getenv("ASAN_OPTIONS");
-  const std::string options_without_leak_check =
-      std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":detect_leaks=0";
   int child_input = -1;
   int child_output = -1;
   int child_errors = -1;
@@ -103,11 +97,6 @@ RivletProcess::RivletProcess(const ProcessSetup& setup) {
     // After the change of user: a folder that user cannot enter is no place to run.
     if (chdir(setup.folder.c_str()) != 0) _exit(127);
     if (setup.path_variable) setenv("PATH", setup.path_variable->c_str(), 1);
-    const rlimit one_process{1, 1};
-    if (setup.without_threads) {
-      setenv("ASAN_OPTIONS", options_without_leak_check.c_str(), 1);
-      if (setrlimit(RLIMIT_NPROC, &one_process) != 0) _exit(127);
-    }
     signal(SIGPIPE, SIG_DFL);
     execv(program.c_str(), argument_pointers.data());
     _exit(127);

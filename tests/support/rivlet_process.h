@@ -31,8 +31,6 @@ struct ProcessSetup {
   // Another user may be unable to reach the build folder (a clone in a private
   // folder), so such a run starts a copy of the binary that anyone may start.
   std::optional<uid_t> user = std::nullopt;
-  // The program can start no thread: its user's process limit is 1.
-  bool without_threads = false;
 };
 
 // The rivlet binary running in a folder, its standard input a pipe that the
