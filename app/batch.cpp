@@ -15,8 +15,8 @@
 #include "common/real_number.h"
 #include "custom/custom_format.h"
 #include "custom/template_file.h"
-#include "formats/input_format.h"
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "input/microdvd.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
@@ -232,9 +232,9 @@ bool WritesToStandardOutput(const std::string& input, const CommandLine& command
 }
 
 // The input's format: forced by --from, else told from its content.
-const InputFormat& InputFormatOf(const InputFile& input, const CommandLine& command_line) {
+const Format& InputFormatOf(const InputFile& input, const CommandLine& command_line) {
   if (command_line.input_format != nullptr) return *command_line.input_format;
-  const InputFormat* detected = DetectInputFormat(input);
+  const Format* detected = DetectFormat(input);
   if (detected == nullptr) {
     throw Refusal(input.Name() + ": not a subtitle format Rivlet reads (--from NAME forces one)");
   }
@@ -244,14 +244,14 @@ const InputFormat& InputFormatOf(const InputFile& input, const CommandLine& comm
 // The rates of an input timed in milliseconds: none for a target that shows
 // times; a target of frame numbers takes the nearest frame at --to-fps, or at
 // -r, which then serves as the output rate.
-void TakeOutputFrameRate(const InputFile& input, const InputFormat& input_format,
+void TakeOutputFrameRate(const InputFile& input, const Format& input_format,
                          const BatchSettings& settings, WriterSettings& writer) {
   const CommandLine& command_line = settings.command_line;
   writer.frame_rate = settings.given_frame_rate.value_or(0.0);
-  if (!WritesFrameNumbers(*command_line.format)) return;
+  if (!command_line.format->writes_frame_numbers) return;
   if (writer.output_frame_rate <= 0) {
     if (!settings.given_frame_rate) {
-      throw InputUsageError(input.Name() + ": " + std::string(input_format.label) +
+      throw InputUsageError(input.Name() + ": " + std::string(input_format.common_name) +
                             " times into the frames of " +
                             std::string(command_line.format->name) +
                             " need --to-fps RATE (or -r RATE)");
@@ -262,12 +262,12 @@ void TakeOutputFrameRate(const InputFile& input, const InputFormat& input_format
 
 void ConvertOne(const std::string& input, const BatchSettings& settings,
                 std::vector<FileIdentity>& written_outputs) {
-  const OutputFormat& format = *settings.command_line.format;
+  const Format& format = *settings.command_line.format;
   const std::unique_ptr<InputFile> input_file = OpenInput(input, settings.command_line);
   InputWarnings warnings(input_file->Name());
   WriterSettings writer = settings.writer;
   writer.diagnostics = &warnings;
-  const InputFormat& input_format = InputFormatOf(*input_file, settings.command_line);
+  const Format& input_format = InputFormatOf(*input_file, settings.command_line);
   ReaderSettings reader_settings;
   if (input_format.times_are_frames) {
     TakeFrameRate(*input_file, settings, writer, warnings);

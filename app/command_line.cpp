@@ -85,9 +85,6 @@ CommandLine UsageError(std::string problem) {
   return refused;
 }
 
-// The format that MicroDVD input is itself: it writes frame numbers at a rate.
-constexpr std::string_view kMicroDvdFormatName = "microdvd";
-
 char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -97,16 +94,14 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // A name of the table in any case, or a menu number.
-const OutputFormat* FindFormat(std::string_view text) {
-  for (const OutputFormat& format : AllOutputFormats()) {
-    if (EqualIgnoringCase(format.name, text)) return &format;
-  }
+const Format* FindFormatOrMenuEntry(std::string_view text) {
+  if (const Format* format = FindFormat(text)) return format;
   // Digits only: from_chars takes no sign and no blanks.
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return nullptr;
-  for (const OutputFormat& format : OutputFormats()) {
-    if (format.menu_number == number) return &format;
+  for (const Format* format : MenuFormats()) {
+    if (format->menu_number == number) return format;
   }
   return nullptr;
 }
@@ -114,10 +109,10 @@ const OutputFormat* FindFormat(std::string_view text) {
 // "the custom format": those that take a template, by name.
 std::string TemplateFormatsText() {
   std::string names;
-  for (const OutputFormat& format : OutputFormats()) {
-    if (!format.needs_template) continue;
+  for (const Format* format : MenuFormats()) {
+    if (!format->needs_template) continue;
     if (!names.empty()) names += " and ";
-    names += format.name;
+    names += format->name;
   }
   return "the " + names + " format";
 }
@@ -167,10 +162,10 @@ std::optional<StyleCodes> StyleCodesOf(std::string_view text) {
 // "microdvd or srt": the formats --from names.
 std::string InputFormatNamesText() {
   std::string text;
-  const std::span<const InputFormat> formats = InputFormats();
+  const FormatRegistry formats = ReadFormats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
     if (i > 0) text += i + 1 == formats.size() ? " or " : ", ";
-    text += formats[i].name;
+    text += formats[i]->name;
   }
   return text;
 }
@@ -209,8 +204,8 @@ std::optional<std::string> ValueProblem(CommandLine& command_line,
     command_line.output_frame_rate = *rate;
   }
   if (unchecked.input_format) {
-    command_line.input_format = FindInputFormat(*unchecked.input_format);
-    if (command_line.input_format == nullptr) {
+    command_line.input_format = FindFormat(*unchecked.input_format);
+    if (command_line.input_format == nullptr || !command_line.input_format->Reads()) {
       return "--from takes " + InputFormatNamesText() + ", not '" + *unchecked.input_format + "'";
     }
   }
@@ -220,8 +215,8 @@ std::optional<std::string> ValueProblem(CommandLine& command_line,
 // "macsub, pjs, mplayer and microdvd": the formats --to-fps is for.
 std::string FrameNumberFormatsText() {
   std::vector<std::string_view> names;
-  for (const OutputFormat& format : AllOutputFormats()) {
-    if (WritesFrameNumbers(format)) names.push_back(format.name);
+  for (const Format* format : ListedFormats()) {
+    if (format->writes_frame_numbers) names.push_back(format->name);
   }
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -236,11 +231,11 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
   if (!unchecked.format) {
     return UsageError("no output format chosen (-f NAME; --list-formats shows them)");
   }
-  command_line.format = FindFormat(*unchecked.format);
+  command_line.format = FindFormatOrMenuEntry(*unchecked.format);
   if (command_line.format == nullptr) {
     return UsageError("unknown format '" + *unchecked.format + "' (--list-formats shows them)");
   }
-  const OutputFormat& format = *command_line.format;
+  const Format& format = *command_line.format;
   if (command_line.input_file_names.empty()) return UsageError("no input file given");
   if (!format.needs_template) {
     if (command_line.template_file_name || command_line.time_structure ||
@@ -252,11 +247,11 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
     return UsageError("the " + std::string(format.name) + " format needs --template FILE");
   }
   // The formats only batch mode offers are made for today's players alone.
-  if (format.menu_number == 0) command_line.clean = true;
+  if (format.menu_number == kNotInMenu) command_line.clean = true;
   if (const std::optional<std::string> problem = ValueProblem(command_line, unchecked)) {
     return UsageError(*problem);
   }
-  if (command_line.output_frame_rate && !WritesFrameNumbers(format)) {
+  if (command_line.output_frame_rate && !format.writes_frame_numbers) {
     return UsageError("--to-fps is for the formats that write frame numbers (" +
                       FrameNumberFormatsText() + "), not " + std::string(format.name));
   }
@@ -281,10 +276,6 @@ void AppendPadded(std::string& text, std::string_view part, std::size_t width) {
 }
 
 }  // namespace
-
-bool WritesFrameNumbers(const OutputFormat& format) {
-  return format.frame_rate == FrameRateNeed::kNever || format.name == kMicroDvdFormatName;
-}
 
 std::optional<std::int64_t> ParseShift(std::string_view text) {
   bool negative = false;
@@ -416,15 +407,16 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
 }
 
 std::string FormatListText() {
-  const auto formats = AllOutputFormats();
+  const FormatRegistry formats = ListedFormats();
   std::size_t name_width = 0;
   std::size_t label_width = 0;
-  for (const OutputFormat& format : formats) {
-    name_width = std::max(name_width, format.name.size());
-    label_width = std::max(label_width, format.label.size());
+  for (const Format* format : formats) {
+    name_width = std::max(name_width, format->name.size());
+    label_width = std::max(label_width, format->label.size());
   }
   std::string text;
-  for (const OutputFormat& format : formats) {
+  for (const Format* listed : formats) {
+    const Format& format = *listed;
     char digits[8];
     const auto result = std::to_chars(digits, digits + sizeof digits, format.menu_number);
     // The formats only batch mode offers have no number.
@@ -445,10 +437,10 @@ std::string FormatListText() {
 
 std::string HelpText() {
   std::string copying_formats;
-  for (const OutputFormat& format : OutputFormats()) {
-    if (format.frame_rate != FrameRateNeed::kNever) continue;
+  for (const Format* format : MenuFormats()) {
+    if (format->frame_rate != FrameRateNeed::kNever) continue;
     if (!copying_formats.empty()) copying_formats += ", ";
-    copying_formats += format.name;
+    copying_formats += format->name;
   }
   return std::string(kUsageLine) +
          "\n"

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "app/version.h"
-#include "formats/input_format.h"
-#include "formats/output_format.h"
+#include "formats/formats.h"
 #include "input/microdvd.h"
 
 // The name that stands for standard input, and for standard output after -o.
@@ -24,7 +23,7 @@ struct CommandLine {
   CommandRequest request = CommandRequest::kConvert;
   // Why the command line cannot be used (kUsageError only).
   std::string usage_problem;
-  const OutputFormat* format = nullptr;
+  const Format* format = nullptr;
   std::optional<std::string> frame_rate_text;
   std::optional<std::string> output_base_name;
   std::optional<std::string> output_folder;
@@ -46,7 +45,7 @@ struct CommandLine {
   // --to-fps, a usable frame rate.
   std::optional<double> output_frame_rate;
   // --from: the input format forced; null: each input's is detected from its content.
-  const InputFormat* input_format = nullptr;
+  const Format* input_format = nullptr;
 };
 
 // GNU style: "--name=value" or "--name value", "-xvalue" or "-x value", flags
@@ -60,9 +59,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 // for clock times does when given a time structure), or to move or re-rate the
 // frames of a format that writes frame numbers.
 bool NeedsFrameRate(const CommandLine& command_line);
-
-// Whether the format writes frame numbers, not clock times: --to-fps is for these.
-bool WritesFrameNumbers(const OutputFormat& format);
 
 // --shift's TIME: seconds with an optional sign and decimals ("-1.5"), or
 // [-]hh:mm:ss[.mmm]; in milliseconds, halves away from zero.

@@ -6,7 +6,8 @@
 #include "app/conversion_checks.h"
 #include "app/custom_dialogue.h"
 #include "console/console.h"
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "input/microdvd.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
@@ -26,21 +27,21 @@ constexpr unsigned char kBottomRightCorner = 188;
 constexpr unsigned char kFullBlock = 219;
 
 // Entry 1 of the menu is on the first menu row.
-void DrawLabel(const OutputFormat& format, Colour colour) {
+void DrawLabel(const Format& format, Colour colour) {
   Console& console = TheConsole();
   console.GoTo(kMenuColumn, kFirstMenuRow + format.menu_number - 1);
   console.SetTextColour(colour);
   console.Write(format.label);
 }
 
-void MoveBar(std::size_t& bar_entry, int step, std::span<const OutputFormat> formats) {
-  DrawLabel(formats[bar_entry], Colour::kWhite);
+void MoveBar(std::size_t& bar_entry, int step, FormatRegistry formats) {
+  DrawLabel(*formats[bar_entry], Colour::kWhite);
   bar_entry = static_cast<std::size_t>(static_cast<int>(bar_entry) + step);
-  DrawLabel(formats[bar_entry], Colour::kRed);
+  DrawLabel(*formats[bar_entry], Colour::kRed);
   ParkCursor();
 }
 
-ShortString Convert(const OutputFormat& format, const InputFile& input,
+ShortString Convert(const Format& format, const InputFile& input,
                     const ShortString& output_base_name, double frame_rate) {
   // The ReadMe question comes before the output is created, the template's questions after.
   if (format.needs_template) AskWhetherReadMeWasRead();
@@ -101,7 +102,7 @@ ShortString RunDialogue() {
   console.SetTextColour(Colour::kWhite);
   console.ClearScreen();
   DrawCommandBar();
-  const std::span<const OutputFormat> formats = OutputFormats();
+  const FormatRegistry formats = MenuFormats();
 
   console.SetTextColour(Colour::kWhite);
   console.GoTo(2, 1);
@@ -129,17 +130,17 @@ ShortString RunDialogue() {
   const ShortString output_base_name = console.ReadLine();
 
   DrawBox(38, 2, 77, 25);
-  for (const OutputFormat& format : formats) DrawLabel(format, Colour::kWhite);
+  for (const Format* format : formats) DrawLabel(*format, Colour::kWhite);
   // The index into the format table of the entry under the bar.
   std::size_t bar_entry = 0;
-  DrawLabel(formats[bar_entry], Colour::kRed);
+  DrawLabel(*formats[bar_entry], Colour::kRed);
   ParkCursor();
 
   for (;;) {
     switch (console.ReadKey()) {
       case 'S':
       case 's':
-        return Convert(formats[bar_entry], input, output_base_name, frame_rate);
+        return Convert(*formats[bar_entry], input, output_base_name, frame_rate);
       case 'E':
       case 'e':
         throw Refusal("", false);

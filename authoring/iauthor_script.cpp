@@ -8,6 +8,7 @@
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 namespace {
 
@@ -72,3 +73,12 @@ void WriteIAuthorScript(Conversion& conversion, const WriterSettings& settings) 
     block_line("***************** Page #", page_number, " Finished *******************");
   });
 }
+
+const Format kIAuthorScriptFormat = {
+    .name = "iauthor",
+    .common_name = "IAuthor Script",
+    .label = "IAuthor Script (*.TXT)",
+    .extension = ".txt",
+    .menu_number = 21,
+    .write = WriteIAuthorScript,
+};

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "sample_cues.h"
 #include "support/temp_folder.h"
 
@@ -33,7 +34,7 @@ const SampleInput& Sample() {
 }
 
 // A whole conversion in process: reading, parsing, rendering and writing, without the dialogue.
-void ConvertSampleFile(benchmark::State& state, const OutputFormat* format) {
+void ConvertSampleFile(benchmark::State& state, const Format* format) {
   const InputFile input(Sample().Input());
   const ShortString output_base(Sample().OutputBase());
   for (auto _ : state) ConvertTo(*format, input, output_base, {25.0});
@@ -41,7 +42,8 @@ void ConvertSampleFile(benchmark::State& state, const OutputFormat* format) {
 }
 
 const bool kConversionsRegistered = [] {
-  for (const OutputFormat& format : OutputFormats()) {
+  for (const Format* listed : MenuFormats()) {
+    const Format& format = *listed;
     // The template comes from a dialogue or a file; run_benchmarks.py measures it through the binary.
     if (format.needs_template) continue;
     const std::string name = "Convert/" + std::string(format.label);

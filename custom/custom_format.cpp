@@ -14,6 +14,7 @@
 #include "common/copy_bytes.h"
 #include "custom/template_source.h"
 #include "timecode/clock.h"
+#include "writers/format.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -534,3 +535,14 @@ void WriteCustomFormat(Conversion& conversion, const WriterSettings& settings) {
   filling.retiming = settings.TimeRetiming();
   ConvertThroughTemplate(conversion, custom.lines, filling, settings.frame_rate);
 }
+
+const Format kCustomFormat = {
+    .name = "custom",
+    .common_name = "Custom Subtitle Format",
+    .label = "Custom Subtitle Format (*.XXX)",
+    .extension = ".txt",
+    .menu_number = 22,
+    .write = WriteCustomFormat,
+    .frame_rate = FrameRateNeed::kForClockTimes,
+    .needs_template = true,
+};

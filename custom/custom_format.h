@@ -8,6 +8,7 @@
 #include "input/microdvd.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
+#include "writers/format.h"
 #include "writers/writer_settings.h"
 
 enum class TimeMode { kFrameBased, kTimeBased };
@@ -53,3 +54,5 @@ void ConvertThroughTemplate(Conversion& conversion, const StringList& custom_tem
 // Asks the settings' template source for the header lines, the template and
 // how to fill it, then converts.
 void WriteCustomFormat(Conversion& conversion, const WriterSettings& settings);
+
+extern const Format kCustomFormat;

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/input_format.h"
+#include "formats/formats.h"
 #include "input/cue_reader.h"
 #include "input/held_cue.h"
 #include "input/microdvd.h"
@@ -40,7 +40,7 @@ std::size_t Touch(std::string_view text) {
   return sum;
 }
 
-void CheckCue(const Cue& cue, const InputFormat& format) {
+void CheckCue(const Cue& cue, const Format& format) {
   Require(!cue.lines.empty(), "a cue has at least one line", [&] { return std::string(format.name); });
   Require(cue.lines.size() <= HeldCue::kMostLines, "a cue keeps at most the most lines",
           [&] { return std::string(format.name) + ": " + std::to_string(cue.lines.size()); });
@@ -75,7 +75,7 @@ void CheckCue(const Cue& cue, const InputFormat& format) {
 
 // Reads the whole file with the format's reader; the cues come to at most
 // one for each byte and one more, and the reader's memory stays below limit.
-void ReadAll(const InputFile& file, std::size_t size, const InputFormat& format,
+void ReadAll(const InputFile& file, std::size_t size, const Format& format,
              const ReaderSettings& settings, std::size_t limit) {
   TextFileReader input(file, TextFileReader::kBufferBytes, kLongestLine);
   const std::size_t before = __sanitizer_get_current_allocated_bytes();
@@ -150,11 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = ScratchFile("input");
   WriteScratchFile(path, bytes);
   const std::size_t limit = MemoryLimit(bytes);
-  const InputFormat* detected = nullptr;
+  const Format* detected = nullptr;
   {
     const InputFile file(path);
-    detected = DetectInputFormat(file);
-    for (const InputFormat& format : InputFormats()) {
+    detected = DetectFormat(file);
+    for (const Format* listed : ReadFormats()) {
+      const Format& format = *listed;
       for (const StyleCodes style_codes : kStyleCodes) {
         for (const bool remove_unknown_markup : {false, true}) {
           ReadAll(file, size, format,
@@ -172,11 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string grown = GrownInput(bytes);
   WriteScratchFile(path, grown);
   const InputFile file(path);
-  const std::span<const InputFormat> formats = InputFormats();
-  const InputFormat& picked = formats[data[0] % formats.size()];
+  const FormatRegistry formats = ReadFormats();
+  const Format& picked = *formats[data[0] % formats.size()];
   const ReaderSettings busiest{.style_codes = StyleCodes::kTranslate,
                                .remove_unknown_markup = true};
-  for (const InputFormat* format : {detected, &picked}) {
+  for (const Format* format : {detected, &picked}) {
     if (format == nullptr) continue;
     ReadAll(file, grown.size(), *format, busiest, MemoryLimit(grown));
   }

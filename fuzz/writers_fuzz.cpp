@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "support/fuzz_check.h"
 #include "support/reference_input.h"
 #include "support/scratch_folder.h"
@@ -424,13 +425,14 @@ const WriterStructure& StructureOf(std::string_view label) {
 }
 
 struct CheckedWriter {
-  const OutputFormat* format;
+  const Format* format;
   const WriterStructure* structure;
 };
 
 std::vector<CheckedWriter> CheckedWriters() {
   std::vector<CheckedWriter> writers;
-  for (const OutputFormat& format : OutputFormats()) {
+  for (const Format* listed : MenuFormats()) {
+    const Format& format = *listed;
     if (format.needs_template) continue;
     Require(format.write != nullptr, "every writer of the format table is built",
             [&] { return std::string(format.label); });

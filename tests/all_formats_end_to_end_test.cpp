@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
@@ -10,10 +11,10 @@
 // Every menu entry, reached by moving the bar, converts the shipped sample through
 // the real binary into the file its row names, with the bytes of its writer.
 TEST(AllFormatsEndToEnd, EveryMenuEntryConvertsTheSample) {
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   ASSERT_EQ(formats.size(), 22u);
   for (std::size_t entry = 0; entry < formats.size(); ++entry) {
-    const OutputFormat& format = formats[entry];
+    const Format& format = *formats[entry];
     TempFolder folder;
     WriteFileBytes(folder.File("sample.sub"), SampleBytes());
     std::string keys = "sample.sub\r23.976\rout\r" + std::string(entry, 'P') + "s";

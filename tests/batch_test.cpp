@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
@@ -52,9 +53,9 @@ class BatchTest : public testing::Test {
 };
 
 TEST_F(BatchTest, EveryFormatWritesTheBytesOfTheDialogue) {
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   for (std::size_t entry = 0; entry < formats.size(); ++entry) {
-    const OutputFormat& format = formats[entry];
+    const Format& format = *formats[entry];
     if (format.needs_template) continue;
     const ProgramRun dialogue = RunDialogue(entry, "23.976", "dialogue");
     ASSERT_EQ(dialogue.exit_code, 0) << format.label << dialogue.output;
@@ -461,7 +462,7 @@ std::vector<std::string> Columns(std::string_view line) {
 }
 
 TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
-  const auto formats = AllOutputFormats();
+  const auto formats = ListedFormats();
   const std::string list = FormatListText();
   const std::string help = HelpText();
   const std::string manual = ReadFileBytes(RIVLET_MANUAL_PAGE);
@@ -477,7 +478,8 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
   ASSERT_LT(first_entry, section_end);
   std::string table_entries;
   std::size_t line_start = 0;
-  for (const OutputFormat& format : formats) {
+  for (const Format* listed : formats) {
+    const Format& format = *listed;
     // The formats only batch mode offers have no number.
     const bool in_menu = format.menu_number != kNotInMenu;
     const std::string number = std::to_string(format.menu_number);
@@ -503,7 +505,7 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
   }
   EXPECT_EQ(line_start, list.size());
   EXPECT_EQ(manual.substr(first_entry, section_end - first_entry), table_entries);
-  EXPECT_NE(manual.find("menu number from 1 to " + std::to_string(OutputFormats().size()) + ".\n"),
+  EXPECT_NE(manual.find("menu number from 1 to " + std::to_string(MenuFormats().size()) + ".\n"),
             std::string::npos);
   EXPECT_TRUE(manual.starts_with(".TH RIVLET 1 \"\" \"rivlet " RIVLET_VERSION "\" "))
       << manual.substr(0, manual.find('\n'));

@@ -17,11 +17,12 @@ CommandLine Parse(const std::vector<std::string_view>& arguments) {
   return ParseCommandLine(arguments);
 }
 
-const OutputFormat& Entry(std::size_t number) { return OutputFormats()[number - 1]; }
+const Format& Entry(std::size_t number) { return *MenuFormats()[number - 1]; }
 
 // The formats that --to-fps is for, with the MicroDVD target where it is built.
 std::string FrameNumberFormats() {
-  for (const OutputFormat& format : AllOutputFormats()) {
+  for (const Format* listed : ListedFormats()) {
+    const Format& format = *listed;
     if (format.name == "microdvd") return "macsub, pjs, mplayer and microdvd";
   }
   return "macsub, pjs and mplayer";
@@ -66,9 +67,9 @@ TEST(CommandLine, ValuesAreTakenAsTheyStandEvenWhenTheyLookLikeOptions) {
 }
 
 TEST(CommandLine, EveryMenuEntryHasItsNameAndNumber) {
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   for (std::size_t number = 1; number <= formats.size(); ++number) {
-    const OutputFormat& format = formats[number - 1];
+    const Format& format = *formats[number - 1];
     const std::string number_text = std::to_string(number);
     for (std::string_view chosen : {format.name, std::string_view(number_text)}) {
       std::vector<std::string_view> arguments = {"-f", chosen, "-r", "25", "in.sub"};
@@ -84,13 +85,13 @@ TEST(CommandLine, EveryMenuEntryHasItsNameAndNumber) {
 }
 
 TEST(CommandLine, NamesAreShortStableLowerCaseAndUnique) {
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
-    const std::string_view name = formats[i].name;
-    EXPECT_FALSE(name.empty()) << formats[i].label;
+    const std::string_view name = formats[i]->name;
+    EXPECT_FALSE(name.empty()) << formats[i]->label;
     EXPECT_LE(name.size(), 11u) << name;
     for (const char c : name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << name;
-    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(name, formats[j].name);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(name, formats[j]->name);
   }
   EXPECT_EQ(Entry(8).name, "srt");
   EXPECT_EQ(Entry(11).name, "subviewer2");
@@ -100,7 +101,8 @@ TEST(CommandLine, NamesAreShortStableLowerCaseAndUnique) {
 }
 
 TEST(CommandLine, OnlyTheFormatsThatRenderTimesNeedTheFrameRate) {
-  for (const OutputFormat& format : AllOutputFormats()) {
+  for (const Format* listed : ListedFormats()) {
+    const Format& format = *listed;
     if (format.needs_template) continue;
     CommandLine command_line = Parse({"-f", format.name, "in.sub"});
     ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;

@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -244,10 +245,10 @@ TEST(ConsoleInRealTerminal, DrawsTheDialogueMovesTheBarAndPutsTheTerminalBack) {
   EXPECT_EQ(TextAt(screen, 1, 4, 22), "Input File: sample.sub");
   EXPECT_EQ(TextAt(screen, 1, 5, 18), "Input File FPS: 25");
   EXPECT_EQ(TextAt(screen, 1, 6, 16), "Output File: out");
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   for (std::size_t entry = 0; entry < formats.size(); ++entry) {
     const int row = 3 + static_cast<int>(entry);
-    EXPECT_EQ(TextAt(screen, 40, row, formats[entry].label.size()), formats[entry].label);
+    EXPECT_EQ(TextAt(screen, 40, row, formats[entry]->label.size()), formats[entry]->label);
     EXPECT_EQ(TextAt(screen, 38, row, 1), "║");
     EXPECT_EQ(TextAt(screen, 77, row, 1), "║");
   }
@@ -362,7 +363,7 @@ std::string ConversionThroughPipe(std::size_t entry) {
   TempFolder folder;
   WriteFileBytes(folder.File("sample.sub"), kSample);
   RunRivlet(folder.Path(), "sample.sub\n25\nout\n" + std::string(entry, 'P') + "s");
-  return ReadFileBytes(folder.File("out" + std::string(OutputFormats()[entry].extension)));
+  return ReadFileBytes(folder.File("out" + std::string(MenuFormats()[entry]->extension)));
 }
 
 // The row as shown, without the blanks at its end.
@@ -381,10 +382,10 @@ std::function<bool(const Screen&)> RowIs(int row, std::string_view text) {
 
 // The box with every label inside it and the command bar, in double lines.
 bool ShowsWholeMenu(const Screen& screen) {
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   for (std::size_t entry = 0; entry < formats.size(); ++entry) {
     const int row = 3 + static_cast<int>(entry);
-    if (TextAt(screen, 40, row, formats[entry].label.size()) != formats[entry].label ||
+    if (TextAt(screen, 40, row, formats[entry]->label.size()) != formats[entry]->label ||
         TextAt(screen, 38, row, 1) != "║" || TextAt(screen, 77, row, 1) != "║") {
       return false;
     }
@@ -509,12 +510,12 @@ TEST_F(ConsoleInRealWindow, DrawsTheBoxInAsciiWhereTheLocaleIsNotUtf8) {
   const std::string equals_line(38, '=');
   EXPECT_EQ(TextAt(screen, 38, 2, 40), "+" + equals_line + "+") << text;
   EXPECT_EQ(TextAt(screen, 38, 25, 40), "+" + equals_line + "+");
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   for (std::size_t entry = 0; entry < formats.size(); ++entry) {
     const int row = 3 + static_cast<int>(entry);
     EXPECT_EQ(TextAt(screen, 38, row, 40),
-              "| " + std::string(formats[entry].label) +
-                  std::string(37 - formats[entry].label.size(), ' ') + "|");
+              "| " + std::string(formats[entry]->label) +
+                  std::string(37 - formats[entry]->label.size(), ' ') + "|");
   }
   // The parking block is a space there, black on black.
   EXPECT_EQ(TextAt(screen, 1, 1, 1), " ");

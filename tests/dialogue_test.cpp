@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -59,8 +60,8 @@ TEST_F(DialogueTest, TranscriptShowsTheWholeScreenInOrder) {
   std::string expected = std::string(kScreenStart) +
                          "sample.sub\nInput File FPS: 25\nOutput File: out\n" + Repeated("═", 38) +
                          "\n" + Repeated("═", 38) + "\n" + Repeated("║\n", 44) + "╔ ╗\n╚ ╝\n";
-  for (const OutputFormat& format : OutputFormats()) expected += std::string(format.label) + "\n";
-  expected += std::string(OutputFormats()[0].label) + "\n";
+  for (const Format* format : MenuFormats()) expected += std::string(format->label) + "\n";
+  expected += std::string(MenuFormats()[0]->label) + "\n";
   const ProgramRun run = RunMenu("e");
   EXPECT_EQ(run.output, expected);
   EXPECT_EQ(run.errors, "");
@@ -169,7 +170,7 @@ TEST_F(DialogueTest, NamesReachTheWriterAsTyped) {
 }
 
 TEST_F(DialogueTest, BarMovesWithPAndHAndTheArrowsAndStopsAtBothEnds) {
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   struct MoveCase {
     std::string keys;
     std::size_t entry;  // from 0
@@ -189,7 +190,7 @@ TEST_F(DialogueTest, BarMovesWithPAndHAndTheArrowsAndStopsAtBothEnds) {
   for (const MoveCase& c : cases) {
     const ProgramRun run = RunMenu(c.keys + "e");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(LastLine(run.output), formats[c.entry].label) << testing::PrintToString(c.keys);
+    EXPECT_EQ(LastLine(run.output), formats[c.entry]->label) << testing::PrintToString(c.keys);
   }
   // At the ends nothing is redrawn at all.
   EXPECT_EQ(RunMenu("HHe").output, RunMenu("e").output);

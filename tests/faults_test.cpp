@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
@@ -41,7 +42,7 @@ constexpr std::string_view kCustomAnswers = "y#Head\rBEGIN\r<START> <TEXT>\rEND\
 // with the custom format's answers when that is the one.
 std::string KeysToStart(std::size_t entry) {
   std::string keys = std::string(entry, 'P') + "s";
-  if (entry + 1 == OutputFormats().size()) keys += kCustomAnswers;
+  if (entry + 1 == MenuFormats().size()) keys += kCustomAnswers;
   return keys;
 }
 
@@ -70,13 +71,13 @@ class FaultsTest : public testing::Test {
 };
 
 TEST_F(FaultsTest, AFullDiskIsAWriteErrorInEveryFormat) {
-  const auto formats = OutputFormats();
+  const auto formats = MenuFormats();
   for (std::size_t entry = 0; entry < formats.size(); ++entry) {
-    const std::string output_name = "full" + std::string(formats[entry].extension);
+    const std::string output_name = "full" + std::string(formats[entry]->extension);
     fs::remove(folder_.File(output_name));
     fs::create_symlink("/dev/full", folder_.File(output_name));
     const ProgramRun run = RunMenu("full", KeysToStart(entry));
-    SCOPED_TRACE(formats[entry].label);
+    SCOPED_TRACE(formats[entry]->label);
     ExpectRuntimeErrorReport(run, 101, "0002:0020", output_name, "No space left on device");
   }
 }

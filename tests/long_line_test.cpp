@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "support/temp_folder.h"
 #include "writers/conversion.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // Converts input_bytes with the format's writer, the input's lines kept up to
 // longest_line bytes; returns the bytes written.
-std::string Convert(const OutputFormat& format, const std::string& input_bytes,
+std::string Convert(const Format& format, const std::string& input_bytes,
                     std::size_t longest_line) {
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), input_bytes);
@@ -35,7 +36,8 @@ TEST(LongLines, PassWholeThroughEveryWriterWhenTheReaderKeepsThem) {
     input += "{" + std::to_string(25 * cue) + "}{" + std::to_string(25 * cue + 20) + "}" + first +
              "|" + second + "\r\n";
   }
-  for (const OutputFormat& format : AllOutputFormats()) {
+  for (const Format* listed : ListedFormats()) {
+    const Format& format = *listed;
     // The custom format fills its template by its own rule, which cuts at 255.
     if (format.needs_template) continue;
     const std::string whole = Convert(format, input, 1 << 16);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/input_format.h"
-#include "formats/output_format.h"
+#include "formats/formats.h"
+#include "formats/convert.h"
 #include "custom/custom_format.h"
 #include "input/microdvd_reader.h"
 #include "platform/diagnostics.h"
@@ -69,7 +69,7 @@ std::vector<Input> Inputs() {
 }
 
 // The format's writer on input_bytes, its lines tested as they are read or not.
-std::string Converted(const OutputFormat& format, const std::string& input_bytes,
+std::string Converted(const Format& format, const std::string& input_bytes,
                       InputShape shape, const MicroDvdRules& rules = {}) {
   TempFolder folder;
   WriteFileBytes(folder.File("input.sub"), input_bytes);
@@ -108,7 +108,8 @@ std::string ThroughTemplate(const std::string& input_bytes, InputShape shape) {
 // as they are read (as batch mode does) or not.
 TEST(MicroDvdReading, TestedOrNotEveryWriterWritesTheSameBytes) {
   for (const Input& input : Inputs()) {
-    for (const OutputFormat& format : AllOutputFormats()) {
+    for (const Format* listed : ListedFormats()) {
+      const Format& format = *listed;
       if (format.needs_template) continue;  // the template is below
       EXPECT_EQ(Converted(format, input.bytes, InputShape::kUntested),
                 Converted(format, input.bytes, InputShape::kTested))
@@ -134,7 +135,8 @@ TEST(MicroDvdReading, ACtrlZEndsTheInputWhereverItStands) {
       {cues + "{900}{950}last\r\x1a\n{960}{990}after", cues + "{900}{950}last\r"},
       {cues + "{900}{950}last\n\x1a", cues + "{900}{950}last\n"},
   };
-  for (const OutputFormat& format : AllOutputFormats()) {
+  for (const Format* listed : ListedFormats()) {
+    const Format& format = *listed;
     if (format.needs_template) continue;
     for (const auto& input : cases) {
       EXPECT_EQ(Converted(format, input.with_mark, InputShape::kUntested),
@@ -158,7 +160,8 @@ TEST(MicroDvdReading, BlankLinesAfterTheLastCueLeaveItTheLast) {
       {MixedCues(6) + blank_tail + " ", MixedCues(6)},
       {last + "\r\n" + blank_tail, last},
   };
-  for (const OutputFormat& format : AllOutputFormats()) {
+  for (const Format* listed : ListedFormats()) {
+    const Format& format = *listed;
     if (format.needs_template) continue;
     for (const auto& c : cases) {
       EXPECT_EQ(Converted(format, c.input, InputShape::kTested, MicroDvdRules::Clean()),
@@ -186,9 +189,9 @@ TEST(MicroDvdReading, ALineThatIsNoCueLineAnywhereRefusesTheInput) {
       cues.substr(0, before_last) + "{1}x{2}\r\n" + cues.substr(before_last),
       "\xEF\xBB\xBF" + cues + "bad\r\n{1}{2}end",
   };
-  const OutputFormat& subrip = OutputFormats()[7];
+  const Format& subrip = *MenuFormats()[7];
   ASSERT_EQ(subrip.name, "srt");
-  for (const OutputFormat* format : {&subrip, &OutputFormats()[0]}) {
+  for (const Format* format : {&subrip, MenuFormats()[0]}) {
     for (const std::string& input : inputs) {
       for (const MicroDvdRules& rules : {MicroDvdRules{}, MicroDvdRules::Clean()}) {
         TempFolder folder;
@@ -218,11 +221,11 @@ TEST(MicroDvdReading, WrittenInPlaceARefusedInputLeavesTheOutputUntouched) {
   const int descriptor = open(folder.File("earlier").c_str(), O_WRONLY);
   ASSERT_GE(descriptor, 0);
   const InputFile input(folder.File("input.sub"));
-  ASSERT_EQ(OutputFormats()[7].name, "srt");
+  ASSERT_EQ(MenuFormats()[7]->name, "srt");
   EXPECT_THROW(
       {
         Conversion conversion(input, "-", ".Srt", {.tests_shape = true}, {}, descriptor);
-        OutputFormats()[7].write(conversion, {25.0});
+        MenuFormats()[7]->write(conversion, {25.0});
         conversion.Finish();
       },
       NotMicroDvdRefusal);
@@ -238,7 +241,7 @@ TEST(MicroDvdReading, TheDescriptorOpensTheReaderOfEveryLine) {
   WriteFileBytes(folder.File("in.sub"), "{0010}{20}a|b\r\n{30}{40}c\nEND");
   const InputFile input(folder.File("in.sub"));
   TextFileReader lines(input);
-  const InputFormat& microdvd = *FindInputFormat("microdvd");
+  const Format& microdvd = *FindFormat("microdvd");
   ASSERT_NE(microdvd.open, nullptr);
   const std::unique_ptr<CueReader> reader = microdvd.open(lines, {});
   const Cue* cue = reader->Next();

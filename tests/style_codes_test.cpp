@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "input/microdvd.h"
 #include "platform/text_buffer.h"
 #include "support/program_run.h"
@@ -262,8 +263,7 @@ TEST(RealWorldMicroDvd, NumbersCountOnlyTheCuesWritten) {
     input += "{" + std::to_string(cue * 25) + "}{" + std::to_string(cue * 25 + 20) + "}t" +
              std::to_string(cue) + (cue % 3 == 0 ? "\r\n \r\n\r\n" : "\r\n");
   }
-  const OutputFormat& subrip = *std::find_if(OutputFormats().begin(), OutputFormats().end(),
-                                             [](const OutputFormat& f) { return f.name == "srt"; });
+  const Format& subrip = *FindFormat("srt");
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), input);
   const InputFile input_file(folder.File("in.sub"));

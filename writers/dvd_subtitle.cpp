@@ -1,9 +1,11 @@
 #include "writers/dvd_subtitle.h"
 
+#include "input/dvd_subtitle_reader.h"
 #include "platform/text_encoding.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kColons> clock(settings.frame_rate, settings.TimeRetiming());
@@ -38,3 +40,14 @@ void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
     out.Line("}");
   });
 }
+
+const Format kDvdSubtitleFormat = {
+    .name = "dvdsubtitle",
+    .common_name = "DVDSubtitle",
+    .label = "DVDSubtitle (*.SUB)",
+    .extension = ".Sub",
+    .menu_number = 1,
+    .write = WriteDvdSubtitle,
+    .probe = DvdSubtitleProbeScore,
+    .open = OpenDvdSubtitleReader,
+};

@@ -1,8 +1,10 @@
 #include "writers/jaco_sub.h"
 
+#include "input/jaco_sub_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, settings.TimeRetiming());
@@ -18,3 +20,14 @@ void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
              clock(cue.end), " {NTP} ", JoinedLines(cue, LineBreakMarkup::kSsa));
   });
 }
+
+const Format kJacoSubFormat = {
+    .name = "jss",
+    .common_name = "Jaco Sub",
+    .label = "Jaco Sub 2.7+ (*.JSS)",
+    .extension = ".Jss",
+    .menu_number = 16,
+    .write = WriteJacoSub,
+    .probe = JacoSubProbeScore,
+    .open = OpenJacoSubReader,
+};

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "input/macsub_reader.h"
+#include "input/pjs_reader.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 #include "writers/output_frames.h"
 
 namespace {
@@ -35,3 +38,31 @@ void WritePjs(Conversion& conversion, const WriterSettings& settings) {
              std::string_view(end), ", \"", JoinedLines(cue, LineBreakMarkup::kBar), '"');
   });
 }
+
+const Format kMacSubFormat = {
+    .name = "macsub",
+    .common_name = "MacSub",
+    .label = "MacSub (*.SCR)",
+    .extension = ".Scr",
+    .menu_number = 2,
+    .write = WriteMacSub,
+    .frame_rate = FrameRateNeed::kNever,
+    .writes_frame_numbers = true,
+    .probe = MacSubProbeScore,
+    .times_are_frames = true,
+    .open = OpenMacSubReader,
+};
+
+const Format kPjsFormat = {
+    .name = "pjs",
+    .common_name = "Phoenix Japanimation Society",
+    .label = "Phoenix Japanimati On Society (*.PJS)",
+    .extension = ".Pjs",
+    .menu_number = 3,
+    .write = WritePjs,
+    .frame_rate = FrameRateNeed::kNever,
+    .writes_frame_numbers = true,
+    .probe = PjsProbeScore,
+    .times_are_frames = true,
+    .open = OpenPjsReader,
+};

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "writers/conversion.h"
+#include "writers/format.h"
 #include "writers/writer_settings.h"
 
 // Both copy the frame texts as typed and ignore the frame rate.
 void WriteMacSub(Conversion& conversion, const WriterSettings& settings);
 void WritePjs(Conversion& conversion, const WriterSettings& settings);
+
+extern const Format kMacSubFormat;
+extern const Format kPjsFormat;

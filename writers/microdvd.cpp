@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "input/microdvd.h"
+#include "input/microdvd_reader.h"
 #include "timecode/retiming.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 #include "writers/style_markup.h"
 
 void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
@@ -30,3 +33,41 @@ void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
     out.Line();
   });
 }
+
+namespace {
+
+// The first line that is not blank is a cue line or the {1}{1}RATE line. An
+// input of blank lines, or of one line of text, is MicroDVD where nothing
+// else claims it: the shape test has always let it through (the last line
+// may be any text).
+int MicroDvdProbeScore(std::string_view start) {
+  if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
+  while (!start.empty()) {
+    const std::size_t stop = start.find_first_of("\r\n");
+    const std::string_view line = start.substr(0, stop);
+    if (!IsBlankLine(line)) {
+      if (IsCueLine(line) || ParseFrameRateLine(line).has_value()) return 100;
+      const std::string_view rest =
+          stop == std::string_view::npos ? std::string_view() : start.substr(stop);
+      return rest.find_first_not_of(" \t\r\n") == std::string_view::npos ? 1 : 0;
+    }
+    if (stop == std::string_view::npos) break;
+    start.remove_prefix(stop + 1);
+  }
+  return 1;
+}
+
+}  // namespace
+
+const Format kMicroDvdFormat = {
+    .name = "microdvd",
+    .common_name = "MicroDVD",
+    .label = "MicroDVD (*.SUB)",
+    .extension = ".sub",
+    .write = WriteMicroDvd,
+    .writes_frame_numbers = true,
+    .probe = MicroDvdProbeScore,
+    .times_are_frames = true,
+    .tests_shape = true,
+    .open = OpenMicroDvdReader,
+};

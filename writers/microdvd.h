@@ -1,8 +1,11 @@
 #pragma once
 
 #include "writers/conversion.h"
+#include "writers/format.h"
 #include "writers/writer_settings.h"
 
 // MicroDVD again: the frame-rate line {1}{1}RATE, then every cue with its
 // frames at the output rate (--to-fps, else the input's).
 void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings);
+
+extern const Format kMicroDvdFormat;

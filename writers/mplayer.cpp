@@ -1,8 +1,11 @@
 #include "writers/mplayer.h"
 
+#include "input/mpl2_reader.h"
+#include "input/mplayer_reader.h"
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 #include "writers/output_frames.h"
 
 void WriteMPlayer2(Conversion& conversion, const WriterSettings& settings) {
@@ -19,3 +22,28 @@ void WriteMPlayer(Conversion& conversion, const WriterSettings& settings) {
     out.Line(frames.Start(cue), ',', frames.End(cue), ",0,", JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }
+
+const Format kMPlayer2Format = {
+    .name = "mpl2",
+    .common_name = "MPL2",
+    .label = "MPlayer2 (*.MPL)",
+    .extension = ".mpl",
+    .menu_number = 18,
+    .write = WriteMPlayer2,
+    .probe = Mpl2ProbeScore,
+    .open = OpenMpl2Reader,
+};
+
+const Format kMPlayerFormat = {
+    .name = "mplayer",
+    .common_name = "MPlayer",
+    .label = "MPlayer (*.MPL)",
+    .extension = ".Mpl",
+    .menu_number = 20,
+    .write = WriteMPlayer,
+    .frame_rate = FrameRateNeed::kNever,
+    .writes_frame_numbers = true,
+    .probe = MPlayerProbeScore,
+    .times_are_frames = true,
+    .open = OpenMPlayerReader,
+};

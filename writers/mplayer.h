@@ -1,8 +1,12 @@
 #pragma once
 
 #include "writers/conversion.h"
+#include "writers/format.h"
 #include "writers/writer_settings.h"
 
 void WriteMPlayer2(Conversion& conversion, const WriterSettings& settings);
 // Copies the frame texts as typed and ignores the frame rate.
 void WriteMPlayer(Conversion& conversion, const WriterSettings& settings);
+
+extern const Format kMPlayer2Format;
+extern const Format kMPlayerFormat;

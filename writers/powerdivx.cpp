@@ -1,8 +1,10 @@
 #include "writers/powerdivx.h"
 
+#include "input/powerdivx_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 void WritePowerDivx(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kPsb> clock(settings.frame_rate, settings.TimeRetiming());
@@ -11,3 +13,14 @@ void WritePowerDivx(Conversion& conversion, const WriterSettings& settings) {
              clock(cue.end), '}', JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }
+
+const Format kPowerDivxFormat = {
+    .name = "psb",
+    .common_name = "PowerDivx",
+    .label = "PowerDivx (*.PSB)",
+    .extension = ".Psb",
+    .menu_number = 4,
+    .write = WritePowerDivx,
+    .probe = PowerDivxProbeScore,
+    .open = OpenPowerDivxReader,
+};

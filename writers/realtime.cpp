@@ -1,8 +1,10 @@
 #include "writers/realtime.h"
 
+#include "input/realtime_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, settings.TimeRetiming());
@@ -20,3 +22,14 @@ void WriteRealTime(Conversion& conversion, const WriterSettings& settings) {
              JoinedLines(cue, LineBreakMarkup::kHtml));
   });
 }
+
+const Format kRealTimeFormat = {
+    .name = "rt",
+    .common_name = "RealTime",
+    .label = "RealTime (*.RT)",
+    .extension = ".Rt",
+    .menu_number = 5,
+    .write = WriteRealTime,
+    .probe = RealTimeProbeScore,
+    .open = OpenRealTimeReader,
+};

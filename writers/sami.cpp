@@ -1,9 +1,11 @@
 #include "writers/sami.h"
 
+#include "input/sami_reader.h"
 #include "platform/text_encoding.h"
 #include "timecode/milliseconds.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 #include "writers/style_markup.h"
 
 void WriteSami(Conversion& conversion, const WriterSettings& settings) {
@@ -39,3 +41,14 @@ void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   file.Line("</BODY>");
   file.Write("</SAMI>");
 }
+
+const Format kSamiFormat = {
+    .name = "smi",
+    .common_name = "SAMI",
+    .label = "Sami (*.SMI)",
+    .extension = ".Smi",
+    .menu_number = 6,
+    .write = WriteSami,
+    .probe = SamiProbeScore,
+    .open = OpenSamiReader,
+};

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "input/sonic_dvd_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 namespace {
 
@@ -30,3 +32,14 @@ void WriteSonicDvd(Conversion& conversion, const WriterSettings& settings) {
     if (!cue.is_last) out.Line();
   });
 }
+
+const Format kSonicDvdFormat = {
+    .name = "sonicdvd",
+    .common_name = "SonicDVD",
+    .label = "SonicDVD (*.SUB)",
+    .extension = ".Sub",
+    .menu_number = 7,
+    .write = WriteSonicDvd,
+    .probe = SonicDvdProbeScore,
+    .open = OpenSonicDvdReader,
+};

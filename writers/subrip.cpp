@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "input/subrip_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 #include "writers/style_markup.h"
 
 void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
@@ -15,3 +17,14 @@ void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
     out.Line();
   });
 }
+
+const Format kSubRipFormat = {
+    .name = "srt",
+    .common_name = "SubRip",
+    .label = "SubRip (*.SRT)",
+    .extension = ".Srt",
+    .menu_number = 8,
+    .write = WriteSubRip,
+    .probe = SubRipProbeScore,
+    .open = OpenSubRipReader,
+};

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "writers/conversion.h"
+#include "writers/format.h"
 #include "writers/writer_settings.h"
 
 void WriteSubRip(Conversion& conversion, const WriterSettings& settings);
+
+extern const Format kSubRipFormat;

@@ -1,8 +1,10 @@
 #include "writers/subsonic.h"
 
+#include "input/subsonic_reader.h"
 #include "timecode/seconds.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 void WriteSubSonic(Conversion& conversion, const WriterSettings& settings) {
   const StyledSeconds seconds(settings.frame_rate, settings.TimeRetiming());
@@ -16,3 +18,14 @@ void WriteSubSonic(Conversion& conversion, const WriterSettings& settings) {
     if (end.Cycle() == start.Cycle()) out.Line("1 ", end);
   });
 }
+
+const Format kSubSonicFormat = {
+    .name = "subsonic",
+    .common_name = "SubSonic",
+    .label = "SubSonic (*.SUB)",
+    .extension = ".sub",
+    .menu_number = 17,
+    .write = WriteSubSonic,
+    .probe = SubSonicProbeScore,
+    .open = OpenSubSonicReader,
+};

@@ -1,8 +1,11 @@
 #include "writers/substation_alpha.h"
 
+#include "input/substation_reader.h"
+#include "input/zerog_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 #include "writers/style_markup.h"
 #include "writers/substation_scripts.h"
 
@@ -35,3 +38,25 @@ void WriteZeRog(Conversion& conversion, const WriterSettings& settings) {
              JoinedLines(cue, LineBreakMarkup::kZeg));
   });
 }
+
+const Format kSubStationAlphaFormat = {
+    .name = "ssa",
+    .common_name = "SubStation Alpha",
+    .label = "SubStation Alpha (*.SSA)",
+    .extension = ".Ssa",
+    .menu_number = 9,
+    .write = WriteSubStationAlpha,
+    .probe = SubStationProbeScore,
+    .open = OpenSubStationReader,
+};
+
+const Format kZeRogFormat = {
+    .name = "zeg",
+    .common_name = "ZeRog",
+    .label = "ZeRog (*.ZEG)",
+    .extension = ".Zeg",
+    .menu_number = 15,
+    .write = WriteZeRog,
+    .probe = ZeRogProbeScore,
+    .open = OpenZeRogReader,
+};

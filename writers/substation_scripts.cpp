@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "input/substation_reader.h"
 #include "timecode/clock.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 #include "writers/style_markup.h"
 
 namespace {
@@ -81,3 +83,13 @@ void WriteSubStationAlphaScript(Conversion& conversion, const WriterSettings& se
 void WriteAdvancedSubStationAlpha(Conversion& conversion, const WriterSettings& settings) {
   WriteScript(conversion, settings, kAdvancedSubStationAlpha);
 }
+
+const Format kAdvancedSubStationAlphaFormat = {
+    .name = "ass",
+    .common_name = "Advanced SubStation Alpha",
+    .label = "Advanced SubStation Alpha (*.ASS)",
+    .extension = ".ass",
+    .write = WriteAdvancedSubStationAlpha,
+    .probe = SubStationProbeScore,
+    .open = OpenSubStationReader,
+};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "writers/conversion.h"
+#include "writers/format.h"
 #include "writers/writer_settings.h"
 
 // SubStation Alpha as a whole v4.00 script ([Script Info], [V4 Styles] with a
@@ -9,3 +10,5 @@ void WriteSubStationAlphaScript(Conversion& conversion, const WriterSettings& se
 
 // Advanced SubStation Alpha, a v4.00+ script of the same shape.
 void WriteAdvancedSubStationAlpha(Conversion& conversion, const WriterSettings& settings);
+
+extern const Format kAdvancedSubStationAlphaFormat;

@@ -1,8 +1,10 @@
 #include "writers/subviewer1.h"
 
+#include "input/subviewer1_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kPsb> clock(settings.frame_rate, settings.TimeRetiming());
@@ -32,3 +34,14 @@ void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
   file.Line("[end]");
   file.Line("******** END SCRIPT ********");
 }
+
+const Format kSubViewer1Format = {
+    .name = "subviewer1",
+    .common_name = "SubViewer 1.0",
+    .label = "SubViewer 1.0 (*.SUB)",
+    .extension = ".Sub",
+    .menu_number = 10,
+    .write = WriteSubViewer1,
+    .probe = SubViewer1ProbeScore,
+    .open = OpenSubViewer1Reader,
+};

@@ -1,8 +1,10 @@
 #include "writers/subviewer2.h"
 
+#include "input/subviewer2_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 void WriteSubViewer2(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kSub> clock(settings.frame_rate, settings.TimeRetiming());
@@ -26,3 +28,14 @@ void WriteSubViewer2(Conversion& conversion, const WriterSettings& settings) {
     if (!cue.is_last) out.Line();
   });
 }
+
+const Format kSubViewer2Format = {
+    .name = "subviewer2",
+    .common_name = "SubViewer 2.0",
+    .label = "SubViewer 2.0 (*.SUB)",
+    .extension = ".Sub",
+    .menu_number = 11,
+    .write = WriteSubViewer2,
+    .probe = SubViewer2ProbeScore,
+    .open = OpenSubViewer2Reader,
+};

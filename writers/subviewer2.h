@@ -1,6 +1,9 @@
 #pragma once
 
 #include "writers/conversion.h"
+#include "writers/format.h"
 #include "writers/writer_settings.h"
 
 void WriteSubViewer2(Conversion& conversion, const WriterSettings& settings);
+
+extern const Format kSubViewer2Format;

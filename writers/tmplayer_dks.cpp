@@ -1,8 +1,11 @@
 #include "writers/tmplayer_dks.h"
 
+#include "input/dks_reader.h"
+#include "input/tmplayer_reader.h"
 #include "timecode/clock.h"
 #include "writers/conversion.h"
 #include "writers/cue_text.h"
+#include "writers/format.h"
 
 void WriteTmPlayer(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kTxt> clock(settings.frame_rate, settings.TimeRetiming());
@@ -19,3 +22,25 @@ void WriteDks(Conversion& conversion, const WriterSettings& settings) {
     out.Line('[', clock(cue.end), ']');
   });
 }
+
+const Format kTmPlayerFormat = {
+    .name = "tmplayer",
+    .common_name = "TMPlayer",
+    .label = "TMPlayer (*.TXT)",
+    .extension = ".Txt",
+    .menu_number = 12,
+    .write = WriteTmPlayer,
+    .probe = TmPlayerProbeScore,
+    .open = OpenTmPlayerReader,
+};
+
+const Format kDksFormat = {
+    .name = "dks",
+    .common_name = "DKS",
+    .label = "DKS Subtitle Format (*.DKS)",
+    .extension = ".Dks",
+    .menu_number = 19,
+    .write = WriteDks,
+    .probe = DksProbeScore,
+    .open = OpenDksReader,
+};

@@ -5,7 +5,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "input/webvtt_reader.h"
 #include "timecode/clock.h"
+#include "writers/format.h"
 #include "writers/style_markup.h"
 
 namespace {
@@ -54,3 +56,13 @@ void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
     out.Line();
   });
 }
+
+const Format kWebVttFormat = {
+    .name = "vtt",
+    .common_name = "WebVTT",
+    .label = "WebVTT (*.VTT)",
+    .extension = ".vtt",
+    .write = WriteWebVtt,
+    .probe = WebVttProbeScore,
+    .open = OpenWebVttReader,
+};

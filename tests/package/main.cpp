@@ -1,11 +1,10 @@
 // Converts a SubRip file into SAMI through the installed library:
 //   convert_to_sami INPUT OUTPUT_BASE_NAME
 // writes OUTPUT_BASE_NAME.Smi and prints its name.
-#include <algorithm>
 #include <iostream>
 
-#include "formats/input_format.h"
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
@@ -15,13 +14,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: convert_to_sami INPUT OUTPUT_BASE_NAME\n";
     return 2;
   }
-  const auto formats = AllOutputFormats();
-  const auto sami = std::ranges::find(formats, "smi", &OutputFormat::name);
+  const Format& sami = *FindFormat("smi");
   try {
     const InputFile input(argv[1]);
-    // Read as SubRip whatever the content; DetectInputFormat(input) would choose from it.
-    const ShortString written = ConvertTo(*sami, input, argv[2], WriterSettings{},
-                                          InputShape::kTested, *FindInputFormat("srt"),
+    // Read as SubRip whatever the content; DetectFormat(input) would choose from it.
+    const ShortString written = ConvertTo(sami, input, argv[2], WriterSettings{},
+                                          InputShape::kTested, *FindFormat("srt"),
                                           ReaderSettings{});
     std::cout << written.View() << '\n';
   } catch (const RuntimeError& error) {

@@ -4,8 +4,9 @@
 
 #include "support/temp_folder.h"
 
-const OutputFormat& FormatLabelled(std::string_view menu_label) {
-  for (const OutputFormat& format : OutputFormats()) {
+const Format& FormatLabelled(std::string_view menu_label) {
+  for (const Format* listed : MenuFormats()) {
+    const Format& format = *listed;
     if (format.label == menu_label) return format;
   }
   throw std::invalid_argument("no menu entry " + std::string(menu_label));
@@ -21,7 +22,7 @@ std::string GoldenPath(std::string_view relative_path) {
 
 std::string ConvertWith(std::string_view menu_label, std::string_view input_bytes,
                         double frame_rate) {
-  const OutputFormat& format = FormatLabelled(menu_label);
+  const Format& format = FormatLabelled(menu_label);
   TempFolder folder;
   const std::string input = folder.File("input.sub");
   const std::string base = folder.File("output");

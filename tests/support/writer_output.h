@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "formats/output_format.h"
+#include "formats/convert.h"
+#include "formats/formats.h"
 
 // The format table's entry with the given menu label.
-const OutputFormat& FormatLabelled(std::string_view menu_label);
+const Format& FormatLabelled(std::string_view menu_label);
 
 // Runs the writer of the menu entry with the given label on input_bytes in a
 // fresh folder and returns the bytes of the file it wrote.

@@ -1,10 +1,10 @@
-#include "formats/output_format.h"
+#include "formats/convert.h"
 
 #include "stages/disorder_warning.h"
 
-ShortString ConvertTo(const OutputFormat& format, const InputFile& input,
+ShortString ConvertTo(const Format& format, const InputFile& input,
                       const ShortString& output_base_name, const WriterSettings& settings,
-                      InputShape shape, const InputFormat& input_format,
+                      InputShape shape, const Format& input_format,
                       const ReaderSettings& reader_settings) {
   ReaderSettings reading = reader_settings;
   reading.microdvd_rules = settings.reading;

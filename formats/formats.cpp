@@ -1,0 +1,132 @@
+#include "formats/formats.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "authoring/iauthor_script.h"
+#include "custom/custom_format.h"
+#include "input/record_text.h"
+#include "writers/dvd_subtitle.h"
+#include "writers/jaco_sub.h"
+#include "writers/macsub_pjs.h"
+#include "writers/microdvd.h"
+#include "writers/mplayer.h"
+#include "writers/powerdivx.h"
+#include "writers/realtime.h"
+#include "writers/sami.h"
+#include "writers/sonic_dvd.h"
+#include "writers/subrip.h"
+#include "writers/subsonic.h"
+#include "writers/substation_alpha.h"
+#include "writers/substation_scripts.h"
+#include "writers/subviewer1.h"
+#include "writers/subviewer2.h"
+#include "writers/tmplayer_dks.h"
+#include "writers/turbotitler_viplay.h"
+#include "writers/webvtt.h"
+
+namespace {
+
+// One line per format. MicroDVD, the dialogue's input, comes first; the
+// formats whose readers came first come before the others.
+constexpr const Format* kFormats[] = {
+    &kMicroDvdFormat,
+    &kSubRipFormat,
+    &kSamiFormat,
+    &kMPlayer2Format,
+    &kTmPlayerFormat,
+    &kDksFormat,
+    &kSubViewer1Format,
+    &kSubViewer2Format,
+    &kPowerDivxFormat,
+    &kRealTimeFormat,
+    &kWebVttFormat,
+    &kSubStationAlphaFormat,
+    &kAdvancedSubStationAlphaFormat,
+    &kZeRogFormat,
+    &kDvdSubtitleFormat,
+    &kSonicDvdFormat,
+    &kTurboTitlerFormat,
+    &kViplayFormat,
+    &kJacoSubFormat,
+    &kSubSonicFormat,
+    &kMacSubFormat,
+    &kPjsFormat,
+    &kMPlayerFormat,
+    &kIAuthorScriptFormat,
+    &kCustomFormat,
+};
+
+// Enough of the start for every probe: a few records.
+constexpr std::size_t kProbeBytes = 4096;
+
+std::vector<const Format*> MenuOf(FormatRegistry registry) {
+  std::vector<const Format*> menu;
+  std::ranges::copy_if(registry, std::back_inserter(menu),
+                       [](const Format* format) { return format->menu_number != kNotInMenu; });
+  std::ranges::sort(menu, {}, &Format::menu_number);
+  return menu;
+}
+
+std::vector<const Format*> ListedOf(FormatRegistry registry) {
+  std::vector<const Format*> listed = MenuOf(registry);
+  std::ranges::copy_if(registry, std::back_inserter(listed),
+                       [](const Format* format) { return format->menu_number == kNotInMenu; });
+  return listed;
+}
+
+std::vector<const Format*> ReadOf(FormatRegistry registry) {
+  std::vector<const Format*> read;
+  std::ranges::copy_if(registry, std::back_inserter(read), &Format::Reads);
+  return read;
+}
+
+}  // namespace
+
+FormatRegistry Formats() { return kFormats; }
+
+FormatRegistry MenuFormats() {
+  static const std::vector<const Format*> menu = MenuOf(kFormats);
+  return menu;
+}
+
+FormatRegistry ListedFormats() {
+  static const std::vector<const Format*> listed = ListedOf(kFormats);
+  return listed;
+}
+
+FormatRegistry ReadFormats() {
+  static const std::vector<const Format*> read = ReadOf(kFormats);
+  return read;
+}
+
+const Format* FindFormat(std::string_view name, FormatRegistry registry) {
+  for (const Format* format : registry) {
+    if (std::ranges::equal(name, format->name, {}, record_text::Lower)) return format;
+  }
+  return nullptr;
+}
+
+const Format* DetectFormat(const InputFile& input, FormatRegistry registry) {
+  std::string start(kProbeBytes, '\0');
+  std::size_t length = 0;
+  while (length < start.size()) {
+    const std::size_t read = input.ReadAt(start.data() + length, start.size() - length, length);
+    if (read == 0) break;
+    length += read;
+  }
+  start.resize(length);
+  const Format* best = nullptr;
+  int best_score = 0;
+  for (const Format* format : registry) {
+    if (!format->Reads()) continue;
+    const int score = format->probe(start);
+    if (score > best_score) {
+      best = format;
+      best_score = score;
+    }
+  }
+  return best;
+}
