@@ -103,9 +103,9 @@ std::size_t TemplateTextBars(const Cue& cue) {
 
 // Whether the template's text of bytes, past what surely fits, stays within
 // 255 characters while template_lines lines each replace one more bar by a
-// token of token_size; out of line, as such texts are rare.
-[[gnu::noinline]] bool LongTextFits(const Cue& cue, std::size_t bytes, std::size_t token_size,
-                                    std::size_t template_lines) {
+// token of token_size.
+bool LongTextFits(const Cue& cue, std::size_t bytes, std::size_t token_size,
+                  std::size_t template_lines) {
   if (token_size <= 1) return bytes <= ShortString::kCapacity;  // it never grows
   // A longer token makes it grow with every bar replaced, and a text has no
   // more bars than bytes: the bars are counted only where that bound fails.

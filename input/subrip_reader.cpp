@@ -21,25 +21,46 @@ namespace {
 
 using namespace record_text;
 
-// H:MM:SS[,mmm] in milliseconds; digits of the fraction past the third are ignored.
-std::optional<std::int64_t> TakeTime(std::string_view& text) {
+// Up to most digits from at, as a number, at past them; false where there is none.
+bool TakeDigits(const char*& at, const char* end, std::ptrdiff_t most, std::int64_t& value) {
+  const char* const first = at;
+  std::int64_t sum = 0;
+  while (at != end && at - first < most && IsDigit(*at)) sum = sum * 10 + (*at++ - '0');
+  value = sum;
+  return at != first;
+}
+
+bool Take(const char*& at, const char* end, char c) {
+  if (at == end || *at != c) return false;
+  ++at;
+  return true;
+}
+
+const char* PastBlanks(const char* at, const char* end) {
+  while (at != end && IsBlank(*at)) ++at;
+  return at;
+}
+
+// H:MM:SS[,mmm] from at in milliseconds, at past it; digits of the fraction
+// past the third are ignored.
+bool TakeTime(const char*& at, const char* end, std::int64_t& milliseconds) {
+  std::int64_t hours = 0;
+  std::int64_t minutes = 0;
+  std::int64_t seconds = 0;
   // Nine digits of hours keep every time within 64 bits.
-  const std::optional<std::int64_t> hours = TakeNumber(text, 9);
-  if (!hours || text.empty() || text.front() != ':') return std::nullopt;
-  text.remove_prefix(1);
-  const std::optional<std::int64_t> minutes = TakeNumber(text, 2);
-  if (!minutes || text.empty() || text.front() != ':') return std::nullopt;
-  text.remove_prefix(1);
-  const std::optional<std::int64_t> seconds = TakeNumber(text, 2);
-  if (!seconds) return std::nullopt;
-  std::int64_t milliseconds = ((*hours * 60 + *minutes) * 60 + *seconds) * 1000;
-  if (!text.empty() && (text.front() == ',' || text.front() == '.')) {
-    text.remove_prefix(1);
-    const std::optional<std::int64_t> fraction = TakeFraction(text);
-    if (!fraction) return std::nullopt;
-    milliseconds += *fraction;
+  if (!TakeDigits(at, end, 9, hours) || !Take(at, end, ':') || !TakeDigits(at, end, 2, minutes) ||
+      !Take(at, end, ':') || !TakeDigits(at, end, 2, seconds)) {
+    return false;
   }
-  return milliseconds;
+  milliseconds = ((hours * 60 + minutes) * 60 + seconds) * 1000;
+  if (at == end || (*at != ',' && *at != '.')) return true;
+  ++at;
+  constexpr std::int64_t kPlaceValues[] = {100, 10, 1};
+  const char* const first = at;
+  for (; at != end && IsDigit(*at); ++at) {
+    if (at - first < 3) milliseconds += (*at - '0') * kPlaceValues[at - first];
+  }
+  return at != first;
 }
 
 bool IsNumberLine(std::string_view line) {
@@ -312,136 +333,32 @@ const char* PastLineStop(const char* stop) {
   return stop + (pair == kCrLf ? 2 : 1);
 }
 
-#if defined(__SSE2__) && defined(__x86_64__)
-__m128i SixteenBytesAt(const char* at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-#endif
-
 // How many digits the sixteen bytes at at begin with.
 std::size_t LeadingDigits(const char* at) {
-#if defined(__SSE2__) && defined(__x86_64__)
-  // Each byte less '0' is at most 9 for a digit alone; a mask bit past the
-  // sixteen ends the count.
-  const __m128i values = _mm_sub_epi8(SixteenBytesAt(at), _mm_set1_epi8('0'));
-  const auto digits = static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
-  return static_cast<std::size_t>(std::countr_zero(~digits | 0x1'0000U));
-#else
   std::size_t digits = 0;
   while (digits < 16 && IsDigit(at[digits])) ++digits;
   return digits;
-#endif
 }
 
 // The CR or LF that ends the line from at, where three bytes follow it
 // before end: the LF of a CR LF, the next line's first byte and the one after
 // it. Null where a Ctrl-Z stops the line, or the bytes end, first.
 const char* TextLineStop(const char* at, const char* end) {
-#if defined(__SSE2__) && defined(__x86_64__)
-  // Thirty-two bytes at a time, which hold nearly every line whole, each
-  // block with three bytes after it; the controls among them are few, and
-  // nearly always the line stop.
-  constexpr std::ptrdiff_t kBlock = 32;
-  const __m128i last_control = _mm_set1_epi8(' ' - 1);
-  const __m128i zero = _mm_setzero_si128();
-  // A control less the last control is 0.
-  const auto controls_at = [last_control, zero](const char* bytes) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_subs_epu8(SixteenBytesAt(bytes), last_control), zero)));
-  };
-  for (const char* block = at; end - block >= kBlock + 3; block += kBlock) {
-    for (std::uint32_t controls = controls_at(block) | controls_at(block + 16) << 16;
-         controls != 0; controls &= controls - 1) {
-      const char* const control = block + static_cast<unsigned>(std::countr_zero(controls));
-      if (IsLineEnd(*control)) return control;
-      if (*control == TextFileReader::kEndOfFileMark) return nullptr;
-    }
-  }
-  return nullptr;
-#else
   const char* const stop = TextFileReader::FindLineStop(at, end);
   return end - stop >= 4 && IsLineEnd(*stop) ? stop : nullptr;
-#endif
 }
 
 // "HH:MM:SS,mmm --> HH:MM:SS,mmm", the form nearly every timing line has.
 constexpr std::size_t kFixedTimingLength = 29;
 
-#if !(defined(__SSE2__) && defined(__x86_64__))
-// The bytes from at as one number, the first the lowest, whatever the
-// machine's byte order.
-template <typename Word>
-Word BytesAt(const char* at) {
-  Word word;
-  std::memcpy(&word, at, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    Word swapped = 0;
-    for (std::size_t byte = 0; byte < sizeof word; ++byte) {
-      swapped = static_cast<Word>(swapped << 8 | ((word >> (8 * byte)) & 0xFF));
-    }
-    word = swapped;
-  }
-  return word;
+#if defined(__SSE2__) && defined(__x86_64__)
+__m128i SixteenBytesAt(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
-
-// Bits set where a byte of word that digits marks (0xFF) is not '0' to '9':
-// a digit's high half is 3, and stays 3 with 6 added. Where the other bytes
-// are not as expected the line is refused anyway, so a carry out of them
-// does not matter.
-template <typename Word>
-Word NonDigits(Word word, Word digits) {
-  const Word each_byte = static_cast<Word>(~Word{0}) / 0xFF;
-  const Word high_halves = static_cast<Word>(0xF0 * each_byte & digits);
-  const Word threes = static_cast<Word>(0x30 * each_byte & digits);
-  return static_cast<Word>(((word & high_halves) ^ threes) |
-                           (((word + 0x06 * each_byte) & high_halves) ^ threes));
-}
-
-// The digits of word where digits marks them, each byte its own value.
-template <typename Word>
-Word DigitValues(Word word, Word digits) {
-  const Word each_byte = static_cast<Word>(~Word{0}) / 0xFF;
-  return static_cast<Word>((word - (0x30 * each_byte & digits)) & digits);
-}
-
-// "HH:MM:SS" as eight bytes: where its digits and its colons stand.
-constexpr std::uint64_t kClockDigits = 0xFFFF'00FF'FF00'FFFF;
-constexpr std::uint64_t kClockColons = 0x0000'3A00'003A'0000;
-// ",mmm" (or ".mmm") as four bytes; "." is "," with one bit more.
-constexpr std::uint32_t kFractionDigits = 0xFFFF'FF00;
-constexpr std::uint32_t kFractionPoint = 0x2E;
-
-// "HH:MM:SS,mmm" at at (twelve bytes that are there), in milliseconds; -1
-// where it is in another form.
-std::int64_t FixedTime(const char* at) {
-  const auto clock = BytesAt<std::uint64_t>(at);
-  const auto fraction = BytesAt<std::uint32_t>(at + 8);
-  // Every test at once, without a branch for each.
-  const std::uint64_t mismatches = NonDigits(clock, kClockDigits) |
-                                   ((clock & ~kClockDigits) ^ kClockColons) |
-                                   NonDigits(fraction, kFractionDigits) |
-                                   (((fraction | 0x02) & 0xFF) ^ kFractionPoint);
-  if (mismatches != 0) return -1;
-  // Each byte ten times its digit plus the next one's: below 100, so no byte
-  // carries into another. The hours, minutes and seconds are bytes 0, 3 and 6.
-  const std::uint64_t clock_digits = DigitValues(clock, kClockDigits);
-  const std::uint64_t pairs = clock_digits * 10 + (clock_digits >> 8);
-  const std::uint32_t fraction_digits = DigitValues(fraction, kFractionDigits);
-  const auto hours = static_cast<std::int64_t>(pairs & 0xFF);
-  const auto minutes = static_cast<std::int64_t>((pairs >> 24) & 0xFF);
-  const auto seconds = static_cast<std::int64_t>((pairs >> 48) & 0xFF);
-  const std::int64_t milliseconds = ((fraction_digits >> 8) & 0xFF) * 100 +
-                                    ((fraction_digits >> 16) & 0xFF) * 10 + (fraction_digits >> 24);
-  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
-}
-
-#endif
 
 // The 29 bytes at at as "HH:MM:SS,mmm --> HH:MM:SS,mmm" (or "." before the
 // fractions), read by position; nullopt where they are in any other form.
-[[gnu::always_inline]] inline std::optional<SubRipTiming> FixedTimingAt(const char* at) {
-#if defined(__SSE2__) && defined(__x86_64__)
+std::optional<SubRipTiming> FixedTimingAt(const char* at) {
   // The 29 bytes as two overlapping sixteen: each byte less what it should
   // be ('0' for a digit) is at most 9 for a digit and 0 for the rest; "." is
   // "," with one bit more.
@@ -487,24 +404,8 @@ std::int64_t FixedTime(const char* at) {
                                       _mm_srli_epi64(seconds_and_milliseconds, 32));
   return SubRipTiming{_mm_cvtsi128_si64(times),
                       _mm_cvtsi128_si64(_mm_unpackhi_epi64(times, times))};
-#else
-  if (std::string_view(at + 12, 5) != " --> ") return std::nullopt;
-  const std::int64_t start = FixedTime(at);
-  const std::int64_t end = FixedTime(at + 17);
-  if (start < 0 || end < 0) return std::nullopt;
-  return SubRipTiming{start, end};
+}
 #endif
-}
-
-// The timing line in the fixed form and anything but a digit after it;
-// nullopt where it is in any other form, for the general reading.
-std::optional<SubRipTiming> FixedTiming(std::string_view line) {
-  constexpr std::size_t kLength = kFixedTimingLength;
-  if (line.size() < kLength || (line.size() > kLength && IsDigit(line[kLength]))) {
-    return std::nullopt;
-  }
-  return FixedTimingAt(line.data());
-}
 
 class SubRipReader final : public CueReader {
  public:
@@ -512,16 +413,12 @@ class SubRipReader final : public CueReader {
       : input_(input), settings_(settings) {}
 
   const Cue* Next() override {
-    // The usual record's reading is inlined whole; a lambda takes the
-    // attribute in its GNU form only.
-    const auto read = [this](HeldCue& cue) __attribute__((always_inline)) {
-      return ReadRecord(cue);
-    };
-    return cues_.Next(read, settings_.style_codes == StyleCodes::kTranslate);
+    return cues_.Next([this](HeldCue& cue) { return ReadRecord(cue); },
+                      settings_.style_codes == StyleCodes::kTranslate);
   }
 
  private:
-  [[gnu::always_inline]] bool ReadRecord(HeldCue& cue) {
+  bool ReadRecord(HeldCue& cue) {
     if (!pending_timing_ && ReadPlainRecord(cue)) return true;
     return ReadRecordByLines(cue);
   }
@@ -533,7 +430,7 @@ class SubRipReader final : public CueReader {
   // near the buffer's end; the line by line reading then takes it. Text
   // lines kept as they are stay in the buffer, which is not read anew until
   // the line by line reading is.
-  [[gnu::always_inline]] bool ReadPlainRecord(HeldCue& cue) {
+  bool ReadPlainRecord(HeldCue& cue) {
     const std::string_view bytes = input_.Buffered();
     // A number line and a timing line in the fixed form, with their stops
     // and the two bytes after them, lie within this many bytes, which are
@@ -549,21 +446,20 @@ class SubRipReader final : public CueReader {
     const std::size_t digits = LeadingDigits(at);
     if (digits - 1 >= kLongestNumber || !IsLineEnd(at[digits])) return false;
     at = PastLineStop(at + digits);
-    // The timing line, in the fixed form where it ends right after it.
-    std::optional<SubRipTiming> timing;
-    if (IsLineEnd(at[kFixedTimingLength])) timing = FixedTimingAt(at);
-    if (timing) {
-      at = PastLineStop(at + kFixedTimingLength);
-    } else {
-      const char* const stop = TextFileReader::FindLineStop(at, end);
+    // The timing line, looked for in the fixed form first, which ends right
+    // after it.
+    const char* stop = at + kFixedTimingLength;
+    if (!IsLineEnd(*stop)) {
+      stop = TextFileReader::FindLineStop(at, end);
       if (end - stop < 4 || !IsLineEnd(*stop) ||
           static_cast<std::size_t>(stop - at) > longest_line) {
         return false;
       }
-      timing = ParseSubRipTiming(std::string_view(at, static_cast<std::size_t>(stop - at)));
-      if (!timing) return false;
-      at = PastLineStop(stop);
     }
+    const std::optional<SubRipTiming> timing =
+        ParseSubRipTiming(std::string_view(at, static_cast<std::size_t>(stop - at)));
+    if (!timing) return false;
+    at = PastLineStop(stop);
     if (settings_.style_codes == StyleCodes::kKeep) {
       const std::span<std::string_view, HeldCue::kMostLines> room =
           cue.BeginInPlace(timing->start, timing->end);
@@ -608,8 +504,8 @@ class SubRipReader final : public CueReader {
     }
   }
 
-  // Any record, line by line; out of line, to keep the usual record's path short.
-  [[gnu::noinline]] bool ReadRecordByLines(HeldCue& cue);
+  // Any record, line by line.
+  bool ReadRecordByLines(HeldCue& cue);
 
   // Text lines past the most a cue keeps are skipped.
   void AddTextLine(std::string_view line, HeldCue& cue) {
@@ -687,24 +583,25 @@ bool SubRipReader::ReadRecordByLines(HeldCue& cue) {
 }  // namespace
 
 std::optional<SubRipTiming> ParseSubRipTiming(std::string_view line) {
-  // The shortest timing line, "0:0:0-->0:0:0", is longer than number lines.
-  constexpr std::size_t kShortest = 13;
-  if (line.size() < kShortest || !(IsDigit(line.front()) || IsBlank(line.front()))) {
-    return std::nullopt;
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (line.size() == kFixedTimingLength ||
+      (line.size() > kFixedTimingLength && !IsDigit(line[kFixedTimingLength]))) {
+    if (const std::optional<SubRipTiming> fixed = FixedTimingAt(line.data())) return fixed;
   }
-  if (const std::optional<SubRipTiming> fixed = FixedTiming(line)) return fixed;
-  // Number lines and text lines that start with a digit have no arrow.
-  if (line.find("-->") == std::string_view::npos) return std::nullopt;
-  SkipBlanks(line);
-  const std::optional<std::int64_t> start = TakeTime(line);
-  if (!start) return std::nullopt;
-  SkipBlanks(line);
-  if (!line.starts_with("-->")) return std::nullopt;
-  line.remove_prefix(3);
-  SkipBlanks(line);
-  const std::optional<std::int64_t> end = TakeTime(line);
-  if (!end) return std::nullopt;
-  return SubRipTiming{*start, *end};
+#endif
+  return ParsePlainSubRipTiming(line);
+}
+
+std::optional<SubRipTiming> ParsePlainSubRipTiming(std::string_view line) {
+  const char* at = PastBlanks(line.data(), line.data() + line.size());
+  const char* const end = line.data() + line.size();
+  SubRipTiming timing{};
+  if (!TakeTime(at, end, timing.start)) return std::nullopt;
+  at = PastBlanks(at, end);
+  if (end - at < 3 || std::string_view(at, 3) != "-->") return std::nullopt;
+  at = PastBlanks(at + 3, end);
+  if (!TakeTime(at, end, timing.end)) return std::nullopt;
+  return timing;
 }
 
 int SubRipProbeScore(std::string_view start) {

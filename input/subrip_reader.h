@@ -16,7 +16,14 @@ struct SubRipTiming {
   std::int64_t start;
   std::int64_t end;
 };
+// The times of a timing line, "H:MM:SS[,mmm] --> H:MM:SS[,mmm]" with blanks
+// allowed around the arrow; nullopt for any other line. On x86-64 the form
+// nearly every line has, "HH:MM:SS,mmm --> HH:MM:SS,mmm", is read sixteen
+// bytes at a time.
 std::optional<SubRipTiming> ParseSubRipTiming(std::string_view line);
+// The same byte by byte, on every machine: what the sixteen bytes at a time
+// must agree with.
+std::optional<SubRipTiming> ParsePlainSubRipTiming(std::string_view line);
 
 // How much the first bytes of an input look like SubRip, 0 to 100: a number
 // line and a timing line first (after a byte order mark and blank lines), or

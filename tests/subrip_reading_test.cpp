@@ -105,6 +105,47 @@ TEST(SubRipTimingTest, ReadsTheTimingLinesOfRealFiles) {
   }
 }
 
+// Where the timing line is read sixteen bytes at a time, it gives what the
+// byte by byte reading gives for every line near the fixed form: each byte
+// of a timing line replaced by a byte of the forms, alone or with another,
+// a byte taken out or put in, and a byte after it.
+TEST(SubRipTimingTest, TheFastReadingAgreesWithThePlainOneOnMutatedLines) {
+  const std::string seeds[] = {"00:00:01,000 --> 00:00:02,500", "12:34:56.789 --> 23:59:59,999",
+                               "99:59:59,999 --> 00:00:00,000"};
+  const std::string bytes = "09:,. ->\ta5\x1a";
+  const auto agree = [](const std::string& line) {
+    const std::optional<SubRipTiming> fast = ParseSubRipTiming(line);
+    const std::optional<SubRipTiming> plain = ParsePlainSubRipTiming(line);
+    ASSERT_EQ(fast.has_value(), plain.has_value()) << '"' << line << '"';
+    if (fast) {
+      ASSERT_EQ(fast->start, plain->start) << '"' << line << '"';
+      ASSERT_EQ(fast->end, plain->end) << '"' << line << '"';
+    }
+  };
+  for (const std::string& seed : seeds) {
+    for (const std::string& tail : {std::string(), std::string("0"), std::string(" X1:10")}) {
+      const std::string line = seed + tail;
+      agree(line);
+      for (std::size_t at = 0; at < line.size(); ++at) {
+        agree(line.substr(0, at) + line.substr(at + 1));
+        for (const char byte : bytes) {
+          agree(line.substr(0, at) + byte + line.substr(at));
+          std::string replaced = line;
+          replaced[at] = byte;
+          agree(replaced);
+          for (std::size_t other = at + 1; other < line.size(); ++other) {
+            for (const char other_byte : bytes) {
+              std::string twice = replaced;
+              twice[other] = other_byte;
+              agree(twice);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(SubRipReaderTest, ReadsTheRecordsOfRealWorldFiles) {
   struct Case {
     std::string name;

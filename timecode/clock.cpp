@@ -51,8 +51,8 @@ constexpr std::uint64_t kFastHundredthsLimit = 100000000000;
 constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
 
 // A moved or rounded time: by integers for milliseconds, else by its digits.
-[[gnu::noinline]] char* PutRetimedClock(char* out, CueTime time, double frame_rate,
-                                        ClockLayout layout, const Retiming& retiming) {
+char* PutRetimedClock(char* out, CueTime time, double frame_rate, ClockLayout layout,
+                      const Retiming& retiming) {
   const bool nearest = retiming.rounding == TimeRounding::kNearest;
   const int decimals = nearest ? layout.shown_decimals : 2;
   const auto unit = static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(decimals)]);
@@ -89,8 +89,7 @@ constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
 }
 
 // Times past the fast path's reach: any hours, by their digits.
-[[gnu::noinline]] char* PutLongClock(char* out, CueTime time, double frame_rate,
-                                     ClockLayout layout) {
+char* PutLongClock(char* out, CueTime time, double frame_rate, ClockLayout layout) {
   std::uint64_t hundredths = 0;
   if (CountWholeUnitsFast(time, frame_rate, 2, hundredths) && hundredths < kFastHundredthsLimit) {
     const auto whole_seconds = static_cast<std::uint32_t>(hundredths / 100);
@@ -114,9 +113,8 @@ constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
 // millisecond time below 100 hours takes a short path of its own, built for
 // the style with its layout known; the rest take the digits paths.
 template <ClockStyle kStyle>
-[[gnu::always_inline]] inline char* PutRetimedOrLongClock(char* out, CueTime time,
-                                                          double frame_rate,
-                                                          const Retiming& retiming) {
+char* PutRetimedOrLongClock(char* out, CueTime time, double frame_rate,
+                             const Retiming& retiming) {
   constexpr ClockLayout layout = kClockLayouts[static_cast<std::size_t>(kStyle)];
   if (retiming.ChangesTimes()) {
     // A frame time counted in the unit the style shows: an exact multiple of it.

@@ -47,9 +47,7 @@ inline constexpr std::array<std::int64_t, kSignificantDigits> kWholePowersOfTen 
 // monotonic: the double product lies on the same side of each of them as the
 // real one, or on it. So its integer part and its fraction's side of one half
 // are those of the real product, unless the fraction is exactly one half.
-// Always inlined: the fast count's callers must not pay a call for it.
-[[gnu::always_inline]] inline bool RoundToSignificand(double seconds, std::int64_t& significand,
-                                                  std::size_t& scale) {
+inline bool RoundToSignificand(double seconds, std::int64_t& significand, std::size_t& scale) {
   // With 2^binary <= seconds < 2^(binary + 1), the decimal order is
   // floor(binary * log10(2)) or one more; 1233 / 4096 is log10(2) closely
   // enough for every binary exponent below 600 (here it is below 34). No

@@ -6,9 +6,8 @@ namespace {
 
 constexpr int kMillisecondsDigits = 3;
 
-// Out of line, so the common count keeps its short call.
-[[gnu::noinline]] std::int64_t CountRetimedMilliseconds(CueTime time, double frame_rate,
-                                                        const Retiming& retiming) {
+std::int64_t CountRetimedMilliseconds(CueTime time, double frame_rate,
+                                      const Retiming& retiming) {
   std::uint64_t whole_milliseconds = 0;
   if (time.IsFrame() && CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate,
                                                    kMillisecondsDigits, retiming,

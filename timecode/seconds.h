@@ -59,9 +59,9 @@ class CycledSeconds {
   CycledSeconds() = default;
 
   // Moved or rounded times: by integers for milliseconds, else by their digits.
-  [[gnu::noinline]] void CountRetimed(CueTime time, double frame_rate, const Retiming& retiming);
+  void CountRetimed(CueTime time, double frame_rate, const Retiming& retiming);
   // Times past the fast count, by their digits.
-  [[gnu::noinline]] void CountByDigits(CueTime time, double frame_rate);
+  void CountByDigits(CueTime time, double frame_rate);
   void SetFromHundredths(std::uint64_t hundredths) {
     const std::uint64_t whole_seconds = hundredths / 100;
     // Signed, as its conversion is one instruction: the count is below 2^63.
@@ -137,7 +137,7 @@ class StyledSeconds {
   }
 
  private:
-  [[gnu::noinline]] CycledSeconds PastShortPath(CueTime time) const;
+  CycledSeconds PastShortPath(CueTime time) const;
 
   double frame_rate_;
   Retiming retiming_;
@@ -169,9 +169,9 @@ class TenthsText {
   static constexpr std::uint64_t kEightDigitsLimit = 100000000;
 
   // Moved or rounded times: by integers for milliseconds, else by their digits.
-  [[gnu::noinline]] char* PutRetimed(char* out) const;
+  char* PutRetimed(char* out) const;
   // Times past the fast count, by their digits.
-  [[gnu::noinline]] char* PutByDigits(char* out) const;
+  char* PutByDigits(char* out) const;
 
   friend class StyledTenths;
 
