@@ -1,11 +1,15 @@
-// Usage: rivlet_plain_loop mpl2|srt INPUT OUTPUT
-// The least work a conversion of the benchmark's files can do, for a floor to
-// judge rivlet's times by on the machine at hand: one read and one write
-// buffer, memchr for the line ends and no check of anything.
-//   mpl2  MicroDVD at 25 frames a second into MPL2 ("{458}{592}a|b" becomes
-//         "[183][236]a|b" and CR LF), byte for byte what `rivlet -f mpl2 -r 25` writes;
-//   srt   SubRip as rivlet writes it (CR LF lines, hours below 100) into SubRip:
-//         each cue numbered anew, its times read and written again, its text copied.
+// Usage: rivlet_plain_loop microdvd-srt|microdvd-mpl2|srt-srt INPUT OUTPUT
+// A plain single-pass converter of the benchmark's files, the yardstick that
+// rivlet's times are judged by: one read and one write buffer, memchr for the
+// line ends and no check of anything.
+//   microdvd-srt   MicroDVD at 25 frames a second into SubRip ("{458}{592}a|b"
+//                  becomes "1", "00:00:18,320 --> 00:00:23,680", "a", "b" and a
+//                  blank line, CR LF each), what `rivlet -f srt -r 25` writes;
+//   microdvd-mpl2  MicroDVD at 25 frames a second into MPL2 ("[183][236]a|b"
+//                  and CR LF), what `rivlet -f mpl2 -r 25` writes;
+//   srt-srt        SubRip as rivlet writes it (CR LF lines, hours below 100)
+//                  into SubRip: each cue numbered anew, its times read and
+//                  written again, its text copied.
 // It trusts its input: a file of another shape gives nonsense or stops early.
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,8 +21,8 @@
 
 namespace {
 
-constexpr std::size_t kInputBytes = 1 << 18;
-constexpr std::size_t kOutputBytes = 1 << 16;
+constexpr std::size_t kInputBytes = 1 << 16;
+constexpr std::size_t kOutputBytes = 1 << 20;
 // Room past the buffer's end for a cue's output and eight-byte stores.
 constexpr std::size_t kSlack = 1 << 16;
 
@@ -60,11 +64,28 @@ char* PutNumber(char* out, std::uint32_t value, unsigned least_digits) {
   return out + 8 - leading_zeros;
 }
 
-std::uint32_t TakeNumber(const char*& at) {
-  std::uint32_t value = 0;
-  while (static_cast<unsigned>(*at - '0') < 10)
-    value = value * 10 + static_cast<unsigned>(*at++ - '0');
-  return value;
+// The bytes of word equal to byte, each as its high bit; the lowest is exact.
+std::uint64_t BytesEqual(std::uint64_t word, char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t differences = word ^ (kOnes * static_cast<unsigned char>(byte));
+  return (differences - kOnes) & ~differences & (kOnes << 7);
+}
+
+// The frame number of one to eight digits at at, before its "}", without a
+// branch on its length: the digits moved to the top of a word, below them
+// zeros, then summed in pairs, fours and eights.
+std::uint32_t TakeFrame(const char*& at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  const unsigned length = static_cast<unsigned>(__builtin_ctzll(BytesEqual(word, '}'))) / 8;
+  at += length;
+  const unsigned shift = 8 * (8 - length);
+  std::uint64_t digits = (word << shift) - (0x3030303030303030 << shift);
+  digits = digits * 10 + (digits >> 8);
+  return static_cast<std::uint32_t>(
+      ((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
+       ((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
+      32);
 }
 
 unsigned Digits(const char* at, unsigned count) {
@@ -80,21 +101,32 @@ std::uint32_t ClockAt(const char* at) {
          Digits(at + 9, 3);
 }
 
+// "00" to "99".
+constexpr struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int value = 0; value < 100; ++value) {
+      text[2 * value] = static_cast<char>('0' + value / 10);
+      text[2 * value + 1] = static_cast<char>('0' + value % 10);
+    }
+  }
+} kDigitPairs;
+
+void PutPair(char* out, std::uint32_t value) { std::memcpy(out, kDigitPairs.text + 2 * value, 2); }
+
 // Hours below 100: "HH:MM:SS,mmm".
 char* PutClock(char* out, std::uint32_t milliseconds) {
   const std::uint32_t seconds = milliseconds / 1000;
-  const std::uint32_t fields[4] = {seconds / 3600, seconds / 60 % 60, seconds % 60,
-                                   milliseconds % 1000};
-  for (unsigned field = 0; field < 3; ++field) {
-    out[0] = static_cast<char>('0' + fields[field] / 10);
-    out[1] = static_cast<char>('0' + fields[field] % 10);
-    out[2] = field == 2 ? ',' : ':';
-    out += 3;
-  }
-  out[0] = static_cast<char>('0' + fields[3] / 100);
-  out[1] = static_cast<char>('0' + fields[3] / 10 % 10);
-  out[2] = static_cast<char>('0' + fields[3] % 10);
-  return out + 3;
+  const std::uint32_t thousandths = milliseconds % 1000;
+  PutPair(out, seconds / 3600);
+  out[2] = ':';
+  PutPair(out + 3, seconds / 60 % 60);
+  out[5] = ':';
+  PutPair(out + 6, seconds % 60);
+  out[8] = ',';
+  out[9] = static_cast<char>('0' + thousandths / 100);
+  PutPair(out + 10, thousandths % 100);
+  return out + 12;
 }
 
 // The line that begins at at, before its CR LF or LF, if its end is in [at, end).
@@ -118,14 +150,14 @@ void CopyLine(char*& out, const char* from, const char* to) {
 
 // Converts the whole records in [at, end); returns where the first one that
 // does not end there begins.
-const char* ConvertMicroDvd(const char* at, const char* end) {
+const char* ConvertMicroDvdToMpl2(const char* at, const char* end) {
   const char* line_end;
   const char* next;
   while (NextLine(at, end, line_end, next)) {
     const char* cursor = at + 1;
-    const std::uint32_t start = TakeNumber(cursor);
+    const std::uint32_t start = TakeFrame(cursor);
     cursor += 2;
-    const std::uint32_t stop = TakeNumber(cursor);
+    const std::uint32_t stop = TakeFrame(cursor);
     ++cursor;
     char* out = output + output_used;
     // A frame at 25 frames a second is 4 hundredths; MPL2 writes whole tenths.
@@ -144,6 +176,61 @@ const char* ConvertMicroDvd(const char* at, const char* end) {
 }
 
 std::uint32_t cue_number = 0;
+
+// As ConvertMicroDvdToMpl2, into SubRip: every "|" of the text a line break.
+const char* ConvertMicroDvdToSubRip(const char* at, const char* end) {
+  // The text is copied eight bytes at a time up to its line feed: only lines
+  // that end before the last line feed of the buffer are taken.
+  const auto* const last_feed =
+      static_cast<const char*>(memrchr(at, '\n', static_cast<std::size_t>(end - at)));
+  if (last_feed == nullptr) return at;
+  while (at <= last_feed) {
+    const char* cursor = at + 1;
+    const std::uint32_t start = TakeFrame(cursor);
+    cursor += 2;
+    const std::uint32_t stop = TakeFrame(cursor);
+    ++cursor;
+    char* out = output + output_used;
+    out = PutNumber(out, ++cue_number, 1);
+    *out++ = '\r';
+    *out++ = '\n';
+    // A frame at 25 frames a second is 40 milliseconds.
+    out = PutClock(out, start * 40);
+    std::memcpy(out, " --> ", 5);
+    out = PutClock(out + 5, stop * 40);
+    *out++ = '\r';
+    *out++ = '\n';
+    for (;;) {
+      std::uint64_t words[2];
+      std::memcpy(words, cursor, sizeof words);
+      std::memcpy(out, words, sizeof words);
+      const std::uint64_t low = BytesEqual(words[0], '|') | BytesEqual(words[0], '\n');
+      const std::uint64_t high = BytesEqual(words[1], '|') | BytesEqual(words[1], '\n');
+      if ((low | high) == 0) {
+        cursor += sizeof words;
+        out += sizeof words;
+        continue;
+      }
+      const unsigned offset = low != 0 ? static_cast<unsigned>(__builtin_ctzll(low)) / 8
+                                       : 8 + static_cast<unsigned>(__builtin_ctzll(high)) / 8;
+      cursor += offset;
+      out += offset;
+      if (*cursor == '\n') break;
+      out[0] = '\r';
+      out[1] = '\n';
+      out += 2;
+      ++cursor;
+    }
+    // The CR of a CR LF was copied with the text.
+    if (out[-1] == '\r') --out;
+    std::memcpy(out, "\r\n\r\n", 4);
+    out += 4;
+    output_used = static_cast<std::size_t>(out - output);
+    if (output_used > kOutputBytes) Flush();
+    at = cursor + 1;
+  }
+  return at;
+}
 
 const char* ConvertSubRip(const char* at, const char* end, bool input_ended) {
   const char* line_end;
@@ -187,11 +274,19 @@ const char* ConvertSubRip(const char* at, const char* end, bool input_ended) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "mpl2") != 0 && std::strcmp(argv[1], "srt") != 0)) {
-    std::fputs("usage: rivlet_plain_loop mpl2|srt INPUT OUTPUT\n", stderr);
+  enum class Conversion { kMicroDvdToSubRip, kMicroDvdToMpl2, kSubRipToSubRip };
+  Conversion conversion;
+  if (argc == 4 && std::strcmp(argv[1], "microdvd-srt") == 0) {
+    conversion = Conversion::kMicroDvdToSubRip;
+  } else if (argc == 4 && std::strcmp(argv[1], "microdvd-mpl2") == 0) {
+    conversion = Conversion::kMicroDvdToMpl2;
+  } else if (argc == 4 && std::strcmp(argv[1], "srt-srt") == 0) {
+    conversion = Conversion::kSubRipToSubRip;
+  } else {
+    std::fputs("usage: rivlet_plain_loop microdvd-srt|microdvd-mpl2|srt-srt INPUT OUTPUT\n",
+               stderr);
     return 2;
   }
-  const bool subrip = std::strcmp(argv[1], "srt") == 0;
   const int input_descriptor = open(argv[2], O_RDONLY);
   if (input_descriptor < 0) Fail(argv[2]);
   output_descriptor = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -203,7 +298,9 @@ int main(int argc, char** argv) {
     held += static_cast<std::size_t>(got);
     const char* const end = input + held;
     const char* const rest =
-        subrip ? ConvertSubRip(input, end, got == 0) : ConvertMicroDvd(input, end);
+        conversion == Conversion::kMicroDvdToSubRip ? ConvertMicroDvdToSubRip(input, end)
+        : conversion == Conversion::kMicroDvdToMpl2 ? ConvertMicroDvdToMpl2(input, end)
+                                                     : ConvertSubRip(input, end, got == 0);
     held = static_cast<std::size_t>(end - rest);
     std::memmove(input, rest, held);
     if (got == 0) break;
