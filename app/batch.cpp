@@ -24,7 +24,7 @@
 #include "platform/spooled_input.h"
 #include "platform/text_file_reader.h"
 #include "timecode/decimal_time.h"
-#include "writers/conversion.h"
+#include "pipeline/conversion.h"
 
 namespace {
 

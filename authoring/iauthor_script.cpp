@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "timecode/seconds.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "common/copy_bytes.h"
 #include "custom/template_source.h"
 #include "timecode/clock.h"
-#include "writers/format.h"
+#include "pipeline/format.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -7,9 +7,9 @@
 #include "custom/string_list.h"
 #include "input/microdvd.h"
 #include "timecode/clock.h"
-#include "writers/conversion.h"
-#include "writers/format.h"
-#include "writers/writer_settings.h"
+#include "pipeline/conversion.h"
+#include "pipeline/format.h"
+#include "pipeline/writer_settings.h"
 
 enum class TimeMode { kFrameBased, kTimeBased };
 

@@ -8,7 +8,8 @@ ShortString ConvertTo(const Format& format, const InputFile& input,
                       const ReaderSettings& reader_settings) {
   ReaderSettings reading = reader_settings;
   reading.microdvd_rules = settings.reading;
-  reading.tests_shape = shape == InputShape::kUntested && input_format.tests_shape;
+  reading.tests_shape = shape == InputShape::kUntested && input_format.shape_test != nullptr;
+  reading.shape_test = input_format.shape_test;
   reading.diagnostics = settings.diagnostics;
   Conversion conversion(input, output_base_name, format.extension, reading,
                         settings.output_encoding, settings.output_descriptor);

@@ -2,10 +2,10 @@
 
 #include "common/short_string.h"
 #include "platform/input_file.h"
-#include "writers/conversion.h"
-#include "writers/format.h"
+#include "pipeline/conversion.h"
+#include "pipeline/format.h"
 #include "writers/microdvd.h"
-#include "writers/writer_settings.h"
+#include "pipeline/writer_settings.h"
 
 // The one conversion loop: creates the output base name + the format's
 // extension from the open input, runs the format's writer and finishes both.

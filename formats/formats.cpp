@@ -7,7 +7,7 @@
 
 #include "authoring/iauthor_script.h"
 #include "custom/custom_format.h"
-#include "input/record_text.h"
+#include "pipeline/record_text.h"
 #include "writers/dvd_subtitle.h"
 #include "writers/jaco_sub.h"
 #include "writers/macsub_pjs.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/input_file.h"
-#include "writers/format.h"
+#include "pipeline/format.h"
 
 // Formats, each once, in the order detection tries them: the first of equal
 // scores wins.

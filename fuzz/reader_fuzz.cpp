@@ -15,7 +15,7 @@
 #include "support/fuzz_check.h"
 #include "support/reference_input.h"
 #include "support/scratch_folder.h"
-#include "writers/cue_text.h"
+#include "pipeline/cue_text.h"
 
 namespace {
 

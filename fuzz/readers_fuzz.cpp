@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "formats/formats.h"
-#include "input/cue_reader.h"
-#include "input/held_cue.h"
+#include "pipeline/cue_reader.h"
+#include "pipeline/held_cue.h"
 #include "input/microdvd.h"
 #include "platform/input_file.h"
 #include "platform/runtime_error.h"

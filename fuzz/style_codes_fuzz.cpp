@@ -12,8 +12,8 @@
 #include "input/microdvd.h"
 #include "platform/text_buffer.h"
 #include "support/fuzz_check.h"
-#include "writers/cue_text.h"
-#include "writers/style_markup.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/style_markup.h"
 
 namespace {
 

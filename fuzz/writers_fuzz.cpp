@@ -23,7 +23,7 @@
 #include "timecode/clock.h"
 #include "timecode/milliseconds.h"
 #include "timecode/seconds.h"
-#include "writers/conversion.h"
+#include "pipeline/conversion.h"
 
 namespace {
 

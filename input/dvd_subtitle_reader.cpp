@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "input/held_cue.h"
-#include "input/record_text.h"
+#include "pipeline/held_cue.h"
+#include "pipeline/record_text.h"
 
 namespace {
 

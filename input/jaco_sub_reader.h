@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // JacoSub: "#" lines (the header, comments and directives) and one line a

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/microdvd.h"
 #include "platform/diagnostics.h"
 
 namespace {

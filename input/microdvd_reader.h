@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // The MicroDVD reader: one cue for every input line, the last included, but

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // MPlayer's frame form: "125,200,0,first|second", one line a cue; the

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "input/held_cue.h"
-#include "input/record_text.h"
+#include "pipeline/held_cue.h"
+#include "pipeline/record_text.h"
 
 using namespace record_text;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "input/held_cue.h"
-#include "input/record_text.h"
+#include "pipeline/held_cue.h"
+#include "pipeline/record_text.h"
 
 using namespace record_text;
 

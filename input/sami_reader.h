@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // SAMI: <SYNC Start=ms> blocks of <P> text with <br> breaks, tags in any case;

@@ -14,3 +14,7 @@ bool IsMicroDvdFile(const InputFile& input, const MicroDvdRules& rules) {
   });
   return all_cue_lines;
 }
+
+void RefuseUnlessMicroDvd(const InputFile& input, const MicroDvdRules& rules) {
+  if (!IsMicroDvdFile(input, rules)) throw NotMicroDvdRefusal(input.Name() + ": not a MicroDVD file");
+}

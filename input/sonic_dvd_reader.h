@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // SonicDVD: "0001  HH:MM:SS:FF  HH:MM:SS:FF  first line", the cue's further

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/held_cue.h"
-#include "input/record_text.h"
+#include "pipeline/held_cue.h"
+#include "pipeline/record_text.h"
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // A SubRip timing line "00:01:02,500 --> 00:01:04,000" in milliseconds: hours

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // SubSonic: "1 5.00 \ ~:\text" shows a cue at 5 seconds and "1 8.00" clears

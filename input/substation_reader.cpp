@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "input/record_text.h"
-#include "input/styled_lines.h"
+#include "pipeline/record_text.h"
+#include "pipeline/styled_lines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // A SubStation time "H:MM:SS.CC" in milliseconds: hours of any number of

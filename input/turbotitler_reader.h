@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
 
 // TurboTitler: "H:MM:SS.FF,H:MM:SS.FF,NTP first|second", one line a cue; the

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/held_cue.h"
-#include "input/record_text.h"
+#include "pipeline/held_cue.h"
+#include "pipeline/record_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/record_text.h"
-#include "input/styled_lines.h"
+#include "pipeline/record_text.h"
+#include "pipeline/styled_lines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/held_cue.h"
+#include "pipeline/held_cue.h"
 #include "input/substation_reader.h"
 
 namespace {

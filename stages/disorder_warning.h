@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/diagnostics.h"
-#include "stages/cue_stage.h"
+#include "pipeline/cue_stage.h"
 
 // Gives the cues on as they come, and once they are all given, warns of the
 // first that starts before the one above it or ends before it starts, by its

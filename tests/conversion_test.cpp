@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "input/microdvd_reader.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ namespace {
 std::string CopyCues(const std::string& input_path, const std::string& base) {
   const InputFile input(input_path);
   Conversion conversion{input, ShortString(base), ".out"};
+  conversion.ReadCuesWith(OpenMicroDvdReader);
   conversion.Output().Line("header");
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Line(cue.start.FrameNumber(), "|", cue.end.FrameNumber(), "|",

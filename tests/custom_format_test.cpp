@@ -1,4 +1,5 @@
 #include "custom/custom_format.h"
+#include "input/microdvd_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ std::string ConvertFile(std::string_view input_bytes,
   }
   const InputFile input(folder.File("input.sub"));
   Conversion conversion(input, folder.File("output"), ".txt");
+  conversion.ReadCuesWith(OpenMicroDvdReader);
   for (std::string_view line : header_lines) conversion.Output().Line(line);
   ConvertThroughTemplate(conversion, custom_template, filling, frame_rate);
   conversion.Finish();

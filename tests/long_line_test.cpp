@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "input/microdvd_reader.h"
 #include "formats/convert.h"
 #include "formats/formats.h"
 #include "support/temp_folder.h"
-#include "writers/conversion.h"
+#include "pipeline/conversion.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ std::string Convert(const Format& format, const std::string& input_bytes,
   const InputFile input(folder.File("in.sub"));
   Conversion conversion(input, ShortString(folder.File("out")), format.extension,
                         {.microdvd_rules = {.longest_line = longest_line}});
+  conversion.ReadCuesWith(OpenMicroDvdReader);
   format.write(conversion, {25.0});
   conversion.Finish();
   return ReadFileBytes(folder.File("out") + std::string(format.extension));

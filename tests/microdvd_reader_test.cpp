@@ -16,7 +16,7 @@
 #include "stages/disorder_warning.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
-#include "writers/conversion.h"
+#include "pipeline/conversion.h"
 
 namespace {
 
@@ -75,7 +75,9 @@ std::string Converted(const Format& format, const std::string& input_bytes,
   WriteFileBytes(folder.File("input.sub"), input_bytes);
   const InputFile input(folder.File("input.sub"));
   Conversion conversion(input, folder.File("output"), format.extension,
-                        {.microdvd_rules = rules, .tests_shape = shape == InputShape::kUntested});
+                        {.microdvd_rules = rules, .tests_shape = shape == InputShape::kUntested,
+                         .shape_test = RefuseUnlessMicroDvd});
+  conversion.ReadCuesWith(OpenMicroDvdReader);
   format.write(conversion, {23.976});
   conversion.Finish();
   return ReadFileBytes(folder.File("output") + std::string(format.extension));
@@ -96,7 +98,9 @@ std::string ThroughTemplate(const std::string& input_bytes, InputShape shape) {
   filling.new_line_token = "//";
   const InputFile input(folder.File("input.sub"));
   Conversion conversion(input, folder.File("output"), ".txt",
-                        {.tests_shape = shape == InputShape::kUntested});
+                        {.tests_shape = shape == InputShape::kUntested,
+                         .shape_test = RefuseUnlessMicroDvd});
+  conversion.ReadCuesWith(OpenMicroDvdReader);
   ConvertThroughTemplate(conversion, custom_template, filling, 23.976);
   conversion.Finish();
   return ReadFileBytes(folder.File("output.txt"));
@@ -200,7 +204,10 @@ TEST(MicroDvdReading, ALineThatIsNoCueLineAnywhereRefusesTheInput) {
         EXPECT_THROW(
             {
               Conversion conversion(input_file, folder.File("output"), format->extension,
-                                    {.microdvd_rules = rules, .tests_shape = true});
+                                    {.microdvd_rules = rules,
+                                     .tests_shape = true,
+                                     .shape_test = RefuseUnlessMicroDvd});
+              conversion.ReadCuesWith(OpenMicroDvdReader);
               format->write(conversion, {23.976});
               conversion.Finish();
             },
@@ -224,7 +231,10 @@ TEST(MicroDvdReading, WrittenInPlaceARefusedInputLeavesTheOutputUntouched) {
   ASSERT_EQ(MenuFormats()[7]->name, "srt");
   EXPECT_THROW(
       {
-        Conversion conversion(input, "-", ".Srt", {.tests_shape = true}, {}, descriptor);
+        Conversion conversion(input, "-", ".Srt",
+                              {.tests_shape = true, .shape_test = RefuseUnlessMicroDvd}, {},
+                              descriptor);
+        conversion.ReadCuesWith(OpenMicroDvdReader);
         MenuFormats()[7]->write(conversion, {25.0});
         conversion.Finish();
       },
@@ -266,7 +276,7 @@ TEST(MicroDvdReading, TheDescriptorOpensTheReaderOfEveryLine) {
   WriteFileBytes(folder.File("bad.sub"), "{1}{2}a\r\nbad\r\n{3}{4}b");
   const InputFile bad(folder.File("bad.sub"));
   TextFileReader bad_lines(bad);
-  const std::unique_ptr<CueReader> tested = microdvd.open(bad_lines, {.tests_shape = true});
+  const std::unique_ptr<CueReader> tested = microdvd.open(bad_lines, {.tests_shape = true, .shape_test = RefuseUnlessMicroDvd});
   ASSERT_NE(tested->Next(), nullptr);
   EXPECT_THROW(tested->Next(), NotMicroDvdRefusal);
 }

@@ -7,7 +7,7 @@
 #include "input/microdvd.h"
 #include "platform/runtime_error.h"
 #include "support/temp_folder.h"
-#include "writers/cue_text.h"
+#include "pipeline/cue_text.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "formats/convert.h"
 #include "formats/formats.h"
-#include "input/held_cue.h"
-#include "input/record_text.h"
+#include "pipeline/held_cue.h"
+#include "pipeline/record_text.h"
 #include "support/temp_folder.h"
 #include "timecode/clock.h"
-#include "writers/cue_text.h"
+#include "pipeline/cue_text.h"
 #include "writers/microdvd.h"
 #include "writers/subrip.h"
 

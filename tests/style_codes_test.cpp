@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "input/microdvd_reader.h"
 #include "formats/convert.h"
 #include "formats/formats.h"
 #include "input/microdvd.h"
 #include "platform/text_buffer.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
-#include "writers/style_markup.h"
+#include "pipeline/style_markup.h"
 
 namespace {
 
@@ -268,7 +269,10 @@ TEST(RealWorldMicroDvd, NumbersCountOnlyTheCuesWritten) {
   WriteFileBytes(folder.File("in.sub"), input);
   const InputFile input_file(folder.File("in.sub"));
   Conversion conversion(input_file, ShortString(folder.File("out")), subrip.extension,
-                        {.microdvd_rules = MicroDvdRules::Clean(), .tests_shape = true});
+                        {.microdvd_rules = MicroDvdRules::Clean(),
+                         .tests_shape = true,
+                         .shape_test = RefuseUnlessMicroDvd});
+  conversion.ReadCuesWith(OpenMicroDvdReader);
   subrip.write(conversion, {.frame_rate = 25.0});
   conversion.Finish();
   const std::string output = ReadFileBytes(folder.File("out.Srt"));

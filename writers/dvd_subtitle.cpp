@@ -3,9 +3,9 @@
 #include "input/dvd_subtitle_reader.h"
 #include "platform/text_encoding.h"
 #include "timecode/clock.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
 
 void WriteDvdSubtitle(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kColons> clock(settings.frame_rate, settings.TimeRetiming());

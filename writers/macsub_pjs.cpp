@@ -5,10 +5,10 @@
 
 #include "input/macsub_reader.h"
 #include "input/pjs_reader.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
-#include "writers/output_frames.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
+#include "pipeline/output_frames.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "input/microdvd.h"
 #include "input/microdvd_reader.h"
 #include "timecode/retiming.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
-#include "writers/style_markup.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
+#include "pipeline/style_markup.h"
 
 void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
@@ -68,6 +68,6 @@ const Format kMicroDvdFormat = {
     .writes_frame_numbers = true,
     .probe = MicroDvdProbeScore,
     .times_are_frames = true,
-    .tests_shape = true,
+    .shape_test = RefuseUnlessMicroDvd,
     .open = OpenMicroDvdReader,
 };

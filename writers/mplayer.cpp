@@ -3,10 +3,10 @@
 #include "input/mpl2_reader.h"
 #include "input/mplayer_reader.h"
 #include "timecode/seconds.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
-#include "writers/output_frames.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
+#include "pipeline/output_frames.h"
 
 void WriteMPlayer2(Conversion& conversion, const WriterSettings& settings) {
   const StyledTenths tenths(settings.frame_rate, settings.TimeRetiming());

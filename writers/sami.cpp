@@ -3,10 +3,10 @@
 #include "input/sami_reader.h"
 #include "platform/text_encoding.h"
 #include "timecode/milliseconds.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
-#include "writers/style_markup.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
+#include "pipeline/style_markup.h"
 
 void WriteSami(Conversion& conversion, const WriterSettings& settings) {
   const StyledMilliseconds milliseconds(settings.frame_rate, settings.TimeRetiming());

@@ -5,9 +5,9 @@
 
 #include "input/sonic_dvd_reader.h"
 #include "timecode/clock.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "writers/conversion.h"
-#include "writers/format.h"
-#include "writers/writer_settings.h"
+#include "pipeline/conversion.h"
+#include "pipeline/format.h"
+#include "pipeline/writer_settings.h"
 
 void WriteSonicDvd(Conversion& conversion, const WriterSettings& settings);
 

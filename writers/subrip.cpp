@@ -4,10 +4,10 @@
 
 #include "input/subrip_reader.h"
 #include "timecode/clock.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
-#include "writers/style_markup.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
+#include "pipeline/style_markup.h"
 
 void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kSrt> clock(settings.frame_rate, settings.TimeRetiming());

@@ -2,9 +2,9 @@
 
 #include "input/subsonic_reader.h"
 #include "timecode/seconds.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
 
 void WriteSubSonic(Conversion& conversion, const WriterSettings& settings) {
   const StyledSeconds seconds(settings.frame_rate, settings.TimeRetiming());

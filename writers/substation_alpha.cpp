@@ -3,10 +3,10 @@
 #include "input/substation_reader.h"
 #include "input/zerog_reader.h"
 #include "timecode/clock.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
-#include "writers/style_markup.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
+#include "pipeline/style_markup.h"
 #include "writers/substation_scripts.h"
 
 void WriteSubStationAlpha(Conversion& conversion, const WriterSettings& settings) {

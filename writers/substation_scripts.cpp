@@ -4,9 +4,9 @@
 
 #include "input/substation_reader.h"
 #include "timecode/clock.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
-#include "writers/style_markup.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
+#include "pipeline/style_markup.h"
 
 namespace {
 

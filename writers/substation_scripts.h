@@ -1,8 +1,8 @@
 #pragma once
 
-#include "writers/conversion.h"
-#include "writers/format.h"
-#include "writers/writer_settings.h"
+#include "pipeline/conversion.h"
+#include "pipeline/format.h"
+#include "pipeline/writer_settings.h"
 
 // SubStation Alpha as a whole v4.00 script ([Script Info], [V4 Styles] with a
 // Default style, [Events]), as players read it: the output under --clean.

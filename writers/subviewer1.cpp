@@ -2,9 +2,9 @@
 
 #include "input/subviewer1_reader.h"
 #include "timecode/clock.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
 
 void WriteSubViewer1(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kPsb> clock(settings.frame_rate, settings.TimeRetiming());

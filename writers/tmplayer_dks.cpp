@@ -3,9 +3,9 @@
 #include "input/dks_reader.h"
 #include "input/tmplayer_reader.h"
 #include "timecode/clock.h"
-#include "writers/conversion.h"
-#include "writers/cue_text.h"
-#include "writers/format.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
+#include "pipeline/format.h"
 
 void WriteTmPlayer(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kTxt> clock(settings.frame_rate, settings.TimeRetiming());

@@ -7,8 +7,8 @@
 
 #include "input/webvtt_reader.h"
 #include "timecode/clock.h"
-#include "writers/format.h"
-#include "writers/style_markup.h"
+#include "pipeline/format.h"
+#include "pipeline/style_markup.h"
 
 namespace {
 

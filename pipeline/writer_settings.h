@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "input/microdvd.h"
+#include "pipeline/reading_rules.h"
 #include "timecode/retiming.h"
 
 // The custom format's template, asked for once the output exists

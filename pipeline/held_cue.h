@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/cue.h"
-#include "input/cue_reader.h"
-#include "input/microdvd.h"
+#include "pipeline/cue_reader.h"
+#include "pipeline/reading_rules.h"
 #include "platform/text_file_reader.h"
 
 // One cue as a reader builds it from one record. Its text, frame texts and

@@ -6,7 +6,7 @@
 
 #include "common/cue.h"
 #include "platform/text_buffer.h"
-#include "writers/cue_text.h"
+#include "pipeline/cue_text.h"
 
 // The style markup of a target: how a span of italics, a colour or a font
 // shows in its text. A markup without a tag for a kind writes that span's

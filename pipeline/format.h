@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 
 class Conversion;
 struct WriterSettings;
@@ -54,8 +54,10 @@ struct Format {
   // Its times are frames, read at the frame rate (-r or the rate line).
   bool times_are_frames = false;
   // An input not yet tested has its lines tested to be cue lines, every one
-  // but the last, and is refused at the first that is not (the shape test).
-  bool tests_shape = false;
+  // but the last, and is refused at the first that is not (the shape test):
+  // this tests a whole input, its reader each line as it reads. Null where
+  // no shape is tested.
+  WholeInputTest shape_test = nullptr;
   CueReaderEntry open = nullptr;
 
   bool Reads() const { return probe != nullptr; }

@@ -7,7 +7,7 @@
 
 #include "common/cue.h"
 #include "timecode/retiming.h"
-#include "writers/writer_settings.h"
+#include "pipeline/writer_settings.h"
 
 // A cue's frame as a frame-numbered format writes it: the text the input had,
 // or a frame number of its own.

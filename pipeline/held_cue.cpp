@@ -1,4 +1,4 @@
-#include "input/held_cue.h"
+#include "pipeline/held_cue.h"
 
 #include <algorithm>
 #include <limits>

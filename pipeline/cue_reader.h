@@ -4,9 +4,14 @@
 #include <memory>
 
 #include "common/cue.h"
-#include "input/microdvd.h"
+#include "pipeline/reading_rules.h"
 
 class Diagnostics;
+class InputFile;
+
+// Refuses, by throwing, an input that its reader would refuse as it reads,
+// read whole from its start: first, where the output is written in place.
+using WholeInputTest = void (*)(const InputFile& input, const MicroDvdRules& rules);
 
 // How a reader treats its input: the markup in the text, the rules of a
 // MicroDVD input's lines, the shape test, the warnings.
@@ -21,6 +26,8 @@ struct ReaderSettings {
   // Every line but the last must be a cue line, tested as the lines are read:
   // a MicroDVD reader throws NotMicroDvdRefusal at the first that is not.
   bool tests_shape = false;
+  // Where tests_shape is set: the same test of the whole input.
+  WholeInputTest shape_test = nullptr;
   // Where warnings about the input go; null: nowhere.
   Diagnostics* diagnostics = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "writers/style_markup.h"
+#include "pipeline/style_markup.h"
 
 #include <algorithm>
 #include <array>

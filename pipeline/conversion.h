@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "common/short_string.h"
-#include "input/cue_reader.h"
-#include "input/microdvd.h"
+#include "pipeline/cue_reader.h"
+#include "pipeline/reading_rules.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 #include "platform/text_file_writer.h"
-#include "stages/cue_stage.h"
+#include "pipeline/cue_stage.h"
 
 // Thrown instead of creating an output that is the input file itself, which
 // would truncate the input before it is read.
@@ -43,8 +43,8 @@ ShortString OutputFileName(const ShortString& output_base_name, std::string_view
 // the output (refusing with an OutputIsInputRefusal when the output name is
 // the input file itself). The input is read as reading says: its lines kept
 // up to the MicroDVD rules' longest line, warnings to its diagnostics, and
-// where it tests the shape of a MicroDVD input and the output is written in
-// place, every line is tested before the output is touched. The output is
+// where it tests the input's shape and the output is written in place, the
+// whole input is tested before the output is touched. The output is
 // written in output_encoding (an iconv name) when one is named, with no byte
 // order mark but the encoding's own. Given an output_descriptor (standard
 // output), the conversion writes to it in place instead of to the named file.
@@ -64,8 +64,8 @@ class Conversion {
   // before the cues.
   void SkipFirstLine() { input_.ReadLineView(); }
 
-  // Reads the input's cues through the reader that open makes, instead of
-  // MicroDVD's; before any stage is added.
+  // Reads the input's cues through the reader that open makes; before any
+  // stage is added and any cue is asked for.
   void ReadCuesWith(CueReaderEntry open) { reader_ = open(input_, reading_); }
 
   // Adds a stage after the reader and the stages added before it:

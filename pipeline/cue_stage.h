@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "input/cue_reader.h"
+#include "pipeline/cue_reader.h"
 
 // One step between the reader and the writer: it takes the cues of the step
 // before it (its source) and gives them on, changed, held back or joined as

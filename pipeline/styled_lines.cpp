@@ -1,4 +1,4 @@
-#include "input/styled_lines.h"
+#include "pipeline/styled_lines.h"
 
 #include <algorithm>
 

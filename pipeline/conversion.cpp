@@ -1,6 +1,4 @@
-#include "writers/conversion.h"
-
-#include "input/microdvd_reader.h"
+#include "pipeline/conversion.h"
 
 ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension) {
   ShortString name = output_base_name;
@@ -40,16 +38,13 @@ Conversion::Conversion(const InputFile& input, const ShortString& output_base_na
 }
 
 void Conversion::TestShapeBeforeWritingInPlace() {
-  if (!reading_.tests_shape) return;
-  if (!IsMicroDvdFile(input_.File(), reading_.microdvd_rules)) {
-    throw NotMicroDvdRefusal(input_.File().Name() + ": not a MicroDVD file");
-  }
+  if (!reading_.tests_shape || reading_.shape_test == nullptr) return;
+  reading_.shape_test(input_.File(), reading_.microdvd_rules);
   reading_.tests_shape = false;
 }
 
 CueReader& Conversion::Cues() {
   if (!stages_.empty()) return *stages_.back();
-  if (!reader_) ReadCuesWith(OpenMicroDvdReader);
   return *reader_;
 }
 

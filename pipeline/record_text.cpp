@@ -1,9 +1,9 @@
-#include "input/record_text.h"
+#include "pipeline/record_text.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "input/microdvd.h"
+#include "pipeline/reading_rules.h"
 
 namespace record_text {
 
