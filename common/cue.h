@@ -5,8 +5,11 @@
 #include <string_view>
 
 // When a cue starts or ends: a frame number, timed by the frame rate the
-// conversion is given (MicroDVD), or an exact count of milliseconds (formats
-// that write clock times).
+// conversion is given (MicroDVD, MacSub, PJS, MPlayer), or an exact count of
+// milliseconds (the formats that write clock times). A frame time that a stage
+// moves keeps its frame and carries the move, added once the frame is timed,
+// so that every writer still times it from the frame; a millisecond time is
+// moved itself.
 class CueTime {
  public:
   static constexpr CueTime Frame(std::int32_t frame) { return CueTime(frame, true); }
@@ -19,11 +22,27 @@ class CueTime {
   constexpr std::int32_t FrameNumber() const { return static_cast<std::int32_t>(count_); }
   // Only for a millisecond time.
   constexpr std::int64_t MillisecondCount() const { return count_; }
+  // What a frame time was moved by, in milliseconds; 0 for a millisecond time.
+  constexpr std::int64_t FrameShift() const { return frame_shift_; }
+
+  // The time moved by milliseconds; one that would become negative becomes
+  // zero, as does a frame time moved before zero once it is timed.
+  constexpr CueTime MovedBy(std::int64_t milliseconds) const {
+    CueTime moved = *this;
+    std::int64_t& count = is_frame_ ? moved.frame_shift_ : moved.count_;
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(count, milliseconds, &sum)) {
+      sum = milliseconds > 0 ? INT64_MAX : (is_frame_ ? INT64_MIN : 0);
+    }
+    count = is_frame_ || sum > 0 ? sum : 0;
+    return moved;
+  }
 
  private:
   constexpr CueTime(std::int64_t count, bool is_frame) : count_(count), is_frame_(is_frame) {}
 
   std::int64_t count_ = 0;
+  std::int64_t frame_shift_ = 0;
   bool is_frame_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "formats/convert.h"
 
 #include "stages/disorder_warning.h"
+#include "stages/shift.h"
 
 ShortString ConvertTo(const Format& format, const InputFile& input,
                       const ShortString& output_base_name, const WriterSettings& settings,
@@ -18,6 +19,7 @@ ShortString ConvertTo(const Format& format, const InputFile& input,
   if (settings.reading.warn_of_disorder && settings.diagnostics != nullptr) {
     conversion.AddStage<DisorderWarning>(*settings.diagnostics);
   }
+  if (settings.shift_milliseconds != 0) conversion.AddStage<Shift>(settings.shift_milliseconds);
   format.write(conversion, settings);
   conversion.Finish();
   return OutputFileName(output_base_name, format.extension);

@@ -30,8 +30,8 @@ class FrameText {
 };
 
 // The frames of the formats that copy them (MacSub, PJS, MPlayer): the frame
-// texts as the input wrote them, unless the conversion moves the times
-// (--shift) or writes another rate (--to-fps); then the nearest frame at the
+// texts as the input wrote them, unless the time was moved (--shift) or the
+// conversion writes another rate (--to-fps); then the nearest frame at the
 // output rate.
 class OutputFrames {
  public:
@@ -39,20 +39,18 @@ class OutputFrames {
       : frame_rate_(settings.frame_rate),
         output_rate_(settings.output_frame_rate > 0 ? settings.output_frame_rate
                                                     : settings.frame_rate),
-        shift_milliseconds_(settings.shift_milliseconds),
-        retimes_(settings.output_frame_rate > 0 || settings.shift_milliseconds != 0) {}
+        retimes_(settings.output_frame_rate > 0) {}
 
   FrameText Start(const Cue& cue) const { return Of(cue.start, cue.start_frame_text); }
   FrameText End(const Cue& cue) const { return Of(cue.end, cue.end_frame_text); }
 
  private:
   FrameText Of(CueTime time, std::string_view as_written) const {
-    if (!retimes_ && time.IsFrame()) return FrameText(as_written);
-    return FrameText(RetimedFrame(time, frame_rate_, output_rate_, shift_milliseconds_));
+    if (!retimes_ && time.IsFrame() && time.FrameShift() == 0) return FrameText(as_written);
+    return FrameText(RetimedFrame(time, frame_rate_, output_rate_, 0));
   }
 
   double frame_rate_;
   double output_rate_;
-  std::int64_t shift_milliseconds_;
   bool retimes_;
 };

@@ -26,8 +26,10 @@ struct WriterSettings {
   // Output as today's players want it (--clean): among others the SubStation
   // Alpha output is a whole script. The formats only batch mode offers always are.
   bool clean = false;
-  // How every cue time is rounded (nearest under --clean) and moved (--shift).
+  // How every cue time is rounded (nearest under --clean).
   TimeRounding rounding = TimeRounding::kCut;
+  // What the shift stage moves every cue by (--shift); the writers see the
+  // cues moved.
   std::int64_t shift_milliseconds = 0;
   // The frame rate that the frame-numbered formats write their frames at
   // (--to-fps); 0: they keep the frames of the input.
@@ -44,5 +46,5 @@ struct WriterSettings {
   // The input's first line declared the frame rate: it is no cue.
   bool skip_first_line = false;
 
-  Retiming TimeRetiming() const { return {rounding, shift_milliseconds}; }
+  Retiming TimeRetiming() const { return {rounding}; }
 };

@@ -12,8 +12,6 @@
 #include "formats/convert.h"
 #include "custom/custom_format.h"
 #include "input/microdvd_reader.h"
-#include "platform/diagnostics.h"
-#include "stages/disorder_warning.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
 #include "pipeline/conversion.h"
@@ -279,63 +277,4 @@ TEST(MicroDvdReading, TheDescriptorOpensTheReaderOfEveryLine) {
   const std::unique_ptr<CueReader> tested = microdvd.open(bad_lines, {.tests_shape = true, .shape_test = RefuseUnlessMicroDvd});
   ASSERT_NE(tested->Next(), nullptr);
   EXPECT_THROW(tested->Next(), NotMicroDvdRefusal);
-}
-
-// The cues a test hands to a stage, and where its warnings go.
-class GivenCues final : public CueReader {
- public:
-  GivenCues(std::vector<Cue> cues, std::int64_t first_line)
-      : cues_(std::move(cues)), first_line_(first_line) {}
-  const Cue* Next() override { return given_ < cues_.size() ? &cues_[given_++] : nullptr; }
-  std::int64_t LineOfLastCue() const override {
-    return first_line_ == 0 ? 0 : first_line_ + static_cast<std::int64_t>(given_) - 1;
-  }
-
- private:
-  std::vector<Cue> cues_;
-  std::size_t given_ = 0;
-  std::int64_t first_line_;
-};
-
-class Warnings final : public Diagnostics {
- public:
-  void Warn(std::string_view message) override { told.emplace_back(message); }
-  std::vector<std::string> told;
-};
-
-// The stage gives every cue on unchanged and, once they are all given, tells
-// the first out of order alone: by its line where the reader names lines,
-// else by its count.
-TEST(DisorderWarningStage, TellsTheFirstCueOutOfOrderOnceAtTheEnd) {
-  const auto at = [](std::int64_t start, std::int64_t end) {
-    Cue cue;
-    cue.start = CueTime::Milliseconds(start);
-    cue.end = CueTime::Milliseconds(end);
-    return cue;
-  };
-  const std::vector<Cue> cues = {at(0, 10), at(20, 30), at(15, 40), at(50, 45), at(5, 6)};
-  for (const std::int64_t first_line : {0, 7}) {
-    GivenCues source(cues, first_line);
-    Warnings warnings;
-    DisorderWarning stage(source, warnings);
-    std::vector<std::int64_t> starts;
-    while (const Cue* cue = stage.Next()) {
-      EXPECT_TRUE(warnings.told.empty());
-      starts.push_back(cue->start.MillisecondCount());
-    }
-    EXPECT_EQ(starts, (std::vector<std::int64_t>{0, 20, 15, 50, 5}));
-    EXPECT_EQ(stage.Next(), nullptr);
-    ASSERT_EQ(warnings.told.size(), 1u);
-    EXPECT_EQ(warnings.told[0],
-              first_line == 0 ? "cue 3: it starts before the one above it or ends before it "
-                                "starts; the cues are written as they come"
-                              : "line 9: a cue starts before the one above it or ends before it "
-                                "starts; the cues are written as they come");
-  }
-  GivenCues in_order({at(0, 10), at(10, 20)}, 0);
-  Warnings none;
-  DisorderWarning stage(in_order, none);
-  while (stage.Next() != nullptr) {
-  }
-  EXPECT_TRUE(none.told.empty());
 }

@@ -378,7 +378,10 @@ TEST(TimecodeExactness, RetimedFrameCountsMatchTheDigitPath) {
     for (const Retiming& retiming : retimings) {
       for (int decimals = 0; decimals <= 3; ++decimals) {
         std::uint64_t units = 0;
-        if (!CountRetimedFrameUnitsFast(pair.frame, pair.rate, decimals, retiming, units)) continue;
+        if (!CountRetimedFrameUnitsFast(CueTime::Frame(pair.frame), pair.rate, decimals, retiming,
+                                        units)) {
+          continue;
+        }
         const DecimalDigits expected =
             RetimedUnits(CueTime::Frame(pair.frame), pair.rate, decimals, retiming);
         if (std::to_string(units) != expected.View() && failures++ < 10) {

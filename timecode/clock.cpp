@@ -116,13 +116,13 @@ template <ClockStyle kStyle>
 char* PutRetimedOrLongClock(char* out, CueTime time, double frame_rate,
                              const Retiming& retiming) {
   constexpr ClockLayout layout = kClockLayouts[static_cast<std::size_t>(kStyle)];
-  if (retiming.ChangesTimes()) {
+  if (retiming.ChangesTime(time)) {
     // A frame time counted in the unit the style shows: an exact multiple of it.
     std::uint64_t units = 0;
     std::uint32_t whole_seconds = 0;
     unsigned thousandths = 0;
     if (time.IsFrame() && std::endian::native == std::endian::little &&
-        CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate,
+        CountRetimedFrameUnitsFast(time, frame_rate,
                                    retiming.rounding == TimeRounding::kNearest
                                        ? layout.shown_decimals
                                        : 2,

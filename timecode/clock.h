@@ -196,7 +196,8 @@ class StyledClock {
         std::uint64_t hundredths = 0;
         bool short_path = false;
         if (time_.IsFrame()) {
-          short_path = clock_.hundredths_.Count(time_.FrameNumber(), hundredths);
+          short_path = time_.FrameShift() == 0 &&
+                       clock_.hundredths_.Count(time_.FrameNumber(), hundredths);
         } else {
           short_path = ShortMilliseconds(time_.MillisecondCount(), hundredths);
           // A millisecond time that a reader gave, moved or rounded to the

@@ -27,7 +27,8 @@ class StyledMilliseconds {
 
   std::int64_t operator()(CueTime time) const {
     std::uint64_t milliseconds = 0;
-    if (time.IsFrame() && milliseconds_.Count(time.FrameNumber(), milliseconds)) {
+    if (time.IsFrame() && time.FrameShift() == 0 &&
+        milliseconds_.Count(time.FrameNumber(), milliseconds)) {
       return static_cast<std::int64_t>(milliseconds);
     }
     return CountMilliseconds(time, frame_rate_, retiming_);

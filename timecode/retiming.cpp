@@ -57,7 +57,7 @@ double ShiftedSeconds(CueTime time, double frame_rate, std::int64_t shift_millis
 DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals,
                            const Retiming& retiming) {
   if (time.IsFrame()) {
-    return RoundedUnits(ShiftedSeconds(time, frame_rate, retiming.shift_milliseconds), decimals,
+    return RoundedUnits(ShiftedSeconds(time, frame_rate, retiming.ShiftOf(time)), decimals,
                         retiming.rounding);
   }
   // Whole milliseconds stay exact: integer arithmetic only.
@@ -73,12 +73,13 @@ DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals,
   return DigitsOf(total / step + (rounds_up ? 1 : 0));
 }
 
-bool CountRetimedFrameUnitsFast(std::int32_t frame, double frame_rate, int decimals,
+bool CountRetimedFrameUnitsFast(CueTime time, double frame_rate, int decimals,
                                 const Retiming& retiming, std::uint64_t& units) {
-  double seconds = TimeInSeconds(frame, frame_rate);
+  const std::int64_t shift_milliseconds = retiming.ShiftOf(time);
+  double seconds = TimeInSeconds(time.FrameNumber(), frame_rate);
   // Unmoved, the 11-digit time read back as a double rounds to the same 11
   // digits again: its units are those of the time itself.
-  if (retiming.shift_milliseconds != 0) {
+  if (shift_milliseconds != 0) {
     if (seconds != 0) {
       // The quotient of two exact doubles is the double nearest to the
       // 11-digit time, which reading its digits back gives.
@@ -91,7 +92,7 @@ bool CountRetimedFrameUnitsFast(std::int32_t frame, double frame_rate, int decim
       seconds = static_cast<double>(significand) / kPowersOfTen[scale];
     }
     // As ShiftedSeconds moves it; below 10^10 seconds the sum stays finite.
-    seconds += static_cast<double>(retiming.shift_milliseconds) / 1000;
+    seconds += static_cast<double>(shift_milliseconds) / 1000;
     if (!(seconds > 0)) seconds = 0;
   }
   if (retiming.rounding == TimeRounding::kCut) return CountWholeUnitsFast(seconds, decimals, units);
@@ -103,6 +104,7 @@ bool CountRetimedFrameUnitsFast(std::int32_t frame, double frame_rate, int decim
 
 std::int64_t RetimedFrame(CueTime time, double frame_rate, double output_rate,
                           std::int64_t shift_milliseconds) {
+  shift_milliseconds += time.FrameShift();
   if (time.IsFrame() && shift_milliseconds == 0 && output_rate == frame_rate) {
     return std::max(time.FrameNumber(), 0);
   }

@@ -20,10 +20,14 @@ struct Retiming {
 
   // False for the dialogue's times, which the renderers' own paths give.
   bool ChangesTimes() const { return rounding != TimeRounding::kCut || shift_milliseconds != 0; }
+  // The same for one time, whose own move (CueTime::FrameShift) counts too.
+  bool ChangesTime(CueTime time) const { return ChangesTimes() || time.FrameShift() != 0; }
+  // What one time is moved by: the shift and the time's own move.
+  std::int64_t ShiftOf(CueTime time) const { return shift_milliseconds + time.FrameShift(); }
 };
 
 // The units of 10^-decimals seconds (decimals 0 to 3) of the time moved by the
-// shift and brought to the unit as retiming says. A frame time is frame /
+// shift (and its own move) and brought to the unit as retiming says. A frame time is frame /
 // frame_rate rounded to 11 significant digits, as everywhere, then moved; a
 // millisecond time is moved and rounded exactly.
 DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals, const Retiming& retiming);
@@ -31,11 +35,12 @@ DecimalDigits RetimedUnits(CueTime time, double frame_rate, int decimals, const 
 // RetimedUnits of a frame time (decimals 0 to 3) by the fast counts of
 // decimal_time.h, with no digits, moved or not; false where only RetimedUnits
 // can give them.
-bool CountRetimedFrameUnitsFast(std::int32_t frame, double frame_rate, int decimals,
+bool CountRetimedFrameUnitsFast(CueTime time, double frame_rate, int decimals,
                                 const Retiming& retiming, std::uint64_t& units);
 
 // The frame at output_rate nearest to the time moved by shift_milliseconds
-// (halves up, negative times at frame 0, past the range its largest value).
+// and its own move (halves up, negative times at frame 0, past the range its
+// largest value).
 // A frame time that is neither moved nor read at another rate keeps its frame.
 std::int64_t RetimedFrame(CueTime time, double frame_rate, double output_rate,
                           std::int64_t shift_milliseconds);

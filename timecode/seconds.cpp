@@ -17,7 +17,7 @@ namespace {
 bool RetimedUnitsFast(CueTime time, double frame_rate, int decimals, const Retiming& retiming,
                       std::uint64_t& units) {
   if (time.IsFrame()) {
-    return CountRetimedFrameUnitsFast(time.FrameNumber(), frame_rate, decimals, retiming, units);
+    return CountRetimedFrameUnitsFast(time, frame_rate, decimals, retiming, units);
   }
   std::int64_t milliseconds = 0;
   if (__builtin_add_overflow(time.MillisecondCount(), retiming.shift_milliseconds, &milliseconds)) {

@@ -102,9 +102,9 @@ class CycledSeconds {
 
 inline CycledSeconds::CycledSeconds(CueTime time, double frame_rate, const Retiming& retiming) {
   std::uint64_t hundredths = 0;
-  if (!retiming.ChangesTimes() && CountWholeUnitsFast(time, frame_rate, 2, hundredths)) {
+  if (!retiming.ChangesTime(time) && CountWholeUnitsFast(time, frame_rate, 2, hundredths)) {
     SetFromHundredths(hundredths);
-  } else if (retiming.ChangesTimes()) {
+  } else if (retiming.ChangesTime(time)) {
     CountRetimed(time, frame_rate, retiming);
   } else {
     CountByDigits(time, frame_rate);
@@ -130,7 +130,8 @@ class StyledSeconds {
 
   CycledSeconds operator()(CueTime time) const {
     std::uint64_t hundredths = 0;
-    if (time.IsFrame() && hundredths_.Count(time.FrameNumber(), hundredths)) {
+    if (time.IsFrame() && time.FrameShift() == 0 &&
+        hundredths_.Count(time.FrameNumber(), hundredths)) {
       return CycledSeconds::FromHundredths(hundredths);
     }
     return PastShortPath(time);
@@ -158,11 +159,11 @@ class TenthsText {
   char* PutInto(char* out) const {
     // Cut to tenths at once: the hundredths with their last digit cut.
     std::uint64_t tenths = 0;
-    if (!retiming_.ChangesTimes() && CountWholeUnitsFast(time_, frame_rate_, 1, tenths) &&
+    if (!retiming_.ChangesTime(time_) && CountWholeUnitsFast(time_, frame_rate_, 1, tenths) &&
         tenths < kEightDigitsLimit) {
       return PutEightDigits(out, static_cast<std::uint32_t>(tenths));
     }
-    return retiming_.ChangesTimes() ? PutRetimed(out) : PutByDigits(out);
+    return retiming_.ChangesTime(time_) ? PutRetimed(out) : PutByDigits(out);
   }
 
  private:
@@ -209,7 +210,8 @@ class StyledTenths {
     // Stores the text at out, which has MostBytes() of room; returns its end.
     char* PutInto(char* out) const {
       std::uint64_t hundredths = 0;
-      if (time_.IsFrame() && tenths_.hundredths_.Count(time_.FrameNumber(), hundredths)) {
+      if (time_.IsFrame() && time_.FrameShift() == 0 &&
+          tenths_.hundredths_.Count(time_.FrameNumber(), hundredths)) {
         // Below 100 hours: far fewer than eight digits of tenths.
         return TenthsText::PutEightDigits(out, static_cast<std::uint32_t>(hundredths / 10));
       }

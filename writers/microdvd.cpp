@@ -16,7 +16,6 @@ void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   const double output_rate =
       settings.output_frame_rate > 0 ? settings.output_frame_rate : settings.frame_rate;
-  const std::int64_t shift_milliseconds = settings.shift_milliseconds;
   // The shortest digits that read back as the rate, never with an exponent.
   char rate_digits[400];
   const char* const rate_end =
@@ -26,8 +25,8 @@ void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
   conversion.Output().Line(
       "{1}{1}", std::string_view(rate_digits, static_cast<std::size_t>(rate_end - rate_digits)));
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Write('{', RetimedFrame(cue.start, frame_rate, output_rate, shift_milliseconds), "}{",
-              RetimedFrame(cue.end, frame_rate, output_rate, shift_milliseconds), '}');
+    out.Write('{', RetimedFrame(cue.start, frame_rate, output_rate, 0), "}{",
+              RetimedFrame(cue.end, frame_rate, output_rate, 0), '}');
     // The spans that the codes of the input became are codes again.
     WriteStyledLines(out, cue, StyleMarkup::kMicroDvd, LineBreakMarkup::kBar);
     out.Line();

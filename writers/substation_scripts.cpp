@@ -51,7 +51,7 @@ constexpr ScriptVersion kAdvancedSubStationAlpha = {
 void WriteScript(Conversion& conversion, const WriterSettings& settings,
                  const ScriptVersion& version) {
   // Players want the nearest hundredth, whatever else the options say.
-  const Retiming retiming{TimeRounding::kNearest, settings.shift_milliseconds};
+  const Retiming retiming{TimeRounding::kNearest};
   const StyledClock<ClockStyle::kSsa> clock(settings.frame_rate, retiming);
   TextFileWriter& file = conversion.Output();
   file.Line("[Script Info]");

@@ -35,7 +35,7 @@ std::string_view SettingsOfAlignment(std::uint8_t alignment) {
 
 void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
   // WebVTT shows milliseconds: always the nearest.
-  const Retiming retiming{TimeRounding::kNearest, settings.shift_milliseconds};
+  const Retiming retiming{TimeRounding::kNearest};
   const StyledClock<ClockStyle::kVtt> clock(settings.frame_rate, retiming);
   TextFileWriter& file = conversion.Output();
   file.Line("WEBVTT");
