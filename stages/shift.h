@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "stages/cue_stage.h"
+#include "pipeline/cue_stage.h"
 
 // Moves every cue by a count of milliseconds (--shift): a time that would
 // become negative becomes zero; a frame time keeps its frame and carries the
