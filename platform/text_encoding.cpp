@@ -1,12 +1,14 @@
 #include "platform/text_encoding.h"
 
+#include <dlfcn.h>
 #include <iconv.h>
-#include <uchardet.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <new>
+#include <optional>
+#include <type_traits>
 
 #include "platform/refusal.h"
 #include "platform/spooled_input.h"
@@ -21,6 +23,104 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // The detector is slow on text past ASCII (some 10 MB a second), and this much
 // of a subtitle file is many times what it needs.
 constexpr std::size_t kDetectionBytes = 1 << 20;
+
+// uchardet, loaded when an input needs it: the program starts without it
+// and builds without its headers. Its C interface, as uchardet.h declares it.
+constexpr const char* kUchardetLibrary = "libuchardet.so.0";
+constexpr const char* kUchardetPackage = "libuchardet0";
+struct UchardetDetector;
+struct Uchardet {
+  UchardetDetector* (*create)();
+  void (*destroy)(UchardetDetector*);
+  int (*handle_data)(UchardetDetector*, const char*, std::size_t);
+  void (*data_end)(UchardetDetector*);
+  const char* (*charset)(UchardetDetector*);
+};
+
+// The library's functions, loaded once and kept for the rest of the run;
+// nothing where the library or one of them is missing.
+std::optional<Uchardet> LoadUchardet() {
+  void* const library = dlopen(kUchardetLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return std::nullopt;
+  const auto find = [library](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+    return function != nullptr;
+  };
+  Uchardet uchardet{};
+  if (!find(uchardet.create, "uchardet_new") || !find(uchardet.destroy, "uchardet_delete") ||
+      !find(uchardet.handle_data, "uchardet_handle_data") ||
+      !find(uchardet.data_end, "uchardet_data_end") ||
+      !find(uchardet.charset, "uchardet_get_charset")) {
+    dlclose(library);
+    return std::nullopt;
+  }
+  return uchardet;
+}
+
+const Uchardet& LoadedUchardet(const std::string& input_name) {
+  static const std::optional<Uchardet> uchardet = LoadUchardet();
+  if (!uchardet) {
+    throw Refusal(input_name + ": its encoding cannot be detected, as the uchardet library (" +
+                  kUchardetLibrary + ") is missing; install the package " + kUchardetPackage);
+  }
+  return *uchardet;
+}
+
+// What the bytes taken block by block are: UTF-8 (no overlong form, no
+// surrogate, nothing past U+10FFFF) and ASCII alone, and whether ASCII has an
+// escape that uchardet takes for a 7-bit encoding (ESC, or "~{" of HZ).
+class Utf8Scan {
+ public:
+  void Take(std::string_view bytes) {
+    for (const char byte : bytes) Take(static_cast<unsigned char>(byte));
+  }
+  // Whether the bytes so far are UTF-8, where the last character may go on.
+  bool IsUtf8() const { return utf8_; }
+  // Whether they end with a whole character.
+  bool EndsWhole() const { return following_ == 0; }
+  bool IsAscii() const { return ascii_; }
+  bool HasAsciiEscape() const { return escape_; }
+
+ private:
+  void Take(unsigned char byte) {
+    if (following_ > 0) {
+      if (byte < least_ || byte > most_) utf8_ = false;
+      --following_;
+      least_ = 0x80;
+      most_ = 0xBF;
+      return;
+    }
+    if (byte < 0x80) {
+      escape_ = escape_ || byte == 0x1B || (byte == '{' && after_tilde_);
+      after_tilde_ = byte == '~';
+      return;
+    }
+    ascii_ = false;
+    after_tilde_ = false;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      following_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      following_ = 2;
+      if (byte == 0xE0) least_ = 0xA0;
+      if (byte == 0xED) most_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      following_ = 3;
+      if (byte == 0xF0) least_ = 0x90;
+      if (byte == 0xF4) most_ = 0x8F;
+    } else {
+      utf8_ = false;
+    }
+  }
+
+  bool utf8_ = true;
+  bool ascii_ = true;
+  bool escape_ = false;
+  bool after_tilde_ = false;
+  // The continuation bytes that the last lead byte asks for, and the range of the next.
+  int following_ = 0;
+  unsigned char least_ = 0x80;
+  unsigned char most_ = 0xBF;
+};
 
 // One iconv conversion descriptor.
 class Converter {
@@ -117,6 +217,29 @@ std::optional<int> NumberAfter(std::string_view key, std::string_view prefix) {
   return number;
 }
 
+// Calls take(block, bytes) for the blocks that detection reads: all of the
+// ASCII start and kDetectionBytes from the first block with other bytes on
+// (the ASCII before it goes fast); false from take stops early. The number of
+// bytes read.
+template <typename Take>
+std::uint64_t ForEachDetectionBlock(const InputFile& input, Take take) {
+  const std::unique_ptr<char[]> block(new char[kBlockBytes]);
+  std::uint64_t offset = 0;
+  std::size_t text_to_tell = 0;
+  while (text_to_tell < kDetectionBytes) {
+    const std::size_t count = input.ReadAt(block.get(), kBlockBytes, offset);
+    if (count == 0) break;
+    offset += count;
+    if (!take(std::string_view(block.get(), count))) break;
+    if (text_to_tell > 0 || std::any_of(block.get(), block.get() + count, [](char byte) {
+          return static_cast<unsigned char>(byte) >= 0x80;
+        })) {
+      text_to_tell += count;
+    }
+  }
+  return offset;
+}
+
 }  // namespace
 
 bool IsKnownEncoding(std::string_view name) {
@@ -124,27 +247,35 @@ bool IsKnownEncoding(std::string_view name) {
 }
 
 std::string DetectEncoding(const InputFile& input) {
-  const std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
-  if (!detector) throw std::bad_alloc();
-  const std::unique_ptr<char[]> block(new char[kBlockBytes]);
-  std::uint64_t offset = 0;
-  // From the first block with a byte past ASCII on; the ASCII before it goes fast.
-  std::size_t text_to_tell = 0;
-  while (text_to_tell < kDetectionBytes) {
-    const std::size_t count = input.ReadAt(block.get(), kBlockBytes, offset);
-    if (count == 0) break;
-    if (uchardet_handle_data(detector.get(), block.get(), count) != 0) throw std::bad_alloc();
-    offset += count;
-    if (text_to_tell > 0 || std::any_of(block.get(), block.get() + count, [](char byte) {
-          return static_cast<unsigned char>(byte) >= 0x80;
-        })) {
-      text_to_tell += count;
-    }
-  }
+  char start[kUtf8ByteOrderMark.size()];
+  const std::size_t start_size = input.ReadAt(start, sizeof start, 0);
+  if (std::string_view(start, start_size) == kUtf8ByteOrderMark) return "UTF-8";
+  Utf8Scan scan;
+  const std::uint64_t size = ForEachDetectionBlock(input, [&scan](std::string_view bytes) {
+    scan.Take(bytes);
+    return scan.IsUtf8();
+  });
   // Nothing to tell apart: nothing needs converting either.
-  if (offset == 0) return "ASCII";
-  uchardet_data_end(detector.get());
-  return uchardet_get_charset(detector.get());
+  if (size == 0) return "ASCII";
+  // A character that the end of the input cuts short is no UTF-8; one that
+  // the end of what detection reads cuts short may be.
+  if (scan.IsUtf8() && !scan.IsAscii() && (scan.EndsWhole() || size < input.Size())) {
+    return "UTF-8";
+  }
+  if (scan.IsAscii() && !scan.HasAsciiEscape()) return "ASCII";
+
+  const Uchardet& uchardet = LoadedUchardet(input.Name());
+  const std::unique_ptr<UchardetDetector, void (*)(UchardetDetector*)> detector(uchardet.create(),
+                                                                                uchardet.destroy);
+  if (!detector) throw std::bad_alloc();
+  ForEachDetectionBlock(input, [&](std::string_view bytes) {
+    if (uchardet.handle_data(detector.get(), bytes.data(), bytes.size()) != 0) {
+      throw std::bad_alloc();
+    }
+    return true;
+  });
+  uchardet.data_end(detector.get());
+  return uchardet.charset(detector.get());
 }
 
 bool StartsWithUtf16ByteOrderMark(const InputFile& input) {

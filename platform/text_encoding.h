@@ -15,10 +15,13 @@
 // Whether iconv converts between name and UTF-8 both ways.
 bool IsKnownEncoding(std::string_view name);
 
-// The encoding that uchardet finds in the input (all of its ASCII start, and
-// a mebibyte from the first block with other bytes), by a name iconv knows
-// ("WINDOWS-1250", "UTF-8", "ASCII", ...; ASCII for an empty input); empty
-// when it cannot tell.
+// The input's encoding, judged from all of its ASCII start and a mebibyte from
+// the first block with other bytes, by a name iconv knows: UTF-8 where it
+// starts with the UTF-8 byte order mark or is UTF-8 there, ASCII where it is
+// ASCII alone (but for the escapes of 7-bit encodings), else what uchardet
+// finds ("WINDOWS-1250", "ISO-2022-JP", ...; ASCII for an empty input), empty
+// when it cannot tell. uchardet is loaded then; where it is missing, a Refusal
+// names the input and the package to install.
 std::string DetectEncoding(const InputFile& input);
 
 // Whether the input starts with FF FE or FE FF.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/program_run.h"
@@ -113,6 +116,57 @@ TEST_F(EncodingTest, AutoDetectsCp1250AndCp1251InRealText) {
     ASSERT_EQ(clean.exit_code, 0) << c.language << ": " << clean.errors;
     const std::string utf8_words = c.utf8.substr(8, c.utf8.find('\r') - 8);
     EXPECT_NE(Bytes("encoded.Srt").find(utf8_words), std::string::npos) << c.language;
+  }
+}
+
+// Where uchardet is missing, text that is UTF-8 or ASCII is detected all the
+// same; any other input is refused by a message that names the package to
+// install, and the inputs after it are converted.
+TEST_F(EncodingTest, DetectionNeedsUchardetOnlyForTextThatIsNeitherUtf8NorAscii) {
+  // A sanitized build checks that its runtime is loaded first, which the preload changes.
+  const char* const sanitizer_options = std::getenv("ASAN_OPTIONS");
+  const std::vector<std::pair<std::string, std::string>> without_uchardet = {
+      {"LD_PRELOAD", RIVLET_MISSING_UCHARDET},
+      {"ASAN_OPTIONS", std::string(sanitizer_options ? sanitizer_options : "") +
+                           ":verify_asan_link_order=0"}};
+  struct Case {
+    std::string_view what;
+    std::string input;
+    bool detected;
+  };
+  const Case cases[] = {
+      {"UTF-8", "{25}{50}Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xF0\x9F\x98\x80", true},
+      {"ASCII", "{25}{50}Hello", true},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF{25}{50}Za\xBF\xF3\xB3\xE6", true},
+      {"cp1250", "{25}{50}Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9", false},
+      // Not UTF-8: an overlong form, a surrogate, a character cut short.
+      {"an overlong form", "{25}{50}a\xC0\xAF" "b", false},
+      {"a surrogate", "{25}{50}a\xED\xA0\x80" "b", false},
+      {"a character cut short", "{25}{50}a\xE2\x82" "b", false},
+      {"a character cut short by the end", "{25}{50}a\xE2\x82", false},
+      // ASCII with the escapes of ISO-2022 and HZ, which uchardet tells apart.
+      {"an ISO-2022-JP escape", "{25}{50}\x1B$B$3$s\x1B(B", false},
+      {"an HZ escape", "{25}{50}~{<:Ky~}", false},
+  };
+  for (const Case& c : cases) {
+    Write("in.sub", c.input);
+    Write("next.sub", "{25}{50}Hello");
+    RivletProcess program(
+        {.folder = folder_.Path(),
+         .arguments = {"-f", "srt", "-r", "25", "--from-encoding", "auto", "in.sub", "next.sub"},
+         .environment = without_uchardet});
+    const ProgramRun run = program.Finish();
+    EXPECT_EQ(FileNames(folder_.Path()).count("next.Srt"), 1U) << c.what;
+    if (c.detected) {
+      EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.errors;
+      EXPECT_EQ(FileNames(folder_.Path()).count("in.Srt"), 1U) << c.what;
+    } else {
+      EXPECT_EQ(run.exit_code, 1) << c.what;
+      EXPECT_NE(run.errors.find("in.sub: "), std::string::npos) << c.what << ": " << run.errors;
+      EXPECT_NE(run.errors.find("libuchardet0"), std::string::npos) << c.what << ": " << run.errors;
+      EXPECT_EQ(FileNames(folder_.Path()).count("in.Srt"), 0U) << c.what;
+    }
+    for (const char* output : {"in.Srt", "next.Srt"}) std::filesystem::remove(folder_.File(output));
   }
 }
 

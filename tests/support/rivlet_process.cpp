@@ -97,6 +97,7 @@ RivletProcess::RivletProcess(const ProcessSetup& setup) {
     // After the change of user: a folder that user cannot enter is no place to run.
     if (chdir(setup.folder.c_str()) != 0) _exit(127);
     if (setup.path_variable) setenv("PATH", setup.path_variable->c_str(), 1);
+    for (const auto& [name, value] : setup.environment) setenv(name.c_str(), value.c_str(), 1);
     signal(SIGPIPE, SIG_DFL);
     execv(program.c_str(), argument_pointers.data());
     _exit(127);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What one run of the program left behind.
@@ -23,6 +24,8 @@ struct ProcessSetup {
   std::vector<std::string> arguments = {};
   // Replaces PATH for the run.
   std::optional<std::string> path_variable = std::nullopt;
+  // Variables set for the run (name, value), beside those it inherits.
+  std::vector<std::pair<std::string, std::string>> environment = {};
   // Standard output goes to this file (say /dev/full) instead of a pipe.
   std::optional<std::string> output_file = std::nullopt;
   // Standard output is closed before the program starts.
