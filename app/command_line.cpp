@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/input_encoding.h"
+#include "common/ascii_case.h"
 #include "common/real_number.h"
 #include "platform/text_encoding.h"
 #include "timecode/decimal_time.h"
@@ -83,14 +84,6 @@ CommandLine UsageError(std::string problem) {
   refused.request = CommandRequest::kUsageError;
   refused.usage_problem = std::move(problem);
   return refused;
-}
-
-char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerCase(x) == LowerCase(y);
-         });
 }
 
 // A name of the table in any case, or a menu number.
@@ -180,7 +173,7 @@ std::optional<std::string> ValueProblem(CommandLine& command_line,
   } else if (command_line.clean) {
     command_line.styles = StyleCodes::kTranslate;
   }
-  if (command_line.from_encoding && EqualIgnoringCase(*command_line.from_encoding, kDetectEncoding)) {
+  if (command_line.from_encoding && EqualsIgnoringCase(*command_line.from_encoding, kDetectEncoding)) {
     command_line.from_encoding = std::string(kDetectEncoding);
   } else if (command_line.from_encoding && !IsKnownEncoding(*command_line.from_encoding)) {
     return "unknown encoding '" + *command_line.from_encoding + "' (--from-encoding)";

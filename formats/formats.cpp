@@ -7,7 +7,7 @@
 
 #include "authoring/iauthor_script.h"
 #include "custom/custom_format.h"
-#include "pipeline/record_text.h"
+#include "common/ascii_case.h"
 #include "writers/dvd_subtitle.h"
 #include "writers/jaco_sub.h"
 #include "writers/macsub_pjs.h"
@@ -104,7 +104,7 @@ FormatRegistry ReadFormats() {
 
 const Format* FindFormat(std::string_view name, FormatRegistry registry) {
   for (const Format* format : registry) {
-    if (std::ranges::equal(name, format->name, {}, record_text::Lower)) return format;
+    if (EqualsIgnoringCase(name, format->name)) return format;
   }
   return nullptr;
 }

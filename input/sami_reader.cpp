@@ -47,7 +47,7 @@ std::optional<std::uint32_t> ColourOf(std::string_view value) {
   if (value.size() != 7 || value.front() != '#') return std::nullopt;
   std::uint32_t rgb = 0;
   for (const char c : value.substr(1)) {
-    const char lower = Lower(c);
+    const char lower = AsciiLower(c);
     if (IsDigit(c)) {
       rgb = rgb * 16 + static_cast<std::uint32_t>(c - '0');
     } else if (lower >= 'a' && lower <= 'f') {

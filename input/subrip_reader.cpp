@@ -71,15 +71,10 @@ bool IsNumberLine(std::string_view line) {
 
 bool IsBlankText(std::string_view line) { return std::all_of(line.begin(), line.end(), IsBlank); }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 std::optional<std::uint32_t> HexValue(std::string_view digits) {
   std::uint32_t value = 0;
   for (const char c : digits) {
-    const char lower = Lower(c);
+    const char lower = AsciiLower(c);
     std::uint32_t digit;
     if (IsDigit(c)) {
       digit = static_cast<std::uint32_t>(c - '0');

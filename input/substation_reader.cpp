@@ -13,13 +13,7 @@ namespace {
 using Kind = StyleSpan::Kind;
 
 using record_text::IsDigit;
-using record_text::Lower;
-using record_text::StartsWithIgnoringCase;
 using record_text::TrimmedBlanks;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && StartsWithIgnoringCase(a, b);
-}
 
 std::optional<std::uint32_t> NumberOf(std::string_view digits) {
   if (digits.empty() || digits.size() > 9) return std::nullopt;
@@ -34,12 +28,12 @@ std::optional<std::uint32_t> NumberOf(std::string_view digits) {
 // "&HBBGGRR&" (an alpha byte before it ignored), "&H" and "&" each optional.
 std::optional<std::uint32_t> ColourOf(std::string_view text) {
   if (text.starts_with('&')) text.remove_prefix(1);
-  if (!text.empty() && Lower(text.front()) == 'h') text.remove_prefix(1);
+  if (!text.empty() && AsciiLower(text.front()) == 'h') text.remove_prefix(1);
   if (text.ends_with('&')) text.remove_suffix(1);
   if (text.empty() || text.size() > 8) return std::nullopt;
   std::uint32_t value = 0;
   for (const char c : text) {
-    const char lower = Lower(c);
+    const char lower = AsciiLower(c);
     if (IsDigit(c)) {
       value = value * 16 + static_cast<std::uint32_t>(c - '0');
     } else if (lower >= 'a' && lower <= 'f') {
@@ -120,8 +114,8 @@ bool Event::ReadOverride(std::string_view tag, bool apply) {
     return true;
   }
   std::size_t name_length = tag.starts_with('1') ? 1 : 0;
-  while (name_length < tag.size() && Lower(tag[name_length]) >= 'a' &&
-         Lower(tag[name_length]) <= 'z') {
+  while (name_length < tag.size() && AsciiLower(tag[name_length]) >= 'a' &&
+         AsciiLower(tag[name_length]) <= 'z') {
     ++name_length;
   }
   const std::string_view name = tag.substr(0, name_length);

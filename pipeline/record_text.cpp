@@ -113,19 +113,6 @@ std::optional<std::int64_t> TakeFraction(std::string_view& text) {
   return milliseconds;
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return Lower(a) == Lower(b); });
-}
-
-std::size_t FindIgnoringCase(std::string_view text, std::string_view part) {
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-    if (StartsWithIgnoringCase(text.substr(at), part)) return at;
-  }
-  return std::string_view::npos;
-}
-
 std::string_view TrimmedBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};

@@ -6,13 +6,14 @@
 #include <string_view>
 #include <utility>
 
+#include "common/ascii_case.h"
+
 // The pieces that the plain-text formats' lines are made of, each taken from
 // the front of text where it stands there, and what their probes look at.
 namespace record_text {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 // Blanks (spaces and tabs) from the front.
 void SkipBlanks(std::string_view& text);
 bool Take(std::string_view& text, std::string_view expected);
@@ -30,9 +31,6 @@ std::optional<std::int64_t> TakeClock(std::string_view& text);
 std::optional<std::int64_t> TakeClockAndFraction(std::string_view& text, char separator);
 // The digits of a fraction of a second, as many as there are, in milliseconds.
 std::optional<std::int64_t> TakeFraction(std::string_view& text);
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
-// Where part first stands in text, in any case; npos where it does not.
-std::size_t FindIgnoringCase(std::string_view text, std::string_view part);
 std::string_view TrimmedBlanks(std::string_view text);
 
 // The lines of the probe's bytes, after a byte order mark, blank ones
