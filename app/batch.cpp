@@ -13,18 +13,18 @@
 #include "app/input_encoding.h"
 #include "app/standard_streams.h"
 #include "common/real_number.h"
-#include "custom/custom_format.h"
-#include "custom/template_file.h"
 #include "formats/convert.h"
+#include "formats/custom/custom_format.h"
+#include "formats/custom/template_file.h"
 #include "formats/formats.h"
-#include "input/microdvd.h"
+#include "formats/microdvd/microdvd_lines.h"
+#include "pipeline/conversion.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/spooled_input.h"
 #include "platform/text_file_reader.h"
 #include "timecode/decimal_time.h"
-#include "pipeline/conversion.h"
 
 namespace {
 

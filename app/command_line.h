@@ -9,7 +9,7 @@
 
 #include "app/version.h"
 #include "formats/formats.h"
-#include "input/microdvd.h"
+#include "formats/microdvd/microdvd_lines.h"
 
 // The name that stands for standard input, and for standard output after -o.
 inline constexpr std::string_view kStandardStreamName = "-";

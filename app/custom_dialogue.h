@@ -1,6 +1,6 @@
 #pragma once
 
-#include "custom/template_source.h"
+#include "formats/custom/template_source.h"
 
 // The custom format's introduction and its question whether the ReadMe was
 // read, before the output is created; "N" ends the program with nothing more

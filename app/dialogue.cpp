@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "formats/convert.h"
 #include "formats/formats.h"
-#include "input/microdvd.h"
+#include "formats/microdvd/microdvd_lines.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "timecode/decimal_time.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/short_string.h"
-#include "input/microdvd.h"
+#include "formats/microdvd/microdvd_lines.h"
 #include "sample_cues.h"
 
 namespace {

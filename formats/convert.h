@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/short_string.h"
-#include "platform/input_file.h"
+#include "formats/microdvd/microdvd.h"
 #include "pipeline/conversion.h"
 #include "pipeline/format.h"
-#include "writers/microdvd.h"
 #include "pipeline/writer_settings.h"
+#include "platform/input_file.h"
 
 // The one conversion loop: creates the output base name + the format's
 // extension from the open input, runs the format's writer and finishes both.

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "input/microdvd.h"
+#include "formats/microdvd/microdvd_lines.h"
+#include "pipeline/cue_text.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file_reader.h"
 #include "support/fuzz_check.h"
 #include "support/reference_input.h"
 #include "support/scratch_folder.h"
-#include "pipeline/cue_text.h"
 
 namespace {
 

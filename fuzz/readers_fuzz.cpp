@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "formats/formats.h"
+#include "formats/microdvd/microdvd_lines.h"
 #include "pipeline/cue_reader.h"
 #include "pipeline/held_cue.h"
-#include "input/microdvd.h"
 #include "platform/input_file.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file_reader.h"

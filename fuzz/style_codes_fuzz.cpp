@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "input/microdvd.h"
-#include "platform/text_buffer.h"
-#include "support/fuzz_check.h"
+#include "formats/microdvd/microdvd_lines.h"
 #include "pipeline/cue_text.h"
 #include "pipeline/style_markup.h"
+#include "platform/text_buffer.h"
+#include "support/fuzz_check.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "timecode/retiming.h"
 
 // The custom format's template, asked for once the output exists
-// (custom/template_source.h); only the custom writer reads it.
+// (formats/custom/template_source.h); only the custom writer reads it.
 class TemplateSource;
 class Diagnostics;
 

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "input/microdvd_reader.h"
+#include "formats/microdvd/microdvd_reader.h"
+#include "pipeline/conversion.h"
+#include "pipeline/cue_text.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
-#include "pipeline/conversion.h"
-#include "pipeline/cue_text.h"
 
 namespace {
 

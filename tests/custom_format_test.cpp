@@ -1,5 +1,5 @@
-#include "custom/custom_format.h"
-#include "input/microdvd_reader.h"
+#include "formats/custom/custom_format.h"
+#include "formats/microdvd/microdvd_reader.h"
 
 #include <gtest/gtest.h>
 

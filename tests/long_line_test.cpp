@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "input/microdvd_reader.h"
 #include "formats/convert.h"
 #include "formats/formats.h"
-#include "support/temp_folder.h"
+#include "formats/microdvd/microdvd_reader.h"
 #include "pipeline/conversion.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "formats/formats.h"
 #include "formats/convert.h"
-#include "custom/custom_format.h"
-#include "input/microdvd_reader.h"
+#include "formats/custom/custom_format.h"
+#include "formats/formats.h"
+#include "formats/microdvd/microdvd_lines.h"
+#include "formats/microdvd/microdvd_reader.h"
+#include "pipeline/conversion.h"
+#include "platform/diagnostics.h"
+#include "stages/disorder_warning.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
-#include "pipeline/conversion.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "input/microdvd.h"
+#include "formats/microdvd/microdvd_lines.h"
+#include "pipeline/cue_text.h"
 #include "platform/runtime_error.h"
 #include "support/temp_folder.h"
-#include "pipeline/cue_text.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "formats/convert.h"
 #include "formats/formats.h"
+#include "formats/microdvd/microdvd.h"
+#include "formats/subrip/subrip.h"
+#include "pipeline/cue_text.h"
 #include "pipeline/held_cue.h"
 #include "pipeline/record_text.h"
 #include "support/temp_folder.h"
 #include "timecode/clock.h"
-#include "pipeline/cue_text.h"
-#include "writers/microdvd.h"
-#include "writers/subrip.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "input/dvd_subtitle_reader.h"
-#include "input/jaco_sub_reader.h"
-#include "input/macsub_reader.h"
-#include "input/mplayer_reader.h"
-#include "input/pjs_reader.h"
-#include "input/sonic_dvd_reader.h"
-#include "input/subsonic_reader.h"
-#include "input/turbotitler_reader.h"
-#include "input/viplay_reader.h"
+#include "formats/dvd_subtitle.h"
+#include "formats/jaco_sub.h"
+#include "formats/macsub.h"
+#include "formats/mplayer.h"
+#include "formats/pjs.h"
+#include "formats/sonic_dvd.h"
+#include "formats/subsonic.h"
+#include "formats/turbotitler.h"
+#include "formats/viplay.h"
 #include "platform/text_file_reader.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "custom/string_list.h"
+#include "formats/custom/string_list.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

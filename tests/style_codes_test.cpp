@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "input/microdvd_reader.h"
 #include "formats/convert.h"
 #include "formats/formats.h"
-#include "input/microdvd.h"
+#include "formats/microdvd/microdvd_lines.h"
+#include "formats/microdvd/microdvd_reader.h"
+#include "pipeline/style_markup.h"
 #include "platform/text_buffer.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
-#include "pipeline/style_markup.h"
 
 namespace {
 

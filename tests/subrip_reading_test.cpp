@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "input/subrip_reader.h"
+#include "formats/subrip/subrip_reader.h"
 #include "platform/text_file_reader.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "input/substation_reader.h"
-#include "input/webvtt_reader.h"
-#include "input/zerog_reader.h"
+#include "formats/substation/substation_reader.h"
+#include "formats/webvtt/webvtt_reader.h"
+#include "formats/zerog.h"
 #include "platform/text_file_reader.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-// Plain models of the input rules, written apart from input/ and platform/ and
+// Plain models of the input rules, written apart from formats/ and platform/ and
 // slow on purpose, for the fuzz targets to hold the real code against.
 
 // The first 255 characters of text.

@@ -26,13 +26,19 @@ foreach(line IN LISTS layering)
 endforeach()
 
 foreach(folder IN LISTS all_folders)
-  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp"
+  # A folder's own files; a folder below it is a folder of its own.
+  file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp"
        "${SOURCE_DIR}/${folder}/*.h.in")
   foreach(source IN LISTS sources)
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
     foreach(include IN LISTS includes)
-      string(REGEX REPLACE "^[^\"]*\"([^/\"]+)/.*" "\\1" included "${include}")
-      if(included IN_LIST all_folders AND NOT included STREQUAL folder
+      # The deepest folder of the list that holds the included header.
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*" "\\1" included "${include}")
+      get_filename_component(included "${included}" DIRECTORY)
+      while(included AND NOT included IN_LIST all_folders)
+        get_filename_component(included "${included}" DIRECTORY)
+      endwhile()
+      if(included AND NOT included STREQUAL folder
          AND NOT included IN_LIST linked_by_${folder})
         file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
         list(APPEND faults "${shown} includes from ${included}/, which ${folder} does not link")

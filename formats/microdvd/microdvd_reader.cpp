@@ -1,0 +1,146 @@
+#include "formats/microdvd/microdvd_reader.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/microdvd/microdvd_lines.h"
+#include "platform/diagnostics.h"
+
+namespace {
+
+// Where no line was found.
+constexpr std::uint64_t kNowhere = UINT64_MAX;
+
+// The number, from 1, of the line that begins at offset: found only for a
+// warning, by reading the input again up to there.
+std::int64_t LineNumberAt(const InputFile& input, std::uint64_t offset) {
+  TextFileReader reader(input);
+  std::int64_t lines_before = 0;
+  reader.ForEachLineBefore(offset, [&lines_before](std::string_view, std::uint64_t, bool) {
+    ++lines_before;
+    return true;
+  });
+  return lines_before + 1;
+}
+
+class MicroDvdReader final : public CueReader {
+ public:
+  MicroDvdReader(TextFileReader& input, const ReaderSettings& settings)
+      : input_(input),
+        rules_(settings.microdvd_rules),
+        tests_shape_(settings.tests_shape),
+        diagnostics_(settings.diagnostics) {}
+
+  const Cue* Next() override {
+    if (rules_.skip_blank_lines) return NextPastBlankLines();
+    if (input_ended_) return Ended();
+    const std::uint64_t line_start = input_.Offset();
+    std::string_view line = input_.ReadLineView();
+    const bool is_last = input_.AtEnd();
+    input_ended_ = is_last;
+    const bool was_cut = Cut(line);
+    ParseCue(line, parsed_, rules_);
+    // The last line may be a trailer such as "END".
+    if (tests_shape_ && !is_last && !parsed_.is_cue_line) RefuseInput();
+    return Given(line_start, is_last, was_cut);
+  }
+
+  std::int64_t LineOfLastCue() const override {
+    return LineNumberAt(input_.File(), last_cue_offset_);
+  }
+
+ private:
+  // Where blank lines are skipped, a cue waits for the next line that is not
+  // blank, which tells whether the cue is the last; its line is copied, as a
+  // line read lasts only until the next.
+  const Cue* NextPastBlankLines() {
+    for (;;) {
+      if (input_ended_) {
+        if (!holding_) return Ended();
+        holding_ = false;
+        given_line_.swap(held_line_);
+        ParseCue(given_line_, parsed_, rules_);
+        return Given(held_start_, true, held_cut_);
+      }
+      const std::uint64_t line_start = input_.Offset();
+      std::string_view line = input_.ReadLineView();
+      const bool is_last = input_.AtEnd();
+      input_ended_ = is_last;
+      const bool was_cut = Cut(line);
+      if (IsBlankLine(line)) continue;
+      if (tests_shape_ && !is_last && !IsCueLine(line)) RefuseInput();
+      if (holding_) {
+        given_line_.swap(held_line_);
+        const std::uint64_t given_start = held_start_;
+        const bool given_cut = held_cut_;
+        Hold(line, line_start, was_cut);
+        ParseCue(given_line_, parsed_, rules_);
+        return Given(given_start, false, given_cut);
+      }
+      if (is_last) {
+        ParseCue(line, parsed_, rules_);
+        return Given(line_start, true, was_cut);
+      }
+      Hold(line, line_start, was_cut);
+    }
+  }
+
+  void Hold(std::string_view line, std::uint64_t line_start, bool was_cut) {
+    held_line_.assign(line);
+    held_start_ = line_start;
+    held_cut_ = was_cut;
+    holding_ = true;
+  }
+
+  // The line cut where the rules say; true where it was.
+  bool Cut(std::string_view& line) const {
+    if (!rules_.cut_at_character_boundary || line.size() <= rules_.longest_line) return false;
+    line = CutAtCharacterBoundary(line, rules_.longest_line);
+    return true;
+  }
+
+  [[noreturn]] void RefuseInput() const {
+    throw NotMicroDvdRefusal(input_.File().Name() + ": not a MicroDVD file");
+  }
+
+  const Cue* Given(std::uint64_t line_start, bool is_last, bool was_cut) {
+    if (was_cut && first_cut_ == kNowhere) first_cut_ = line_start;
+    last_cue_offset_ = line_start;
+    parsed_.cue.is_last = is_last;
+    return &parsed_.cue;
+  }
+
+  // After the last cue: the warning of a line cut short, once.
+  const Cue* Ended() {
+    if (rules_.cut_at_character_boundary && first_cut_ != kNowhere && diagnostics_ != nullptr) {
+      const std::string longest = std::to_string(rules_.longest_line);
+      diagnostics_->Warn("line " + std::to_string(LineNumberAt(input_.File(), first_cut_)) +
+                         ": longer than " + longest + " bytes; such lines are cut to at most " +
+                         longest + " bytes where a character begins");
+      first_cut_ = kNowhere;
+    }
+    return nullptr;
+  }
+
+  TextFileReader& input_;
+  const MicroDvdRules rules_;
+  const bool tests_shape_;
+  Diagnostics* const diagnostics_;
+  MicroDvdCue parsed_;
+  bool input_ended_ = false;
+  std::uint64_t first_cut_ = kNowhere;
+  std::uint64_t last_cue_offset_ = 0;
+  std::string held_line_;
+  std::string given_line_;
+  std::uint64_t held_start_ = 0;
+  bool held_cut_ = false;
+  bool holding_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<CueReader> OpenMicroDvdReader(TextFileReader& input,
+                                              const ReaderSettings& settings) {
+  return std::make_unique<MicroDvdReader>(input, settings);
+}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "pipeline/conversion.h"
-#include "pipeline/format.h"
-#include "pipeline/writer_settings.h"
-
-void WritePowerDivx(Conversion& conversion, const WriterSettings& settings);
-
-extern const Format kPowerDivxFormat;
