@@ -8,6 +8,7 @@
 #include "pipeline/conversion.h"
 #include "pipeline/cue_text.h"
 #include "pipeline/format.h"
+#include "pipeline/writer_settings.h"
 #include "timecode/seconds.h"
 
 namespace {
@@ -38,8 +39,7 @@ ScriptRegion RegionOf(std::span<const std::string_view> lines) {
   return {left, 170, left + length * kCharacterWidth, 190};
 }
 
-}  // namespace
-
+// One page block per cue: picture, palettes, display region, overlay on and off.
 void WriteIAuthorScript(Conversion& conversion, const WriterSettings& settings) {
   const StyledSeconds seconds(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t page_number) {
@@ -73,6 +73,8 @@ void WriteIAuthorScript(Conversion& conversion, const WriterSettings& settings) 
     block_line("***************** Page #", page_number, " Finished *******************");
   });
 }
+
+}  // namespace
 
 const Format kIAuthorScriptFormat = {
     .name = "iauthor",

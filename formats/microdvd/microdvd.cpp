@@ -7,11 +7,17 @@
 
 #include "formats/microdvd/microdvd_lines.h"
 #include "formats/microdvd/microdvd_reader.h"
+#include "pipeline/conversion.h"
 #include "pipeline/cue_text.h"
 #include "pipeline/format.h"
 #include "pipeline/style_markup.h"
+#include "pipeline/writer_settings.h"
 #include "timecode/retiming.h"
 
+namespace {
+
+// MicroDVD again: the frame-rate line {1}{1}RATE, then every cue with its
+// frames at the output rate (--to-fps, else the input's).
 void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
   const double frame_rate = settings.frame_rate;
   const double output_rate =
@@ -32,8 +38,6 @@ void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
     out.Line();
   });
 }
-
-namespace {
 
 // The first line that is not blank is a cue line or the {1}{1}RATE line. An
 // input of blank lines, or of one line of text, is MicroDVD where nothing

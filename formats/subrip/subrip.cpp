@@ -7,7 +7,10 @@
 #include "pipeline/cue_text.h"
 #include "pipeline/format.h"
 #include "pipeline/style_markup.h"
+#include "pipeline/writer_settings.h"
 #include "timecode/clock.h"
+
+namespace {
 
 void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kSrt> clock(settings.frame_rate, settings.TimeRetiming());
@@ -17,6 +20,8 @@ void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
     out.Line();
   });
 }
+
+}  // namespace
 
 const Format kSubRipFormat = {
     .name = "srt",

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "formats/webvtt/webvtt_reader.h"
+#include "pipeline/conversion.h"
 #include "pipeline/format.h"
 #include "pipeline/style_markup.h"
+#include "pipeline/writer_settings.h"
 #include "timecode/clock.h"
 
 namespace {
@@ -30,8 +32,6 @@ std::string_view SettingsOfAlignment(std::uint8_t alignment) {
       "line:0 align:right"};
   return alignment < std::size(kSettings) ? kSettings[alignment] : "";
 }
-
-}  // namespace
 
 void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
   // WebVTT shows milliseconds: always the nearest.
@@ -56,6 +56,8 @@ void WriteWebVtt(Conversion& conversion, const WriterSettings& settings) {
     out.Line();
   });
 }
+
+}  // namespace
 
 const Format kWebVttFormat = {
     .name = "vtt",
