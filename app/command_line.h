@@ -9,7 +9,7 @@
 
 #include "app/version.h"
 #include "formats/formats.h"
-#include "formats/microdvd/microdvd_lines.h"
+#include "pipeline/reading_rules.h"
 
 // The name that stands for standard input, and for standard output after -o.
 inline constexpr std::string_view kStandardStreamName = "-";
