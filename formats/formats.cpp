@@ -34,8 +34,10 @@
 
 namespace {
 
-// One line per format. MicroDVD, the dialogue's input, comes first; the
-// formats whose readers came first come before the others.
+// One line per format, in the order detection tries them and --from lists
+// them: MicroDVD, the dialogue's input, first, then the formats whose
+// readers came first. The menu and the format list take the order of the
+// menu numbers, then the formats only batch mode offers in this order.
 constexpr const Format* kFormats[] = {
     &kMicroDvdFormat,
     &kSubRipFormat,

@@ -25,7 +25,7 @@ using ProbeEntry = int (*)(std::string_view start);
 
 inline constexpr int kNotInMenu = 0;
 
-// All there is to know about one format, defined beside its writer: the menu,
+// All there is to know about one format, defined in its module: the menu,
 // the command line, the help, the format list, detection and the conversion
 // read it; nothing else names an extension or asks which format it has.
 struct Format {
