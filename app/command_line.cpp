@@ -1,14 +1,11 @@
 #include "app/command_line.h"
 
+#include <rivlet/error.h>
+#include <rivlet/formats.h>
+
 #include <algorithm>
 #include <charconv>
 #include <utility>
-
-#include "app/input_encoding.h"
-#include "common/ascii_case.h"
-#include "common/real_number.h"
-#include "platform/text_encoding.h"
-#include "timecode/decimal_time.h"
 
 namespace {
 
@@ -86,26 +83,13 @@ CommandLine UsageError(std::string problem) {
   return refused;
 }
 
-// A name of the table in any case, or a menu number.
-const Format* FindFormatOrMenuEntry(std::string_view text) {
-  if (const Format* format = FindFormat(text)) return format;
-  // Digits only: from_chars takes no sign and no blanks.
-  int number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return nullptr;
-  for (const Format* format : MenuFormats()) {
-    if (format->menu_number == number) return format;
-  }
-  return nullptr;
-}
-
 // "the custom format": those that take a template, by name.
 std::string TemplateFormatsText() {
   std::string names;
-  for (const Format* format : MenuFormats()) {
-    if (!format->needs_template) continue;
+  for (const rivlet::Format& format : rivlet::formats()) {
+    if (!format.needs_template) continue;
     if (!names.empty()) names += " and ";
-    names += format->name;
+    names += format.name;
   }
   return "the " + names + " format";
 }
@@ -115,6 +99,8 @@ std::string TemplateFormatsText() {
 struct UncheckedValues {
   std::optional<std::string> format;
   std::optional<std::string> styles;
+  std::optional<std::string> from_encoding;
+  std::optional<std::string> to_encoding;
   std::optional<std::string> shift;
   std::optional<std::string> output_frame_rate;
   std::optional<std::string> input_format;
@@ -123,18 +109,19 @@ struct UncheckedValues {
 // Stores the option; true when it is a request that ends the parse.
 bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine& command_line,
                  UncheckedValues& unchecked) {
+  rivlet::Options& options = command_line.options;
   switch (option.id) {
     case OptionId::kFormat: unchecked.format = std::string(value); return false;
     case OptionId::kFrameRate: command_line.frame_rate_text = std::string(value); return false;
     case OptionId::kOutput: command_line.output_base_name = std::string(value); return false;
     case OptionId::kOutputFolder: command_line.output_folder = std::string(value); return false;
-    case OptionId::kTemplate: command_line.template_file_name = std::string(value); return false;
-    case OptionId::kTimeStructure: command_line.time_structure = std::string(value); return false;
-    case OptionId::kNewLine: command_line.new_line_token = std::string(value); return false;
-    case OptionId::kClean: command_line.clean = true; return false;
+    case OptionId::kTemplate: options.template_file = std::string(value); return false;
+    case OptionId::kTimeStructure: options.time_structure = std::string(value); return false;
+    case OptionId::kNewLine: options.newline = std::string(value); return false;
+    case OptionId::kClean: options.clean = true; return false;
     case OptionId::kStyles: unchecked.styles = std::string(value); return false;
-    case OptionId::kFromEncoding: command_line.from_encoding = std::string(value); return false;
-    case OptionId::kToEncoding: command_line.to_encoding = std::string(value); return false;
+    case OptionId::kFromEncoding: unchecked.from_encoding = std::string(value); return false;
+    case OptionId::kToEncoding: unchecked.to_encoding = std::string(value); return false;
     case OptionId::kShift: unchecked.shift = std::string(value); return false;
     case OptionId::kToFrameRate: unchecked.output_frame_rate = std::string(value); return false;
     case OptionId::kFrom: unchecked.input_format = std::string(value); return false;
@@ -145,71 +132,27 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
   return false;
 }
 
-std::optional<StyleCodes> StyleCodesOf(std::string_view text) {
-  if (text == "keep") return StyleCodes::kKeep;
-  if (text == "strip") return StyleCodes::kStrip;
-  if (text == "translate") return StyleCodes::kTranslate;
-  return std::nullopt;
-}
-
-// "microdvd or srt": the formats --from names.
-std::string InputFormatNamesText() {
-  std::string text;
-  const FormatRegistry formats = ReadFormats();
-  for (std::size_t i = 0; i < formats.size(); ++i) {
-    if (i > 0) text += i + 1 == formats.size() ? " or " : ", ";
-    text += formats[i]->name;
-  }
-  return text;
-}
-
-// The checks of the values that need no other option.
-std::optional<std::string> ValueProblem(CommandLine& command_line,
-                                        const UncheckedValues& unchecked) {
-  if (unchecked.styles) {
-    const std::optional<StyleCodes> styles = StyleCodesOf(*unchecked.styles);
-    if (!styles) return "--styles takes keep, strip or translate, not '" + *unchecked.styles + "'";
-    command_line.styles = *styles;
-  } else if (command_line.clean) {
-    command_line.styles = StyleCodes::kTranslate;
-  }
-  if (command_line.from_encoding && EqualsIgnoringCase(*command_line.from_encoding, kDetectEncoding)) {
-    command_line.from_encoding = std::string(kDetectEncoding);
-  } else if (command_line.from_encoding && !IsKnownEncoding(*command_line.from_encoding)) {
-    return "unknown encoding '" + *command_line.from_encoding + "' (--from-encoding)";
-  } else if (!command_line.from_encoding && command_line.clean) {
-    command_line.from_encoding = std::string(kDetectEncoding);
-  }
-  if (command_line.to_encoding && !IsKnownEncoding(*command_line.to_encoding)) {
-    return "unknown encoding '" + *command_line.to_encoding + "' (--to-encoding)";
-  }
-  if (unchecked.shift) {
-    command_line.shift_milliseconds = ParseShift(*unchecked.shift);
-    if (!command_line.shift_milliseconds) {
-      return "--shift takes seconds (-1.5) or [-]hh:mm:ss[.mmm], not '" + *unchecked.shift + "'";
-    }
-  }
-  if (unchecked.output_frame_rate) {
-    const std::optional<double> rate = ParseRealNumber(*unchecked.output_frame_rate);
-    if (!rate || !IsUsableFrameRate(*rate)) {
-      return "--to-fps takes a positive frame rate, not '" + *unchecked.output_frame_rate + "'";
-    }
-    command_line.output_frame_rate = *rate;
-  }
-  if (unchecked.input_format) {
-    command_line.input_format = FindFormat(*unchecked.input_format);
-    if (command_line.input_format == nullptr || !command_line.input_format->Reads()) {
-      return "--from takes " + InputFormatNamesText() + ", not '" + *unchecked.input_format + "'";
-    }
-  }
-  return std::nullopt;
+// The checks of the values that need no other option, in the order of their
+// messages: the first problem is the one told.
+void CheckValues(const UncheckedValues& unchecked, rivlet::Options& options) {
+  const auto set = [&options](std::string_view name, const std::optional<std::string>& value) {
+    if (value) rivlet::set_option(options, name, *value);
+  };
+  set("styles", unchecked.styles);
+  if (!options.styles && options.clean) options.styles = rivlet::Styles::translate;
+  set("from-encoding", unchecked.from_encoding);
+  if (!options.from_encoding && options.clean) options.from_encoding = "auto";
+  set("to-encoding", unchecked.to_encoding);
+  set("shift", unchecked.shift);
+  set("to-fps", unchecked.output_frame_rate);
+  set("from", unchecked.input_format);
 }
 
 // "macsub, pjs, mplayer and microdvd": the formats --to-fps is for.
 std::string FrameNumberFormatsText() {
-  std::vector<std::string_view> names;
-  for (const Format* format : ListedFormats()) {
-    if (format->writes_frame_numbers) names.push_back(format->name);
+  std::vector<std::string> names;
+  for (const rivlet::Format& format : rivlet::formats()) {
+    if (format.counts_frames) names.push_back(format.name);
   }
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -224,29 +167,28 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
   if (!unchecked.format) {
     return UsageError("no output format chosen (-f NAME; --list-formats shows them)");
   }
-  command_line.format = FindFormatOrMenuEntry(*unchecked.format);
-  if (command_line.format == nullptr) {
-    return UsageError("unknown format '" + *unchecked.format + "' (--list-formats shows them)");
-  }
-  const Format& format = *command_line.format;
-  if (command_line.input_file_names.empty()) return UsageError("no input file given");
-  if (!format.needs_template) {
-    if (command_line.template_file_name || command_line.time_structure ||
-        command_line.new_line_token) {
-      return UsageError("--template, --time-structure and --newline are for " +
-                        TemplateFormatsText() + " only");
+  rivlet::Options& options = command_line.options;
+  try {
+    const rivlet::Format format = rivlet::find_format(*unchecked.format);
+    options.format = format.name;
+    if (command_line.input_file_names.empty()) return UsageError("no input file given");
+    if (!format.needs_template) {
+      if (options.template_file || options.time_structure || options.newline) {
+        return UsageError("--template, --time-structure and --newline are for " +
+                          TemplateFormatsText() + " only");
+      }
+    } else if (!options.template_file) {
+      return UsageError("the " + format.name + " format needs --template FILE");
     }
-  } else if (!command_line.template_file_name) {
-    return UsageError("the " + std::string(format.name) + " format needs --template FILE");
-  }
-  // The formats only batch mode offers are made for today's players alone.
-  if (format.menu_number == kNotInMenu) command_line.clean = true;
-  if (const std::optional<std::string> problem = ValueProblem(command_line, unchecked)) {
-    return UsageError(*problem);
-  }
-  if (command_line.output_frame_rate && !format.writes_frame_numbers) {
-    return UsageError("--to-fps is for the formats that write frame numbers (" +
-                      FrameNumberFormatsText() + "), not " + std::string(format.name));
+    // The formats only batch mode offers are made for today's players alone.
+    if (format.menu_number == 0) options.clean = true;
+    CheckValues(unchecked, options);
+    if (options.to_fps && !format.counts_frames) {
+      return UsageError("--to-fps is for the formats that write frame numbers (" +
+                        FrameNumberFormatsText() + "), not " + format.name);
+    }
+  } catch (const rivlet::Error& problem) {
+    return UsageError(problem.what());
   }
   if (command_line.output_base_name && command_line.output_folder) {
     return UsageError("-o and -d cannot be used together");
@@ -269,71 +211,6 @@ void AppendPadded(std::string& text, std::string_view part, std::size_t width) {
 }
 
 }  // namespace
-
-std::optional<std::int64_t> ParseShift(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  const std::size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view decimals =
-      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto all_digits = [](std::string_view digits) {
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  const auto value_of = [](std::string_view digits) {
-    std::int64_t value = 0;
-    for (const char c : digits) value = value * 10 + (c - '0');
-    return value;
-  };
-  if (!all_digits(decimals)) return std::nullopt;
-  // Up to about 31 years either way: more is surely a mistake, and stays clear of overflow.
-  constexpr std::size_t kMostSecondDigits = 9;
-  std::int64_t seconds = 0;
-  if (whole.find(':') == std::string_view::npos) {
-    if (!all_digits(whole) || whole.size() > kMostSecondDigits) return std::nullopt;
-    if (whole.empty() && decimals.empty()) return std::nullopt;
-    seconds = value_of(whole);
-  } else {
-    // hh:mm:ss, the hours of any width up to the limit, minutes and seconds two digits each.
-    const std::size_t colon = whole.find(':');
-    const std::string_view hours = whole.substr(0, colon);
-    const std::string_view rest = whole.substr(colon + 1);
-    if (hours.empty() || hours.size() > 5 || !all_digits(hours) || rest.size() != 5 ||
-        rest[2] != ':' || !all_digits(rest.substr(0, 2)) || !all_digits(rest.substr(3))) {
-      return std::nullopt;
-    }
-    const std::int64_t minutes = value_of(rest.substr(0, 2));
-    const std::int64_t second_count = value_of(rest.substr(3));
-    if (minutes > 59 || second_count > 59) return std::nullopt;
-    if (point != std::string_view::npos && decimals.empty()) return std::nullopt;
-    seconds = (value_of(hours) * 60 + minutes) * 60 + second_count;
-  }
-  std::int64_t milliseconds = seconds * 1000;
-  std::int64_t scale = 100;
-  for (std::size_t i = 0; i < decimals.size() && i < 3; ++i, scale /= 10) {
-    milliseconds += (decimals[i] - '0') * scale;
-  }
-  if (decimals.size() > 3 && decimals[3] >= '5') ++milliseconds;
-  return negative ? -milliseconds : milliseconds;
-}
-
-bool NeedsFrameRate(const CommandLine& command_line) {
-  switch (command_line.format->frame_rate) {
-    case FrameRateNeed::kAlways:
-      return true;
-    case FrameRateNeed::kNever:
-      // Moving or re-rating frames goes through their times.
-      return command_line.shift_milliseconds.has_value() ||
-             command_line.output_frame_rate.has_value();
-    case FrameRateNeed::kForClockTimes:
-      // --time-structure asks for clock times.
-      return command_line.time_structure.has_value();
-  }
-  return true;
-}
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine command_line;
@@ -400,21 +277,20 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
 }
 
 std::string FormatListText() {
-  const FormatRegistry formats = ListedFormats();
+  const std::vector<rivlet::Format> formats = rivlet::formats();
   std::size_t name_width = 0;
   std::size_t label_width = 0;
-  for (const Format* format : formats) {
-    name_width = std::max(name_width, format->name.size());
-    label_width = std::max(label_width, format->label.size());
+  for (const rivlet::Format& format : formats) {
+    name_width = std::max(name_width, format.name.size());
+    label_width = std::max(label_width, format.label.size());
   }
   std::string text;
-  for (const Format* listed : formats) {
-    const Format& format = *listed;
+  for (const rivlet::Format& format : formats) {
     char digits[8];
     const auto result = std::to_chars(digits, digits + sizeof digits, format.menu_number);
     // The formats only batch mode offers have no number.
     const std::string_view number =
-        format.menu_number == kNotInMenu
+        format.menu_number == 0
             ? std::string_view()
             : std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
     text.append(2 - std::min<std::size_t>(2, number.size()), ' ');
@@ -430,10 +306,10 @@ std::string FormatListText() {
 
 std::string HelpText() {
   std::string copying_formats;
-  for (const Format* format : MenuFormats()) {
-    if (format->frame_rate != FrameRateNeed::kNever) continue;
+  for (const rivlet::Format& format : rivlet::formats()) {
+    if (format.menu_number == 0 || !format.copies_frames) continue;
     if (!copying_formats.empty()) copying_formats += ", ";
-    copying_formats += format->name;
+    copying_formats += format.name;
   }
   return std::string(kUsageLine) +
          "\n"

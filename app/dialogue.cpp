@@ -3,12 +3,12 @@
 #include <span>
 #include <string>
 
-#include "app/conversion_checks.h"
 #include "app/custom_dialogue.h"
 #include "console/console.h"
 #include "formats/convert.h"
 #include "formats/formats.h"
 #include "formats/microdvd/microdvd_lines.h"
+#include "library/input_checks.h"
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "timecode/decimal_time.h"

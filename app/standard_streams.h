@@ -3,12 +3,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "platform/diagnostics.h"
-
-// Writes all of text to standard output; a failure throws RuntimeError (the
-// subject is "standard output").
+// Writes all of text to standard output; a failure throws rivlet::Error (the
+// file is "standard output").
 void WriteToStandardOutput(std::string_view text);
 
 // Nothing is left to report a failure of standard error itself on, so both
@@ -17,12 +14,12 @@ void WriteToStandardError(std::string_view text);
 // "rivlet: " and text as one line on standard error.
 void WriteErrorLine(std::string_view text);
 
-// The warnings about one input, each a line "rivlet: NAME: message" on
-// standard error, whole even when threads warn at once.
-class InputWarnings final : public Diagnostics {
+// The warnings about the input being converted, each a line "rivlet: NAME:
+// message" on standard error, whole even when threads warn at once.
+class InputWarnings {
  public:
-  explicit InputWarnings(std::string input_name) : input_name_(std::move(input_name)) {}
-  void Warn(std::string_view message) override;
+  void SetInputName(std::string input_name);
+  void Warn(std::string_view message);
 
  private:
   std::string input_name_;

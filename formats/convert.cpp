@@ -3,17 +3,22 @@
 #include "stages/disorder_warning.h"
 #include "stages/shift.h"
 
-ShortString ConvertTo(const Format& format, const InputFile& input,
-                      const ShortString& output_base_name, const WriterSettings& settings,
-                      InputShape shape, const Format& input_format,
-                      const ReaderSettings& reader_settings) {
+ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension) {
+  ShortString name = output_base_name;
+  name.Append(extension);
+  return name;
+}
+
+void ConvertInto(const Format& format, const InputFile& input, std::string_view output_file_name,
+                 const WriterSettings& settings, InputShape shape, const Format& input_format,
+                 const ReaderSettings& reader_settings) {
   ReaderSettings reading = reader_settings;
   reading.microdvd_rules = settings.reading;
   reading.tests_shape = shape == InputShape::kUntested && input_format.shape_test != nullptr;
   reading.shape_test = input_format.shape_test;
   reading.diagnostics = settings.diagnostics;
-  Conversion conversion(input, output_base_name, format.extension, reading,
-                        settings.output_encoding, settings.output_descriptor);
+  Conversion conversion(input, output_file_name, {}, reading, settings.output_encoding,
+                        settings.output_descriptor);
   if (settings.skip_first_line) conversion.SkipFirstLine();
   conversion.ReadCuesWith(input_format.open);
   if (settings.reading.warn_of_disorder && settings.diagnostics != nullptr) {
@@ -22,5 +27,13 @@ ShortString ConvertTo(const Format& format, const InputFile& input,
   if (settings.shift_milliseconds != 0) conversion.AddStage<Shift>(settings.shift_milliseconds);
   format.write(conversion, settings);
   conversion.Finish();
-  return OutputFileName(output_base_name, format.extension);
+}
+
+ShortString ConvertTo(const Format& format, const InputFile& input,
+                      const ShortString& output_base_name, const WriterSettings& settings,
+                      InputShape shape, const Format& input_format,
+                      const ReaderSettings& reader_settings) {
+  const ShortString output_file_name = OutputFileName(output_base_name, format.extension);
+  ConvertInto(format, input, output_file_name, settings, shape, input_format, reader_settings);
+  return output_file_name;
 }

@@ -1,17 +1,11 @@
 #include "pipeline/conversion.h"
 
-ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension) {
-  ShortString name = output_base_name;
-  name.Append(extension);
-  return name;
-}
-
 namespace {
 
 // Creating the output would truncate the input before it is read: refuse instead.
-ShortString RefuseToReplaceInput(const InputFile& input, const ShortString& output_file_name) {
+std::string RefuseToReplaceInput(const InputFile& input, std::string output_file_name) {
   if (input.IsSameFileAs(output_file_name)) {
-    throw OutputIsInputRefusal("The output file " + output_file_name.ToString() +
+    throw OutputIsInputRefusal("The output file " + output_file_name +
                                " is the input file " + input.Name() + "; nothing was written.");
   }
   return output_file_name;
@@ -19,7 +13,7 @@ ShortString RefuseToReplaceInput(const InputFile& input, const ShortString& outp
 
 }  // namespace
 
-Conversion::Conversion(const InputFile& input, const ShortString& output_base_name,
+Conversion::Conversion(const InputFile& input, std::string_view output_base_name,
                        std::string_view extension, const ReaderSettings& reading,
                        std::string_view output_encoding, std::optional<int> output_descriptor)
     : reading_(reading),
@@ -31,7 +25,8 @@ Conversion::Conversion(const InputFile& input, const ShortString& output_base_na
                   ? TextFileWriter(*output_descriptor, "standard output",
                                    [this] { TestShapeBeforeWritingInPlace(); }, output_encoding)
                   : TextFileWriter(
-                        RefuseToReplaceInput(input, OutputFileName(output_base_name, extension)),
+                        RefuseToReplaceInput(input,
+                                             std::string(output_base_name).append(extension)),
                         [this] { TestShapeBeforeWritingInPlace(); }, output_encoding)) {
   // The output keeps the input's encoding, unless another is named.
   if (input_.StartsWithByteOrderMark() && output_encoding.empty()) output_.Write("\xEF\xBB\xBF");

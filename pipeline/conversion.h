@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -33,9 +34,6 @@ enum class InputShape {
   kUntested,
 };
 
-// The output base name as typed with the writer's extension appended, cut to 255.
-ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension);
-
 // The one loop from a reader through the stages to a writer: the reader
 // yields the cues, each stage gives them on as its option asks, the writer
 // writes them to Output(), the sink. Construction takes the open input, which
@@ -53,7 +51,7 @@ ShortString OutputFileName(const ShortString& output_base_name, std::string_view
 // ForEachNumberedCue, writes its footer and calls Finish.
 class Conversion {
  public:
-  Conversion(const InputFile& input, const ShortString& output_base_name,
+  Conversion(const InputFile& input, std::string_view output_base_name,
              std::string_view extension, const ReaderSettings& reading = {},
              std::string_view output_encoding = {},
              std::optional<int> output_descriptor = std::nullopt);
@@ -67,6 +65,8 @@ class Conversion {
   // Reads the input's cues through the reader that open makes; before any
   // stage is added and any cue is asked for.
   void ReadCuesWith(CueReaderEntry open) { reader_ = open(input_, reading_); }
+  // The same with the cues that reader gives, from anywhere.
+  void ReadCuesFrom(std::unique_ptr<CueReader> reader) { reader_ = std::move(reader); }
 
   // Adds a stage after the reader and the stages added before it:
   // Stage(source, arguments...), source the step before.

@@ -310,7 +310,8 @@ std::unique_ptr<InputFile> DecodeToUtf8(const InputFile& input, std::string_view
     return error;
   };
   const auto refuse = [&](const std::string& what) {
-    throw Refusal(name + ": line " + DecimalText(line_ends.LineNumber()) + ": " + what);
+    throw Refusal::AtLine(name + ": line " + DecimalText(line_ends.LineNumber()) + ": " + what,
+                          name, line_ends.LineNumber());
   };
   std::uint64_t offset = 0;
   // The bytes of a character that the last block cut short, at the start of in_block.
@@ -413,7 +414,8 @@ std::string_view OutputEncoder::EncodeText(std::string_view source, bool at_end)
   const std::uint64_t line =
       lines_done_ + 1 + static_cast<std::uint64_t>(std::count(done.begin(), done.end(), '\n'));
   const auto refuse = [&](const std::string& what) {
-    throw Refusal(file_name_ + ": line " + DecimalText(line) + ": " + what);
+    throw Refusal::AtLine(file_name_ + ": line " + DecimalText(line) + ": " + what, file_name_,
+                          line);
   };
   if (error == EINVAL && !at_end) {
     carry_.assign(in, in_left);

@@ -17,6 +17,8 @@ command -v g++ >/dev/null || missing+=(g++)
 command -v make >/dev/null || missing+=(make)
 # Loaded at run time by the detection of encodings, which the tests try.
 compgen -G '/usr/lib/*/libuchardet.so.0' >/dev/null || missing+=(libuchardet0)
+# The package's test builds the README's example through rivlet.pc too.
+command -v pkg-config >/dev/null || missing+=(pkg-config)
 command -v tmux >/dev/null || missing+=(tmux)
 command -v python3 >/dev/null || missing+=(python3)
 [ -x /usr/bin/time ] || missing+=(time)

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "formats/formats.h"
+#include "library/option_values.h"
 #include "support/program_run.h"
 
 namespace {
@@ -42,7 +44,7 @@ TEST(CommandLine, EverySpellingOfTheOptionsGivesTheSameConversion) {
     const CommandLine command_line = Parse(arguments);
     ASSERT_EQ(command_line.request, CommandRequest::kConvert)
         << Shown(arguments) << ": " << command_line.usage_problem;
-    EXPECT_EQ(command_line.format, &Entry(8)) << Shown(arguments);
+    EXPECT_EQ(command_line.options.format, Entry(8).name) << Shown(arguments);
     EXPECT_EQ(command_line.frame_rate_text, "25") << Shown(arguments);
     EXPECT_EQ(command_line.output_base_name, "out") << Shown(arguments);
     EXPECT_FALSE(command_line.output_folder) << Shown(arguments);
@@ -56,9 +58,9 @@ TEST(CommandLine, ValuesAreTakenAsTheyStandEvenWhenTheyLookLikeOptions) {
       Parse({"-f", "custom", "--template", "-t.txt", "--newline=", "--time-structure=h:mm:ss.ms",
              "-r", "-5", "-d", "--", "a.sub", "--", "-b.sub", "--fps"});
   ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
-  EXPECT_EQ(command_line.template_file_name, "-t.txt");
-  EXPECT_EQ(command_line.new_line_token, "");
-  EXPECT_EQ(command_line.time_structure, "h:mm:ss.ms");
+  EXPECT_EQ(command_line.options.template_file, "-t.txt");
+  EXPECT_EQ(command_line.options.newline, "");
+  EXPECT_EQ(command_line.options.time_structure, "h:mm:ss.ms");
   // The sign is the frame rate's business, not the parser's.
   EXPECT_EQ(command_line.frame_rate_text, "-5");
   EXPECT_EQ(command_line.output_folder, "--");
@@ -76,12 +78,12 @@ TEST(CommandLine, EveryMenuEntryHasItsNameAndNumber) {
       if (format.needs_template) arguments.insert(arguments.end(), {"--template", "t.txt"});
       const CommandLine command_line = Parse(arguments);
       ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
-      EXPECT_EQ(command_line.format, &format) << chosen;
+      EXPECT_EQ(command_line.options.format, format.name) << chosen;
     }
   }
-  EXPECT_EQ(Parse({"-f", "08", "-r", "25", "in.sub"}).format, &Entry(8));
-  EXPECT_EQ(Parse({"-f", "SRT", "in.sub"}).format, &Entry(8));
-  EXPECT_EQ(Parse({"-f", "SubViewer2", "in.sub"}).format, &Entry(11));
+  EXPECT_EQ(Parse({"-f", "08", "-r", "25", "in.sub"}).options.format, Entry(8).name);
+  EXPECT_EQ(Parse({"-f", "SRT", "in.sub"}).options.format, Entry(8).name);
+  EXPECT_EQ(Parse({"-f", "SubViewer2", "in.sub"}).options.format, Entry(11).name);
 }
 
 TEST(CommandLine, NamesAreShortStableLowerCaseAndUnique) {
@@ -108,16 +110,23 @@ TEST(CommandLine, OnlyTheFormatsThatRenderTimesNeedTheFrameRate) {
     ASSERT_EQ(command_line.request, CommandRequest::kConvert) << command_line.usage_problem;
     const bool copies_frames =
         format.name == "macsub" || format.name == "pjs" || format.name == "mplayer";
-    EXPECT_EQ(NeedsFrameRate(command_line), !copies_frames) << format.name;
-    // Moved or re-rated frames go through their times.
+    EXPECT_EQ(NeedsFrameRate(format, command_line.options), !copies_frames) << format.name;
+    // Moved or re-rated frames go through their times, even by nothing.
     if (copies_frames) {
-      EXPECT_TRUE(NeedsFrameRate(Parse({"-f", format.name, "--shift", "1", "in.sub"})));
-      EXPECT_TRUE(NeedsFrameRate(Parse({"-f", format.name, "--to-fps", "25", "in.sub"})));
+      for (const std::vector<std::string_view>& moved :
+           {std::vector<std::string_view>{"--shift", "1"}, {"--shift", "0"}, {"--to-fps", "25"}}) {
+        std::vector<std::string_view> arguments = {"-f", format.name, "in.sub"};
+        arguments.insert(arguments.end(), moved.begin(), moved.end());
+        EXPECT_TRUE(NeedsFrameRate(format, Parse(arguments).options)) << Shown(arguments);
+      }
     }
   }
-  EXPECT_FALSE(NeedsFrameRate(Parse({"-f", "custom", "--template", "t.txt", "in.sub"})));
+  const Format& custom = Entry(22);
+  EXPECT_FALSE(
+      NeedsFrameRate(custom, Parse({"-f", "custom", "--template", "t.txt", "in.sub"}).options));
   EXPECT_TRUE(NeedsFrameRate(
-      Parse({"-f", "custom", "--template", "t.txt", "--time-structure", "x", "in.sub"})));
+      custom,
+      Parse({"-f", "custom", "--template", "t.txt", "--time-structure", "x", "in.sub"}).options));
 }
 
 TEST(CommandLine, ShiftIsSecondsOrAClockTimeInMilliseconds) {
@@ -142,24 +151,26 @@ TEST(CommandLine, ShiftIsSecondsOrAClockTimeInMilliseconds) {
 TEST(CommandLine, CleanTranslatesStylesAndDetectsTheEncodingUnlessTheOptionsSayOtherwise) {
   struct Case {
     std::vector<std::string_view> arguments;
-    StyleCodes styles;
+    std::optional<rivlet::Styles> styles;
     std::optional<std::string> from_encoding;
   };
   const std::vector<Case> cases = {
-      {{"-f", "srt", "in.sub"}, StyleCodes::kKeep, std::nullopt},
-      {{"-f", "srt", "--clean", "in.sub"}, StyleCodes::kTranslate, "auto"},
-      {{"-f", "srt", "--styles=strip", "--clean", "in.sub"}, StyleCodes::kStrip, "auto"},
-      {{"-f", "srt", "--clean", "--from-encoding", "cp1250", "in.sub"}, StyleCodes::kTranslate,
-       "cp1250"},
+      {{"-f", "srt", "in.sub"}, std::nullopt, std::nullopt},
+      {{"-f", "srt", "--clean", "in.sub"}, rivlet::Styles::translate, "auto"},
+      {{"-f", "srt", "--styles=strip", "--clean", "in.sub"}, rivlet::Styles::strip, "auto"},
+      {{"-f", "srt", "--clean", "--from-encoding", "cp1250", "in.sub"},
+       rivlet::Styles::translate, "cp1250"},
       {{"-f", "srt", "--styles", "translate", "--from-encoding=AUTO", "in.sub"},
-       StyleCodes::kTranslate, "auto"},
+       rivlet::Styles::translate, "auto"},
+      // The formats only batch mode offers are clean.
+      {{"-f", "vtt", "in.sub"}, rivlet::Styles::translate, "auto"},
   };
   for (const Case& c : cases) {
     const CommandLine command_line = Parse(c.arguments);
     ASSERT_EQ(command_line.request, CommandRequest::kConvert)
         << Shown(c.arguments) << ": " << command_line.usage_problem;
-    EXPECT_EQ(command_line.styles, c.styles) << Shown(c.arguments);
-    EXPECT_EQ(command_line.from_encoding, c.from_encoding) << Shown(c.arguments);
+    EXPECT_EQ(command_line.options.styles, c.styles) << Shown(c.arguments);
+    EXPECT_EQ(command_line.options.from_encoding, c.from_encoding) << Shown(c.arguments);
   }
 }
 

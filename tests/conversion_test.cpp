@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "formats/convert.h"
 #include "formats/microdvd/microdvd_reader.h"
 #include "pipeline/conversion.h"
 #include "pipeline/cue_text.h"

@@ -3,7 +3,7 @@
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 
-TemplateFile::TemplateFile(const ShortString& file_name, const TemplateFilling& filling) {
+TemplateFile::TemplateFile(std::string_view file_name, const TemplateFilling& filling) {
   template_.filling = filling;
   StringList& custom_template = template_.lines;
   TextFileReader file(file_name);
@@ -29,7 +29,7 @@ TemplateFile::TemplateFile(const ShortString& file_name, const TemplateFilling& 
     if (file.AtEnd()) break;
   }
   file.Close();
-  throw Refusal(file_name.ToString() +
+  throw Refusal(std::string(file_name) +
                 (inside_template ? ": no line \"END\" after \"BEGIN\" in the template"
                                  : ": no line \"BEGIN\" in the template"));
 }

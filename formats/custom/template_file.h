@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "common/short_string.h"
@@ -13,7 +14,7 @@ class TemplateFile : public TemplateSource {
  public:
   // A file without "BEGIN", or without "END" after it, is refused (Refusal,
   // naming the file); file-system failures throw RuntimeError.
-  TemplateFile(const ShortString& file_name, const TemplateFilling& filling);
+  TemplateFile(std::string_view file_name, const TemplateFilling& filling);
 
   const CustomTemplate& TemplateFor(TextFileWriter& output) override;
 

@@ -1,12 +1,13 @@
-#include "app/conversion_checks.h"
+#include "library/input_checks.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
-InputFileKind KindOfInputFile(const ShortString& input_file_name) {
+InputFileKind KindOfInputFile(std::string_view input_file_name) {
   struct stat info {};
-  if (stat(input_file_name.ToString().c_str(), &info) != 0) {
+  if (stat(std::string(input_file_name).c_str(), &info) != 0) {
     return errno == ELOOP ? InputFileKind::kSymbolicLinkLoop : InputFileKind::kNotFound;
   }
   if (S_ISREG(info.st_mode)) return InputFileKind::kRegularFile;

@@ -11,7 +11,7 @@
 // detected; --clean implies it.
 inline constexpr std::string_view kDetectEncoding = "auto";
 
-// The input that batch mode converts, given --from-encoding (unset,
+// The input that a conversion reads, given --from-encoding (unset,
 // kDetectEncoding or an encoding's name): null when the input is read as it is
 // (no encoding named, or UTF-8 or ASCII found), else the input decoded into
 // UTF-8. Refuses, naming the option, an input that starts with a UTF-16 byte

@@ -1,4 +1,4 @@
-#include "app/input_encoding.h"
+#include "library/input_encoding.h"
 
 #include "platform/refusal.h"
 #include "platform/text_encoding.h"

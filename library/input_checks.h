@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/short_string.h"
+#include <string_view>
 
 // What the name of an input names, looked up as typed, symbolic links followed.
 enum class InputFileKind {
@@ -14,4 +14,4 @@ enum class InputFileKind {
 
 // The existence test. Only a regular file can be converted; the open of the
 // input then makes sure that what it opened is one.
-InputFileKind KindOfInputFile(const ShortString& input_file_name);
+InputFileKind KindOfInputFile(std::string_view input_file_name);

@@ -1,0 +1,140 @@
+#include "library/conversion_setup.h"
+
+#include <rivlet/error.h>
+
+#include "formats/custom/custom_format.h"
+#include "formats/formats.h"
+#include "library/errors.h"
+#include "library/option_values.h"
+#include "timecode/decimal_time.h"
+
+#include <vector>
+
+namespace {
+
+[[noreturn]] void ThrowUsage(const std::string& message) {
+  throw rivlet::Error(rivlet::ErrorCode::usage, message);
+}
+
+// "the custom format": those that take a template, by name.
+std::string TemplateFormatsText() {
+  std::string names;
+  for (const Format* format : MenuFormats()) {
+    if (!format->needs_template) continue;
+    if (!names.empty()) names += " and ";
+    names += format->name;
+  }
+  return "the " + names + " format";
+}
+
+// "macsub, pjs, mplayer and microdvd": the formats --to-fps is for.
+std::string FrameNumberFormatsText() {
+  std::vector<std::string_view> names;
+  for (const Format* format : ListedFormats()) {
+    if (format->writes_frame_numbers) names.push_back(format->name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+// The combinations of options that no input can be converted with.
+void RefuseUnusableOptions(const rivlet::Options& options, const Format& format) {
+  if (!format.needs_template) {
+    if (options.template_file || options.time_structure || options.newline) {
+      ThrowUsage("--template, --time-structure and --newline are for " + TemplateFormatsText() +
+                 " only");
+    }
+  } else if (!options.template_file) {
+    ThrowUsage("the " + std::string(format.name) + " format needs --template FILE");
+  }
+  if (options.to_fps && !format.writes_frame_numbers) {
+    ThrowUsage("--to-fps is for the formats that write frame numbers (" +
+               FrameNumberFormatsText() + "), not " + std::string(format.name));
+  }
+  if (options.fps && !IsUsableFrameRate(*options.fps)) {
+    throw rivlet::Error(rivlet::ErrorCode::refused, "the frame rate must be a positive number");
+  }
+  if (options.to_fps && !IsUsableFrameRate(*options.to_fps)) {
+    ThrowUsage("--to-fps takes a positive frame rate");
+  }
+}
+
+// The options that every input is converted with.
+WriterSettings WriterSettingsOf(const rivlet::Options& options) {
+  WriterSettings writer;
+  writer.clean = options.clean;
+  if (options.clean) {
+    writer.reading = MicroDvdRules::Clean();
+    writer.rounding = TimeRounding::kNearest;
+  }
+  writer.reading.style_codes = StyleCodesOf(*options.styles);
+  writer.shift_milliseconds = options.shift_ms.value_or(0);
+  writer.output_frame_rate = options.to_fps.value_or(0.0);
+  writer.output_encoding = options.to_encoding.value_or("");
+  // A header that names a character set names the one written, where it is
+  // not simply the input's.
+  if (options.to_encoding) {
+    writer.character_set = *options.to_encoding;
+  } else if (options.clean || options.from_encoding) {
+    writer.character_set = "UTF-8";
+  }
+  return writer;
+}
+
+TemplateFilling TemplateFillingOf(const rivlet::Options& options) {
+  TemplateFilling filling;
+  if (options.time_structure) {
+    filling.time_mode = TimeMode::kTimeBased;
+    filling.clock_style = ClockStyleForTimeStructure(*options.time_structure);
+  }
+  filling.new_line_token = ShortString(options.newline.value_or(""));
+  return filling;
+}
+
+}  // namespace
+
+ConversionSetup::ConversionSetup(const rivlet::Options& given) {
+  format = &OutputFormatOf(given);
+  options = WithDefaults(given, *format);
+  input_format = InputFormatOf(options);
+  RefuseUnusableOptions(options, *format);
+  writer = WriterSettingsOf(options);
+  if (format->needs_template) {
+    template_file = WithPublicErrors(*options.template_file, [this] {
+      return std::make_unique<TemplateFile>(*options.template_file, TemplateFillingOf(options));
+    });
+    writer.template_source = template_file.get();
+  }
+}
+
+void TakeMillisecondTimes(const ConversionSetup& setup, const std::string& input_name,
+                          std::string_view input_label, WriterSettings& writer) {
+  writer.frame_rate = setup.options.fps.value_or(0.0);
+  // Cutting to the unit shown is the dialogue's way with frame times; exact
+  // milliseconds are shown to the nearest unit, so that they come back.
+  writer.rounding = TimeRounding::kNearest;
+  // The text lines of these formats are kept as long as under --clean.
+  writer.reading.longest_line = MicroDvdRules::kLongestCleanLine;
+  if (!setup.format->writes_frame_numbers) return;
+  if (writer.output_frame_rate <= 0) {
+    if (!setup.options.fps) {
+      throw rivlet::Error(rivlet::ErrorCode::usage,
+                          input_name + ": " + std::string(input_label) +
+                              " times into the frames of " + std::string(setup.format->name) +
+                              " need --to-fps RATE (or -r RATE)",
+                          input_name);
+    }
+    writer.output_frame_rate = *setup.options.fps;
+  }
+}
+
+ReaderSettings ReaderSettingsOf(const rivlet::Options& options) {
+  ReaderSettings settings;
+  settings.style_codes = StyleCodesOf(*options.styles);
+  settings.remove_unknown_markup = options.clean;
+  return settings;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <rivlet/options.h>
+
+#include "formats/custom/template_file.h"
+#include "pipeline/cue_reader.h"
+#include "pipeline/format.h"
+#include "pipeline/writer_settings.h"
+#include "platform/diagnostics.h"
+
+// What every conversion with one set of options shares, made once: the
+// options with their defaults filled in, the formats, the writer's settings
+// and, for a format that needs one, the template read.
+struct ConversionSetup {
+  // Throws rivlet::Error.
+  explicit ConversionSetup(const rivlet::Options& given);
+
+  rivlet::Options options;
+  const Format* format = nullptr;
+  // Null: each input's is told from its content.
+  const Format* input_format = nullptr;
+  WriterSettings writer;
+  std::unique_ptr<TemplateFile> template_file;
+};
+
+// The warnings about one input, handed to the options' on_warning.
+class WarningsTo final : public Diagnostics {
+ public:
+  explicit WarningsTo(const rivlet::Options& options) : options_(options) {}
+  void Warn(std::string_view message) override {
+    if (options_.on_warning) options_.on_warning(message);
+  }
+
+ private:
+  const rivlet::Options& options_;
+};
+
+// The settings of an input timed in milliseconds: none for a target that
+// shows times; a target of frame numbers takes the nearest frame at
+// --to-fps, or at -r, which then serves as the output rate (else a usage
+// error naming input_name and input_label).
+void TakeMillisecondTimes(const ConversionSetup& setup, const std::string& input_name,
+                          std::string_view input_label, WriterSettings& writer);
+
+// How the reader of a format other than MicroDVD reads markup under options
+// (with their defaults filled in).
+ReaderSettings ReaderSettingsOf(const rivlet::Options& options);

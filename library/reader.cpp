@@ -1,0 +1,108 @@
+#include <rivlet/error.h>
+#include <rivlet/reader.h>
+
+#include <optional>
+
+#include "formats/formats.h"
+#include "formats/microdvd/microdvd_lines.h"
+#include "library/errors.h"
+#include "library/option_values.h"
+#include "library/public_cues.h"
+#include "library/streams.h"
+#include "platform/refusal.h"
+#include "platform/text_file_reader.h"
+#include "timecode/milliseconds.h"
+
+namespace {
+
+// Enough of the input for a frame-rate line.
+constexpr std::size_t kFirstLineBytes = 256;
+
+const Format& FormatOf(const InputFile& input, const rivlet::Options& options) {
+  if (const Format* named = InputFormatOf(options)) return *named;
+  const Format* detected = DetectFormat(input);
+  if (detected == nullptr) {
+    throw Refusal(input.Name() + ": not a subtitle format Rivlet reads (--from NAME forces one)");
+  }
+  return *detected;
+}
+
+}  // namespace
+
+namespace rivlet {
+
+struct Reader::State {
+  State(const Input& input, const Options& given)
+      : options(WithReadingDefaults(given)),
+        file(OpenInput(input, options.from_encoding)),
+        input_format(FormatOf(*file, options)),
+        format(PublicFormat(input_format)) {
+    ReaderSettings settings;
+    if (options.clean) settings.microdvd_rules = MicroDvdRules::Clean();
+    settings.microdvd_rules.style_codes = StyleCodesOf(*options.styles);
+    settings.style_codes = settings.microdvd_rules.style_codes;
+    settings.remove_unknown_markup = options.clean;
+    // Only the last line of a frame-timed input may be other than a cue line.
+    settings.tests_shape = input_format.shape_test != nullptr;
+    settings.shape_test = input_format.shape_test;
+    // The text lines of the formats timed in milliseconds are kept as long as under clean.
+    if (!input_format.times_are_frames) {
+      settings.microdvd_rules.longest_line = MicroDvdRules::kLongestCleanLine;
+    }
+    // One byte more, to tell a line that is longer than the longest.
+    const MicroDvdRules& rules = settings.microdvd_rules;
+    text = std::make_unique<TextFileReader>(
+        *file, TextFileReader::kBufferBytes,
+        rules.longest_line + (rules.cut_at_character_boundary ? 1 : 0));
+    if (input_format.times_are_frames) TakeFrameRate();
+    cues = input_format.open(*text, settings);
+  }
+
+  // A first line {1}{1}RATE gives the rate where the options do not, and is no cue.
+  void TakeFrameRate() {
+    TextFileReader first_line(*file, kFirstLineBytes);
+    const std::optional<DeclaredFrameRate> declared =
+        ParseFrameRateLine(first_line.ReadLineView());
+    if (declared) text->ReadLineView();
+    frame_rate = options.fps ? *options.fps : declared ? declared->rate : 0.0;
+  }
+
+  std::int64_t Milliseconds(CueTime time) const {
+    if (!time.IsFrame()) return time.MillisecondCount();
+    if (frame_rate <= 0) {
+      throw Refusal(file->Name() + ": no frame rate: give Options::fps (the file has no first " +
+                    "line {1}{1}RATE)");
+    }
+    return CountMilliseconds(time, frame_rate, Retiming{TimeRounding::kNearest, 0});
+  }
+
+  std::optional<Cue> Next() {
+    const ::Cue* cue = cues->Next();
+    if (cue == nullptr) return std::nullopt;
+    return OwningCue(*cue, Milliseconds(cue->start), Milliseconds(cue->end));
+  }
+
+  Options options;
+  std::unique_ptr<InputFile> file;
+  const ::Format& input_format;
+  Format format;
+  std::unique_ptr<TextFileReader> text;
+  std::unique_ptr<CueReader> cues;
+  double frame_rate = 0.0;
+};
+
+Reader::Reader(const Input& input, const Options& options)
+    : state_(WithPublicErrors(input.name(),
+                              [&] { return std::make_unique<State>(input, options); })) {}
+
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+Reader::~Reader() = default;
+
+const Format& Reader::format() const { return state_->format; }
+
+std::optional<Cue> Reader::next() {
+  return WithPublicErrors(state_->file->Name(), [this] { return state_->Next(); });
+}
+
+}  // namespace rivlet

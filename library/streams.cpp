@@ -1,0 +1,85 @@
+#include "library/streams.h"
+
+#include <istream>
+#include <utility>
+#include <variant>
+
+#include "library/input_checks.h"
+#include "library/input_encoding.h"
+#include "platform/refusal.h"
+#include "platform/spooled_input.h"
+
+namespace {
+
+// Only a regular file is converted; anything else is refused for what it is.
+void RefuseUnusableInput(const std::string& path) {
+  switch (KindOfInputFile(path)) {
+    case InputFileKind::kNotFound:
+      throw Refusal(path + ": file not found");
+    case InputFileKind::kDirectory:
+      throw Refusal(path + ": is a directory");
+    case InputFileKind::kOtherFile:
+      throw Refusal(path + ": is not a regular file");
+    case InputFileKind::kSymbolicLinkLoop:
+      throw Refusal(path + ": too many symbolic links");
+    case InputFileKind::kRegularFile:
+      break;
+  }
+}
+
+std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
+  using Input = rivlet::Input;
+  const auto& source = input.source();
+  if (const auto* file = std::get_if<Input::File>(&source)) {
+    RefuseUnusableInput(file->path);
+    return std::make_unique<InputFile>(file->path);
+  }
+  if (std::holds_alternative<Input::StandardInput>(source)) {
+    return SpoolStandardInput(input.name());
+  }
+  SpooledInput spool(input.name());
+  if (const auto* text = std::get_if<Input::Text>(&source)) {
+    spool.Write(text->bytes);
+  } else {
+    std::istream& stream = std::get<Input::Stream>(source).stream;
+    char block[1 << 14];
+    while (stream.read(block, sizeof block) || stream.gcount() > 0) {
+      spool.Write({block, static_cast<std::size_t>(stream.gcount())});
+    }
+    if (stream.bad()) throw Refusal(input.name() + ": the stream could not be read");
+  }
+  return spool.Finish();
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> OpenInput(const rivlet::Input& input,
+                                     const std::optional<std::string>& from_encoding) {
+  std::unique_ptr<InputFile> opened = OpenUndecoded(input);
+  if (std::unique_ptr<InputFile> decoded = InputInUtf8(*opened, from_encoding)) return decoded;
+  return opened;
+}
+
+namespace rivlet {
+
+std::string Input::name() const {
+  struct Named {
+    std::string operator()(const File& file) const { return file.path; }
+    std::string operator()(const StandardInput&) const { return "standard input"; }
+    std::string operator()(const Stream&) const { return "stream"; }
+    std::string operator()(const Text&) const { return "text"; }
+  };
+  return std::visit(Named{}, source_);
+}
+
+std::string Output::name() const {
+  struct Named {
+    std::string operator()(const File& file) const { return file.path; }
+    std::string operator()(const StandardOutput&) const { return "standard output"; }
+    std::string operator()(const Stream&) const { return "stream"; }
+    std::string operator()(const Text&) const { return "text"; }
+  };
+  return std::visit(Named{}, target_);
+}
+
+}  // namespace rivlet
