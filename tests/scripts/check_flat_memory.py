@@ -5,17 +5,24 @@ Converts, through the real binary and its piped dialogue, a 1,000-line input,
 a 100,000-line input, a 10-million-line input and a 100 MB input with no line
 end at all, and compares the peak resident memory of each run (as GNU time
 reports it). The large inputs may use no more than the 1,000-line one plus a
-few percent, the program's I/O buffers, which a small run touches only in
-part, and the buffers of the worker threads that share out a large input; and
-no more than the 100,000-line one, whose run has all of those in full use,
-plus a little. Generated files live in a temporary folder that is
-removed afterwards.
+few percent and the program's I/O buffers, which a small run touches only in
+part; and no more than the 100,000-line one, whose run has its buffers in
+full use, plus a little.
+
+A peak also moves with what is not work: where the address space puts the
+heap, the stack and the libraries (so how many pages each straddles), and
+which pages of the binary the page cache holds and maps around each one
+touched. The runs are made without address randomisation, where the system
+allows it, and each input's peak is the least of a few runs; a growth with
+the input shows in every run, its least too. Generated files live in a
+temporary folder that is removed afterwards.
 
 Usage: check_flat_memory.py [RIVLET_BINARY] [--entries 8,22]
 (the binary defaults to build/rivlet, the entries to all 22 of the menu)
 """
 
 import argparse
+import ctypes
 import os
 import shutil
 import subprocess
@@ -31,18 +38,30 @@ CUSTOM_FORMAT_ANSWERS = "y#Head\rBEGIN\r<START> --> <END>\r<TEXT>\rEND\rthh:mm:s
 OUTPUT_EXTENSIONS = [".Sub", ".Scr", ".Pjs", ".Psb", ".Rt", ".Smi", ".Srt", ".Ssa", ".Txt",
                      ".Tts", ".Vsf", ".Zeg", ".Jss", ".sub", ".mpl", ".Dks", ".Mpl", ".txt"]
 
-# A small run leaves most of the output buffer and part of the input buffer
-# untouched, so their pages never become resident; and it runs on one thread,
-# while a large input is shared out among up to ten workers, each with an
-# input buffer of a chunk and 64 KiB, and their texts wait in one 256 KiB
-# block for each worker and two more (about 4.3 MiB in all). The slack holds
-# all of these.
+# A small run leaves most of the output buffer (1 MiB) and part of the input
+# buffer (64 KiB) untouched, so their pages never become resident. The slack
+# holds them many times over.
 BUFFER_SLACK_KIB = 5120
 PERCENT_OVER_SMALL = 5
 # Once the buffers are in full use nothing may grow; the slack covers the few
-# hundred KiB by which runs on the same input differ with the threads' timing.
+# hundred KiB by which the least of a few runs on the same input still differ.
 PERCENT_OVER_MEDIUM = 5
 SLACK_OVER_MEDIUM_KIB = 512
+# The runs whose least peak is taken; a large input's stop at the first within its bound.
+RUNS = 3
+# personality(2): the address space laid out as in the run before.
+ADDR_NO_RANDOMIZE = 0x0040000
+
+
+def without_address_randomisation():
+    """In the child before exec: the same layout in every run, where the system allows it."""
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        current = libc.personality(0xFFFFFFFF)
+        if current != -1:
+            libc.personality(current | ADDR_NO_RANDOMIZE)
+    except (OSError, AttributeError):
+        pass
 
 
 def write_cue_lines(path, count):
@@ -72,7 +91,8 @@ def peak_memory_kib(rivlet, folder, input_name, entry):
         keys += CUSTOM_FORMAT_ANSWERS
     report = os.path.join(folder, "time.txt")
     result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, rivlet],
-                            input=keys.encode(), cwd=folder, capture_output=True, check=False)
+                            input=keys.encode(), cwd=folder, capture_output=True, check=False,
+                            preexec_fn=without_address_randomisation)
     transcript = result.stdout.decode(errors="replace")
     if result.returncode != 0 or "Conversion finished" not in transcript:
         errors = result.stderr.decode(errors="replace")
@@ -80,6 +100,17 @@ def peak_memory_kib(rivlet, folder, input_name, entry):
                  f"{result.returncode}\n{transcript[-500:]}{errors}")
     with open(report) as reported:
         return int(reported.read().split()[-1])
+
+
+def least_peak_kib(rivlet, folder, input_name, entry, enough_kib=None):
+    """The least peak of RUNS runs, or of those up to the first at most enough_kib."""
+    least = None
+    for _ in range(RUNS):
+        peak = peak_memory_kib(rivlet, folder, input_name, entry)
+        least = peak if least is None else min(least, peak)
+        if enough_kib is not None and least <= enough_kib:
+            break
+    return least
 
 
 def main():
@@ -106,18 +137,22 @@ def main():
             os.symlink("/dev/null", os.path.join(folder, "out" + extension))
 
         failures = []
-        print(f"{'entry':>5}  " + "  ".join(f"{label:>20}" for label in inputs) + "  (peak KiB)")
+        print(f"{'entry':>5}  " + "  ".join(f"{label:>20}" for label in inputs) +
+              "  (least peak KiB)")
+        small_label, medium_label = "1,000 lines", "100,000 lines"
         for entry in entries:
-            peaks = {label: peak_memory_kib(rivlet, folder, name, entry)
-                     for label, name in inputs.items()}
-            print(f"{entry:>5}  " + "  ".join(f"{peaks[label]:>20}" for label in inputs))
-            small, medium = peaks["1,000 lines"], peaks["100,000 lines"]
+            peaks = {label: least_peak_kib(rivlet, folder, inputs[label], entry)
+                     for label in (small_label, medium_label)}
+            small, medium = peaks[small_label], peaks[medium_label]
             over_small = small * (100 + PERCENT_OVER_SMALL) // 100 + BUFFER_SLACK_KIB
             over_medium = medium * (100 + PERCENT_OVER_MEDIUM) // 100 + SLACK_OVER_MEDIUM_KIB
+            bound = min(over_small, over_medium)
             for label in ("10,000,000 lines", "100 MB, no line end"):
-                if peaks[label] > over_small or peaks[label] > over_medium:
+                peaks[label] = least_peak_kib(rivlet, folder, inputs[label], entry, bound)
+                if peaks[label] > bound:
                     failures.append(f"entry {entry}, {label}: {peaks[label]} KiB, more than "
-                                    f"{min(over_small, over_medium)} KiB")
+                                    f"{bound} KiB")
+            print(f"{entry:>5}  " + "  ".join(f"{peaks[label]:>20}" for label in inputs))
         for failure in failures:
             print("memory grows with the input:", failure, file=sys.stderr)
         return 1 if failures else 0
