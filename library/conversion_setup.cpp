@@ -2,15 +2,29 @@
 
 #include <rivlet/error.h>
 
-#include "formats/custom/custom_format.h"
-#include "formats/formats.h"
-#include "library/errors.h"
-#include "library/option_values.h"
-#include "timecode/decimal_time.h"
-
+#include <charconv>
+#include <optional>
 #include <vector>
 
+#include "formats/custom/custom_format.h"
+#include "formats/formats.h"
+#include "formats/microdvd/microdvd_lines.h"
+#include "library/errors.h"
+#include "library/option_values.h"
+#include "platform/refusal.h"
+#include "platform/text_file_reader.h"
+#include "timecode/decimal_time.h"
+
 namespace {
+
+// Enough of the input for a frame-rate line.
+constexpr std::size_t kFirstLineBytes = 256;
+
+std::string RateText(double rate) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, rate);
+  return std::string(digits, result.ptr);
+}
 
 [[noreturn]] void ThrowUsage(const std::string& message) {
   throw rivlet::Error(rivlet::ErrorCode::usage, message);
@@ -137,4 +151,26 @@ ReaderSettings ReaderSettingsOf(const rivlet::Options& options) {
   settings.style_codes = StyleCodesOf(*options.styles);
   settings.remove_unknown_markup = options.clean;
   return settings;
+}
+
+// The rate of an input timed in frames: a first line {1}{1}RATE gives it
+// without -r, and a differing -r wins with a warning. That line is never a cue.
+void TakeFrameRate(const InputFile& input, const ConversionSetup& setup, WriterSettings& writer,
+                   Diagnostics& warnings) {
+  TextFileReader reader(input, kFirstLineBytes);
+  const std::optional<DeclaredFrameRate> declared = ParseFrameRateLine(reader.ReadLineView());
+  writer.skip_first_line = declared.has_value();
+  const std::optional<double>& given = setup.options.fps;
+  if (given) {
+    writer.frame_rate = *given;
+    if (declared && declared->rate != *given) {
+      warnings.Warn("the first line declares " + std::string(declared->text) +
+                    " frames per second; -r " + RateText(*given) + " is used");
+    }
+  } else if (declared) {
+    writer.frame_rate = declared->rate;
+  } else if (NeedsFrameRate(*setup.format, setup.options)) {
+    throw Refusal(input.Name() + ": no frame rate: give -r RATE (the file has no first line " +
+                  "{1}{1}RATE)");
+  }
 }

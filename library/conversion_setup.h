@@ -47,6 +47,11 @@ class WarningsTo final : public Diagnostics {
 void TakeMillisecondTimes(const ConversionSetup& setup, const std::string& input_name,
                           std::string_view input_label, WriterSettings& writer);
 
+// The rate of an input timed in frames: a first line {1}{1}RATE gives it
+// without -r, and a differing -r wins with a warning. That line is never a cue.
+void TakeFrameRate(const InputFile& input, const ConversionSetup& setup, WriterSettings& writer,
+                   Diagnostics& warnings);
+
 // How the reader of a format other than MicroDVD reads markup under options
 // (with their defaults filled in).
 ReaderSettings ReaderSettingsOf(const rivlet::Options& options);

@@ -5,6 +5,7 @@
 
 #include "formats/formats.h"
 #include "formats/microdvd/microdvd_lines.h"
+#include "library/conversion_setup.h"
 #include "library/errors.h"
 #include "library/option_values.h"
 #include "library/public_cues.h"
@@ -36,8 +37,10 @@ struct Reader::State {
       : options(WithReadingDefaults(given)),
         file(OpenInput(input, options.from_encoding)),
         input_format(FormatOf(*file, options)),
-        format(PublicFormat(input_format)) {
+        format(PublicFormat(input_format)),
+        warnings(options) {
     ReaderSettings settings;
+    settings.diagnostics = &warnings;
     if (options.clean) settings.microdvd_rules = MicroDvdRules::Clean();
     settings.microdvd_rules.style_codes = StyleCodesOf(*options.styles);
     settings.style_codes = settings.microdvd_rules.style_codes;
@@ -86,6 +89,7 @@ struct Reader::State {
   std::unique_ptr<InputFile> file;
   const ::Format& input_format;
   Format format;
+  WarningsTo warnings;
   std::unique_ptr<TextFileReader> text;
   std::unique_ptr<CueReader> cues;
   double frame_rate = 0.0;

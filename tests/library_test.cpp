@@ -106,6 +106,21 @@ TEST(LibraryReader, FramesAreTimedAtTheRateGivenOrDeclared) {
   EXPECT_EQ(no_rate.file(), "text");
 }
 
+TEST(LibraryReader, HandsItsWarningsToTheCaller) {
+  rivlet::Options options;
+  options.clean = true;
+  options.fps = 25;
+  std::vector<std::string> warnings;
+  options.on_warning = [&warnings](std::string_view message) { warnings.emplace_back(message); };
+  const std::string input = "{1}{2}" + std::string(70000, 'a') + "\n{3}{4}b\n";
+  const std::vector<rivlet::Cue> cues = ReadAll(rivlet::Reader(rivlet::Input::text(input), options));
+  ASSERT_EQ(cues.size(), 2u);
+  // The line, frames and all, is kept up to 64 KiB.
+  EXPECT_EQ(cues[0].lines[0].size(), 64u * 1024 - 6);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("line 1: ")) << warnings[0];
+}
+
 TEST(LibraryReader, ANamedFormatIsReadWhateverTheContentSays) {
   // MPL2 at first sight; as MicroDVD, its lines are not cue lines.
   const std::string mpl2 = "[10][25]First\n[30][40]Second\n";
