@@ -24,13 +24,13 @@ constexpr std::array<bool, 256> kStopsLine = MakeLineStopTable();
 
 bool StopsLine(char c) { return kStopsLine[static_cast<unsigned char>(c)]; }
 
-// The first CR, LF or Ctrl-Z in [from, to), or to. All three are control
-// characters, which text rarely holds: thirty-two bytes at a time, about the
-// length of a subtitle line, are tested for any byte below a blank, and only
-// such bytes are looked up. [from, to) runs to the end of the buffer, so the
-// byte loop only sees the last few bytes of each block.
 }  // namespace
 
+// All three stops are control characters, which text rarely holds: thirty-two
+// bytes at a time, about the length of a subtitle line, are tested for any
+// byte below a blank, and only such bytes are looked up. [from, to) runs to
+// the end of the buffer, so the byte loop only sees the last few bytes of each
+// block.
 const char* TextFileReader::FindLineStop(const char* from, const char* to) {
 #if defined(__SSE2__)
   const __m128i last_control = _mm_set1_epi8(' ' - 1);
@@ -48,6 +48,10 @@ const char* TextFileReader::FindLineStop(const char* from, const char* to) {
     from += 32;
   }
 #endif
+  return FindLineStopPlain(from, to);
+}
+
+const char* TextFileReader::FindLineStopPlain(const char* from, const char* to) {
   while (from != to && !StopsLine(*from)) ++from;
   return from;
 }

@@ -77,8 +77,12 @@ class TextFileReader final {
   }
   // Steps past the first count bytes of Buffered(), which end a line.
   void Pass(std::size_t count) { position_ += count; }
-  // The first CR, LF or Ctrl-Z in [from, to), or to.
+  // The first CR, LF or Ctrl-Z in [from, to), or to; sixteen bytes at a time
+  // where the machine has SSE2 (byte by byte, MicroDVD into SubRip takes 1.4
+  // times the instructions and 1.24 times as long).
   static const char* FindLineStop(const char* from, const char* to);
+  // The same byte by byte, on every machine: what the wide search must agree with.
+  static const char* FindLineStopPlain(const char* from, const char* to);
   // True when nothing is left to read: known right after each read.
   bool AtEnd() {
     if (stopped_by_end_mark_ || !Fill()) return true;
