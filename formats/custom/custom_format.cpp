@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,9 +15,6 @@
 #include "pipeline/format.h"
 #include "timecode/clock.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 ClockStyle ClockStyleForTimeStructure(std::string_view time_structure) {
   if (time_structure == "hh:mm:ss,mss") return ClockStyle::kSrt;
@@ -125,27 +121,9 @@ ShortString TemplateTextOf(const Cue& cue) {
   return text;
 }
 
-// Copies [from, end) to out, or at least its bytes up to the first bar, and
-// stores nothing past out + (end - from); returns that bar, or end. A display
-// line seldom holds a bar and is about a block long: each block is tested as
-// it is copied, with no library call.
+// Copies [from, end) to out; returns its first bar, or end.
 const char* CopyToBar(char* out, const char* from, const char* end) {
   const auto length = static_cast<std::size_t>(end - from);
-#if defined(__SSE2__)
-  if (length >= 16) {
-    const __m128i bar_bytes = _mm_set1_epi8('|');
-    for (std::size_t offset = 0;; offset += 16) {
-      // The last block overlaps the one before, whose bytes held no bar.
-      offset = std::min(offset, length - 16);
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + offset));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + offset), block);
-      const auto bars =
-          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bar_bytes)));
-      if (bars != 0) return from + offset + std::countr_zero(bars);
-      if (offset + 16 == length) return end;
-    }
-  }
-#endif
   if (length == 0) return end;
   CopyBytes(out, from, length);
   const auto* const bar = static_cast<const char*>(std::memchr(from, '|', length));
