@@ -264,6 +264,18 @@ TEST(LibraryConvert, HandsTheWarningsThatBatchModePrintsToTheCaller) {
                             warnings[1] + "\n");
 }
 
+TEST(LibraryConvert, TakesPathsOfAnyLengthWhole) {
+  TempFolder folder;
+  const std::filesystem::path deep = folder.Path() / std::string(200, 'd') / std::string(200, 'e');
+  std::filesystem::create_directories(deep);
+  const std::string input = (deep / (std::string(100, 'i') + ".srt")).string();
+  const std::string output = (deep / (std::string(100, 'o') + ".vtt")).string();
+  ASSERT_GT(output.size(), 500u);
+  WriteFileBytes(input, kSubRip);
+  rivlet::convert(rivlet::Input::file(input), rivlet::Output::file(output), WritingAs("vtt"));
+  EXPECT_TRUE(ReadFileBytes(output).starts_with("WEBVTT\r\n")) << output;
+}
+
 TEST(LibraryError, TellsTheCodeTheFileAndTheLine) {
   TempFolder folder;
   const std::string missing = folder.File("missing.srt");
