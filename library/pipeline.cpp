@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "formats/convert.h"
+#include "library/streams.h"
 #include "pipeline/conversion.h"
 #include "stages/disorder_warning.h"
 #include "platform/runtime_error.h"
@@ -53,14 +54,14 @@ class MemoryFile {
 // the settings' descriptor set where the output is no file.
 template <typename Convert>
 void IntoOutput(const rivlet::Output& output, const WriterSettings& settings, Convert&& convert) {
-  using Output = rivlet::Output;
-  const auto& target = output.target();
-  if (const auto* file = std::get_if<Output::File>(&target)) {
+  using Target = rivlet::Output::Target;
+  const auto& target = output.target().to;
+  if (const auto* file = std::get_if<Target::File>(&target)) {
     convert(file->path, settings);
     return;
   }
   WriterSettings in_place = settings;
-  if (std::holds_alternative<Output::StandardOutput>(target)) {
+  if (std::holds_alternative<Target::StandardOutput>(target)) {
     in_place.output_descriptor = STDOUT_FILENO;
     convert(output.name(), in_place);
     return;
@@ -68,13 +69,13 @@ void IntoOutput(const rivlet::Output& output, const WriterSettings& settings, Co
   const MemoryFile memory(output.name());
   in_place.output_descriptor = memory.Descriptor();
   convert(output.name(), in_place);
-  if (const auto* text = std::get_if<Output::Text>(&target)) {
+  if (const auto* text = std::get_if<Target::Text>(&target)) {
     std::string& bytes = text->bytes;
     bytes.clear();
     memory.CopyOut(output.name(), [&bytes](std::string_view block) { bytes += block; });
     return;
   }
-  std::ostream& stream = std::get<Output::Stream>(target).stream;
+  std::ostream& stream = std::get<Target::Stream>(target).stream;
   memory.CopyOut(output.name(), [&stream](std::string_view block) {
     stream.write(block.data(), static_cast<std::streamsize>(block.size()));
   });

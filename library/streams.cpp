@@ -28,20 +28,20 @@ void RefuseUnusableInput(const std::string& path) {
 }
 
 std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
-  using Input = rivlet::Input;
-  const auto& source = input.source();
-  if (const auto* file = std::get_if<Input::File>(&source)) {
+  using Source = rivlet::Input::Source;
+  const auto& source = input.source().from;
+  if (const auto* file = std::get_if<Source::File>(&source)) {
     RefuseUnusableInput(file->path);
     return std::make_unique<InputFile>(file->path);
   }
-  if (std::holds_alternative<Input::StandardInput>(source)) {
+  if (std::holds_alternative<Source::StandardInput>(source)) {
     return SpoolStandardInput(input.name());
   }
   SpooledInput spool(input.name());
-  if (const auto* text = std::get_if<Input::Text>(&source)) {
+  if (const auto* text = std::get_if<Source::Text>(&source)) {
     spool.Write(text->bytes);
   } else {
-    std::istream& stream = std::get<Input::Stream>(source).stream;
+    std::istream& stream = std::get<Source::Stream>(source).stream;
     char block[1 << 14];
     while (stream.read(block, sizeof block) || stream.gcount() > 0) {
       spool.Write({block, static_cast<std::size_t>(stream.gcount())});
@@ -62,24 +62,50 @@ std::unique_ptr<InputFile> OpenInput(const rivlet::Input& input,
 
 namespace rivlet {
 
+Input Input::file(std::string path) {
+  return Input(std::make_shared<const Source>(Source{Source::File{std::move(path)}}));
+}
+Input Input::standard_input() {
+  return Input(std::make_shared<const Source>(Source{Source::StandardInput{}}));
+}
+Input Input::stream(std::istream& stream) {
+  return Input(std::make_shared<const Source>(Source{Source::Stream{stream}}));
+}
+Input Input::text(std::string bytes) {
+  return Input(std::make_shared<const Source>(Source{Source::Text{std::move(bytes)}}));
+}
+
+Output Output::file(std::string path) {
+  return Output(std::make_shared<const Target>(Target{Target::File{std::move(path)}}));
+}
+Output Output::standard_output() {
+  return Output(std::make_shared<const Target>(Target{Target::StandardOutput{}}));
+}
+Output Output::stream(std::ostream& stream) {
+  return Output(std::make_shared<const Target>(Target{Target::Stream{stream}}));
+}
+Output Output::text(std::string& bytes) {
+  return Output(std::make_shared<const Target>(Target{Target::Text{bytes}}));
+}
+
 std::string Input::name() const {
   struct Named {
-    std::string operator()(const File& file) const { return file.path; }
-    std::string operator()(const StandardInput&) const { return "standard input"; }
-    std::string operator()(const Stream&) const { return "stream"; }
-    std::string operator()(const Text&) const { return "text"; }
+    std::string operator()(const Source::File& file) const { return file.path; }
+    std::string operator()(const Source::StandardInput&) const { return "standard input"; }
+    std::string operator()(const Source::Stream&) const { return "stream"; }
+    std::string operator()(const Source::Text&) const { return "text"; }
   };
-  return std::visit(Named{}, source_);
+  return std::visit(Named{}, source_->from);
 }
 
 std::string Output::name() const {
   struct Named {
-    std::string operator()(const File& file) const { return file.path; }
-    std::string operator()(const StandardOutput&) const { return "standard output"; }
-    std::string operator()(const Stream&) const { return "stream"; }
-    std::string operator()(const Text&) const { return "text"; }
+    std::string operator()(const Target::File& file) const { return file.path; }
+    std::string operator()(const Target::StandardOutput&) const { return "standard output"; }
+    std::string operator()(const Target::Stream&) const { return "stream"; }
+    std::string operator()(const Target::Text&) const { return "text"; }
   };
-  return std::visit(Named{}, target_);
+  return std::visit(Named{}, target_->to);
 }
 
 }  // namespace rivlet
