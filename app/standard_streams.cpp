@@ -59,11 +59,9 @@ void WriteErrorLine(std::string_view text) {
 }
 
 void InputWarnings::SetInputName(std::string input_name) {
-  const std::lock_guard lock(lines_);
   input_name_ = std::move(input_name);
 }
 
 void InputWarnings::Warn(std::string_view message) {
-  const std::lock_guard lock(lines_);
   WriteErrorLine(input_name_ + ": " + std::string(message));
 }

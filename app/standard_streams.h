@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -15,7 +14,7 @@ void WriteToStandardError(std::string_view text);
 void WriteErrorLine(std::string_view text);
 
 // The warnings about the input being converted, each a line "rivlet: NAME:
-// message" on standard error, whole even when threads warn at once.
+// message" on standard error.
 class InputWarnings {
  public:
   void SetInputName(std::string input_name);
@@ -23,5 +22,4 @@ class InputWarnings {
 
  private:
   std::string input_name_;
-  std::mutex lines_;
 };

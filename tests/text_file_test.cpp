@@ -255,9 +255,9 @@ TEST(TextFileWriter, TextLargerThanTheBufferArrivesWhole) {
   EXPECT_EQ(ReadFileBytes(path), "<" + big + ">\r\n");
 }
 
-// Full buffers go out on another thread while the next fills: the file still
-// holds every line once, in order, also where the writer is dropped unclosed
-// while writing in place (a file with a second hard link is written in place).
+// Full buffers go out one after the other: the file holds every line once, in
+// order, also where the writer is dropped unclosed while writing in place (a
+// file with a second hard link is written in place).
 TEST(TextFileWriter, ManyBuffersArriveInOrder) {
   TempFolder folder;
   std::string expected;
