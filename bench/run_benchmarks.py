@@ -121,6 +121,10 @@ def write_copies(path, source, count):
                 shutil.copyfileobj(piece, out, 1 << 20)
 
 
+class RunFailed(Exception):
+    pass
+
+
 class Job:
     """A command, the file it writes (removed before each run, required after) or the file
     its standard output goes to."""
@@ -160,7 +164,7 @@ class Bench:
         with open(report_path) as report:
             seconds, peak_kib, exit_status = report.read().split()
         if int(exit_status) != 0 or (job.output and not os.path.exists(job.output)):
-            sys.exit("%s failed with exit status %s" % (" ".join(job.command), exit_status))
+            raise RunFailed("%s failed with exit status %s" % (" ".join(job.command), exit_status))
         return Measured(float(seconds), int(peak_kib))
 
     def pairs(self, first, second, runs, pinned):
@@ -341,8 +345,14 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
     pinned_to_baseline = {}
     for row in rows:
         job = row.job(binary)
-        if baseline:
-            baseline_job = row.job(baseline)
+        baseline_job = row.job(baseline) if baseline else None
+        try:
+            if baseline_job:
+                bench.run(baseline_job, pinned=False)
+        except RunFailed:
+            # A format or an option that the baseline does not have.
+            baseline_job = None
+        if baseline_job:
             same = "yes" if same_bytes(bench, job, baseline_job) else "NO"
             pinned = bench.pairs(job, baseline_job, args.runs, pinned=True)
             all_cores = bench.pairs(job, baseline_job, args.runs, pinned=False)
@@ -352,8 +362,9 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
             bench.run(job, pinned=True)
             pinned = [bench.run(job, pinned=True).seconds for _ in range(args.runs)]
             all_cores = [bench.run(job, pinned=False).seconds for _ in range(args.runs)]
-            columns = "%9.3f %29s | %9.3f %29s |" % (statistics.median(pinned), "",
-                                                      statistics.median(all_cores), "")
+            columns = "%9.3f %29s | %9.3f %29s | %s" % (
+                statistics.median(pinned), "", statistics.median(all_cores), "",
+                "no baseline" if baseline else "")
         output_size = os.path.getsize(row.output)
         remove(row.output)
         print("%s  %-14s %9.1f | %s" % (row.shown_number, row.name, output_size / 1e6, columns))
@@ -418,8 +429,11 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
         if program:
             small = Job([program, "-f", "srt", "-r", RATE, "-o", small_base, small_path],
                         small_base + ".Srt")
-            startup[name] = bench.pairs(small, hello, args.startup_runs, pinned=True)
-            print("%-26s | %s" % (name, startup[name].columns(digits=5)))
+            try:
+                startup[name] = bench.pairs(small, hello, args.startup_runs, pinned=True)
+                print("%-26s | %s" % (name, startup[name].columns(digits=5)))
+            except RunFailed:
+                print("%-26s | %s" % (name, "cannot convert the file"))
     remove(small_path)
     remove(small_base + ".Srt")
 
@@ -459,10 +473,14 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
     others = {name: pairs for name, pairs in pinned_to_baseline.items() if name != "srt"}
     if others:
         worst = max(others, key=lambda name: others[name].ratio())
+        unjudged = [row.name for row in rows if row.name not in pinned_to_baseline]
         print("pinned, every other row / baseline, worst (%s): " % worst +
-              verdict(others[worst].ratio(), PINNED_TO_BASELINE_TARGET))
+              verdict(others[worst].ratio(), PINNED_TO_BASELINE_TARGET) +
+              ("; not judged, as the baseline cannot convert them: " + ", ".join(unjudged)
+               if unjudged else ""))
     else:
-        print("pinned, every other row / baseline: not judged, no --baseline")
+        print("pinned, every other row / baseline: not judged, no --baseline or one that "
+              "converts none of them")
     if "srt" in against_plain:
         print("all cores, MicroDVD into SubRip / plain loop: " +
               verdict(against_plain["srt"][1].ratio(), ALL_CORES_TO_PLAIN_TARGET))
@@ -543,6 +561,8 @@ def main():
                                         "plain_loop.cpp", "-O3")
         hello_world = static_hello_world(work_dir)
         benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_dir, formats)
+    except RunFailed as failure:
+        sys.exit(str(failure))
     finally:
         if not args.work_dir:
             shutil.rmtree(work_dir, ignore_errors=True)
