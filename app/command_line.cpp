@@ -24,6 +24,8 @@ enum class OptionId {
   kShift,
   kToFrameRate,
   kFrom,
+  // An option of the stages, set by its long name.
+  kStage,
   kHelp,
   kVersion,
   kListFormats,
@@ -51,6 +53,17 @@ constexpr KnownOption kOptions[] = {
     {'\0', "shift", true, OptionId::kShift},
     {'\0', "to-fps", true, OptionId::kToFrameRate},
     {'\0', "from", true, OptionId::kFrom},
+    {'\0', "change-fps", true, OptionId::kStage},
+    {'\0', "sync", true, OptionId::kStage},
+    {'\0', "remove-hi", false, OptionId::kStage},
+    {'\0', "merge-same", false, OptionId::kStage},
+    {'\0', "merge-gap", true, OptionId::kStage},
+    {'\0', "max-line-length", true, OptionId::kStage},
+    {'\0', "fix-overlaps", false, OptionId::kStage},
+    {'\0', "min-gap", true, OptionId::kStage},
+    {'\0', "min-duration", true, OptionId::kStage},
+    {'\0', "max-duration", true, OptionId::kStage},
+    {'\0', "max-cps", true, OptionId::kStage},
     {'h', "help", false, OptionId::kHelp},
     {'V', "version", false, OptionId::kVersion},
     {'\0', "list-formats", false, OptionId::kListFormats},
@@ -104,6 +117,8 @@ struct UncheckedValues {
   std::optional<std::string> shift;
   std::optional<std::string> output_frame_rate;
   std::optional<std::string> input_format;
+  // The stages' options by long name, in the order given.
+  std::vector<std::pair<std::string_view, std::string>> stage_values;
 };
 
 // Stores the option; true when it is a request that ends the parse.
@@ -125,6 +140,7 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
     case OptionId::kShift: unchecked.shift = std::string(value); return false;
     case OptionId::kToFrameRate: unchecked.output_frame_rate = std::string(value); return false;
     case OptionId::kFrom: unchecked.input_format = std::string(value); return false;
+    case OptionId::kStage: unchecked.stage_values.emplace_back(option.long_name, value); return false;
     case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
     case OptionId::kVersion: command_line.request = CommandRequest::kShowVersion; return true;
     case OptionId::kListFormats: command_line.request = CommandRequest::kListFormats; return true;
@@ -146,6 +162,10 @@ void CheckValues(const UncheckedValues& unchecked, rivlet::Options& options) {
   set("shift", unchecked.shift);
   set("to-fps", unchecked.output_frame_rate);
   set("from", unchecked.input_format);
+  for (const auto& [name, value] : unchecked.stage_values) rivlet::set_option(options, name, value);
+  if (options.change_fps && !options.sync.empty()) {
+    throw rivlet::Error(rivlet::ErrorCode::usage, "--sync and --change-fps cannot be used together");
+  }
 }
 
 // "macsub, pjs, mplayer and microdvd": the formats --to-fps is for.

@@ -1,7 +1,6 @@
 #include "formats/convert.h"
 
-#include "stages/disorder_warning.h"
-#include "stages/shift.h"
+#include "stages/requested_stages.h"
 
 ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension) {
   ShortString name = output_base_name;
@@ -21,10 +20,7 @@ void ConvertInto(const Format& format, const InputFile& input, std::string_view 
                         settings.output_descriptor);
   if (settings.skip_first_line) conversion.SkipFirstLine();
   conversion.ReadCuesWith(input_format.open);
-  if (settings.reading.warn_of_disorder && settings.diagnostics != nullptr) {
-    conversion.AddStage<DisorderWarning>(*settings.diagnostics);
-  }
-  if (settings.shift_milliseconds != 0) conversion.AddStage<Shift>(settings.shift_milliseconds);
+  AddRequestedStages(conversion, settings);
   format.write(conversion, settings);
   conversion.Finish();
 }

@@ -69,6 +69,9 @@ void RefuseUnusableOptions(const rivlet::Options& options, const Format& format)
     ThrowUsage("--to-fps is for the formats that write frame numbers (" +
                FrameNumberFormatsText() + "), not " + std::string(format.name));
   }
+  if (options.change_fps && !options.sync.empty()) {
+    ThrowUsage("--sync and --change-fps cannot be used together");
+  }
   if (options.fps && !IsUsableFrameRate(*options.fps)) {
     throw rivlet::Error(rivlet::ErrorCode::refused, "the frame rate must be a positive number");
   }
@@ -87,6 +90,7 @@ WriterSettings WriterSettingsOf(const rivlet::Options& options) {
   }
   writer.reading.style_codes = StyleCodesOf(*options.styles);
   writer.shift_milliseconds = options.shift_ms.value_or(0);
+  writer.stages = StageSettingsOf(options);
   writer.output_frame_rate = options.to_fps.value_or(0.0);
   writer.output_encoding = options.to_encoding.value_or("");
   // A header that names a character set names the one written, where it is
@@ -133,7 +137,14 @@ void TakeMillisecondTimes(const ConversionSetup& setup, const std::string& input
   writer.rounding = TimeRounding::kNearest;
   // The text lines of these formats are kept as long as under --clean.
   writer.reading.longest_line = MicroDvdRules::kLongestCleanLine;
+  if (setup.options.change_fps) {
+    writer.stages.retiming = FrameRateChangeMapping(*setup.options.change_fps);
+  }
   if (!setup.format->writes_frame_numbers) return;
+  // The times played at the new rate keep their frames at it.
+  if (writer.output_frame_rate <= 0 && setup.options.change_fps) {
+    writer.output_frame_rate = setup.options.change_fps->to;
+  }
   if (writer.output_frame_rate <= 0) {
     if (!setup.options.fps) {
       throw rivlet::Error(rivlet::ErrorCode::usage,
@@ -161,6 +172,18 @@ void TakeFrameRate(const InputFile& input, const ConversionSetup& setup, WriterS
   const std::optional<DeclaredFrameRate> declared = ParseFrameRateLine(reader.ReadLineView());
   writer.skip_first_line = declared.has_value();
   const std::optional<double>& given = setup.options.fps;
+  // The frames played at another rate are read at it.
+  if (const std::optional<rivlet::FrameRateChange>& change = setup.options.change_fps) {
+    writer.frame_rate = change->to;
+    const std::optional<double> found = given ? given : declared ? std::optional(declared->rate)
+                                                                 : std::nullopt;
+    if (found && *found != change->from) {
+      warnings.Warn("the frames are timed for " + RateText(*found) + " frames per second, not " +
+                    RateText(change->from) + " as --change-fps says; they are read at " +
+                    RateText(change->to));
+    }
+    return;
+  }
   if (given) {
     writer.frame_rate = *given;
     if (declared && declared->rate != *given) {

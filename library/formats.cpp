@@ -51,6 +51,72 @@ std::string EncodingOf(std::string_view text, std::string_view option) {
   return std::string(text);
 }
 
+// A time of --sync and the stages' options: --shift's syntax without a sign.
+std::int64_t UnsignedTimeOf(std::string_view option, std::string_view text) {
+  const std::optional<std::int64_t> time =
+      text.starts_with('-') || text.starts_with('+') ? std::nullopt : ParseShift(text);
+  if (!time) {
+    ThrowUsage("--" + std::string(option) + " takes a time in seconds (1.5) or hh:mm:ss[.mmm], not '" +
+               std::string(text) + "'");
+  }
+  return *time;
+}
+
+double PositiveNumberOf(std::string_view option, std::string_view text, std::string_view what) {
+  const std::optional<double> number = ParseRealNumber(text);
+  if (!number || !IsUsableFrameRate(*number)) {
+    ThrowUsage("--" + std::string(option) + " takes " + std::string(what) + ", not '" +
+               std::string(text) + "'");
+  }
+  return *number;
+}
+
+rivlet::FrameRateChange FrameRateChangeOf(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    ThrowUsage("--change-fps takes FROM:TO, two frame rates, not '" + std::string(text) + "'");
+  }
+  const auto rate = [](std::string_view part) {
+    return PositiveNumberOf("change-fps", part, "FROM:TO, two positive frame rates");
+  };
+  return {rate(text.substr(0, colon)), rate(text.substr(colon + 1))};
+}
+
+std::vector<rivlet::SyncPoint> SyncPointsOf(std::string_view text) {
+  std::vector<rivlet::SyncPoint> points;
+  for (std::string_view rest = text;;) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view pair = rest.substr(0, comma);
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos || points.size() == 2) {
+      ThrowUsage("--sync takes OLD=NEW or OLD=NEW,OLD=NEW, not '" + std::string(text) + "'");
+    }
+    points.push_back({UnsignedTimeOf("sync", pair.substr(0, equals)),
+                      UnsignedTimeOf("sync", pair.substr(equals + 1))});
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+  if (points.size() == 2) {
+    if (points[0].old_ms == points[1].old_ms) ThrowUsage("--sync: the two OLD times are the same");
+    // Times that come later must still come later.
+    if ((points[1].old_ms > points[0].old_ms) != (points[1].new_ms > points[0].new_ms) ||
+        points[1].new_ms == points[0].new_ms) {
+      ThrowUsage("--sync: the mapping of " + std::string(text) + " is not increasing");
+    }
+  }
+  return points;
+}
+
+int LineLengthOf(std::string_view text) {
+  int length = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (error != std::errc() || end != text.data() + text.size() || length <= 0) {
+    ThrowUsage("--max-line-length takes a whole number of characters above 0, not '" +
+               std::string(text) + "'");
+  }
+  return length;
+}
+
 }  // namespace
 
 const Format* FindFormatOrMenuEntry(std::string_view text) {
@@ -88,7 +154,8 @@ bool NeedsFrameRate(const Format& format, const rivlet::Options& options) {
       return true;
     case FrameRateNeed::kNever:
       // Moving or re-rating frames goes through their times.
-      return options.shift_ms.has_value() || options.to_fps.has_value();
+      return options.shift_ms.has_value() || options.to_fps.has_value() ||
+             StageSettingsOf(options).UsesTimes();
     case FrameRateNeed::kForClockTimes:
       // --time-structure asks for clock times.
       return options.time_structure.has_value();
@@ -172,6 +239,34 @@ StyleCodes StyleCodesOf(rivlet::Styles styles) {
   return StyleCodes::kKeep;
 }
 
+StageSettings StageSettingsOf(const rivlet::Options& options) {
+  StageSettings stages;
+  if (!options.sync.empty()) {
+    const rivlet::SyncPoint& first = options.sync.front();
+    TimeMapping mapping{first.old_ms, first.new_ms, 1.0};
+    if (options.sync.size() == 2) {
+      const rivlet::SyncPoint& second = options.sync.back();
+      mapping.scale = static_cast<double>(second.new_ms - first.new_ms) /
+                      static_cast<double>(second.old_ms - first.old_ms);
+    }
+    stages.retiming = mapping;
+  }
+  stages.remove_hearing_impaired = options.remove_hi;
+  stages.merge_same = options.merge_same;
+  if (options.merge_gap_ms) stages.merge_gap_milliseconds = *options.merge_gap_ms;
+  stages.max_line_length = options.max_line_length.value_or(0);
+  stages.fix_overlaps = options.fix_overlaps;
+  stages.min_gap_milliseconds = options.min_gap_ms.value_or(0);
+  stages.min_duration_milliseconds = options.min_duration_ms;
+  stages.max_duration_milliseconds = options.max_duration_ms;
+  stages.max_characters_per_second = options.max_cps;
+  return stages;
+}
+
+TimeMapping FrameRateChangeMapping(const rivlet::FrameRateChange& change) {
+  return {0, 0, change.from / change.to};
+}
+
 rivlet::Format PublicFormat(const Format& format) {
   rivlet::Format shown;
   shown.name = format.name;
@@ -221,6 +316,28 @@ void set_option(Options& options, std::string_view name, std::string_view value)
     const std::optional<std::int64_t> shift = ParseShift(value);
     if (!shift) ThrowUsage("--shift takes seconds (-1.5) or [-]hh:mm:ss[.mmm], not '" + text + "'");
     options.shift_ms = *shift;
+  } else if (name == "change-fps") {
+    options.change_fps = FrameRateChangeOf(value);
+  } else if (name == "sync") {
+    options.sync = SyncPointsOf(value);
+  } else if (name == "remove-hi") {
+    options.remove_hi = true;
+  } else if (name == "merge-same") {
+    options.merge_same = true;
+  } else if (name == "merge-gap") {
+    options.merge_gap_ms = UnsignedTimeOf(name, value);
+  } else if (name == "max-line-length") {
+    options.max_line_length = LineLengthOf(value);
+  } else if (name == "fix-overlaps") {
+    options.fix_overlaps = true;
+  } else if (name == "min-gap") {
+    options.min_gap_ms = UnsignedTimeOf(name, value);
+  } else if (name == "min-duration") {
+    options.min_duration_ms = UnsignedTimeOf(name, value);
+  } else if (name == "max-duration") {
+    options.max_duration_ms = UnsignedTimeOf(name, value);
+  } else if (name == "max-cps") {
+    options.max_cps = PositiveNumberOf(name, value, "a number of characters a second above 0");
   } else if (name == "clean") {
     options.clean = true;
   } else if (name == "styles") {

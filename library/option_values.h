@@ -10,6 +10,7 @@
 
 #include "pipeline/format.h"
 #include "pipeline/reading_rules.h"
+#include "pipeline/stage_settings.h"
 
 // The option values as the conversion takes them, and the format registry as
 // the public API shows it.
@@ -39,5 +40,11 @@ rivlet::Options WithDefaults(rivlet::Options options, const Format& format);
 // The same for reading alone: the styles and the encoding.
 rivlet::Options WithReadingDefaults(rivlet::Options options);
 StyleCodes StyleCodesOf(rivlet::Styles styles);
+
+// The stages the options ask for, --sync among them; --change-fps, which an
+// input timed in frames takes as its rate, is not.
+StageSettings StageSettingsOf(const rivlet::Options& options);
+// --change-fps as the map of an input's times in milliseconds.
+TimeMapping FrameRateChangeMapping(const rivlet::FrameRateChange& change);
 
 rivlet::Format PublicFormat(const Format& format);

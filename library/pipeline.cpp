@@ -12,7 +12,7 @@
 #include "formats/convert.h"
 #include "library/streams.h"
 #include "pipeline/conversion.h"
-#include "stages/disorder_warning.h"
+#include "stages/requested_stages.h"
 #include "platform/runtime_error.h"
 #include "platform/spooled_input.h"
 
@@ -101,9 +101,7 @@ void RunConversion(const Format& format, std::unique_ptr<CueReader> cues,
     Conversion conversion(*nothing, name, {}, {}, writer.output_encoding,
                           writer.output_descriptor);
     conversion.ReadCuesFrom(std::move(cues));
-    if (writer.reading.warn_of_disorder && writer.diagnostics != nullptr) {
-      conversion.AddStage<DisorderWarning>(*writer.diagnostics);
-    }
+    AddRequestedStages(conversion, writer);
     format.write(conversion, writer);
     conversion.Finish();
   });

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pipeline/reading_rules.h"
+#include "pipeline/stage_settings.h"
 #include "timecode/retiming.h"
 
 // The custom format's template, asked for once the output exists
@@ -31,6 +32,8 @@ struct WriterSettings {
   // What the shift stage moves every cue by (--shift); the writers see the
   // cues moved.
   std::int64_t shift_milliseconds = 0;
+  // What the other stages do to the cues before the writer sees them.
+  StageSettings stages = {};
   // The frame rate that the frame-numbered formats write their frames at
   // (--to-fps); 0: they keep the frames of the input.
   double output_frame_rate = 0.0;

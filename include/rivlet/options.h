@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #pragma GCC visibility push(default)
 namespace rivlet {
@@ -12,6 +13,18 @@ namespace rivlet {
 // What becomes of style codes and markup: kept as text, taken out, or
 // translated into the target's markup.
 enum class Styles { keep, strip, translate };
+
+// --change-fps FROM:TO: the rate a file was timed for, and the rate it is played at.
+struct FrameRateChange {
+  double from = 0.0;
+  double to = 0.0;
+};
+
+// One pair of --sync OLD=NEW: a time of the file, and where it belongs.
+struct SyncPoint {
+  std::int64_t old_ms = 0;
+  std::int64_t new_ms = 0;
+};
 
 // Everything that rivlet's options ask of a conversion, each member named as
 // its option, each default the option's default.
@@ -27,6 +40,34 @@ struct Options {
   // --shift: every cue moved by so many milliseconds; a time below zero
   // becomes zero. Set, even to 0, it has copied frame numbers go through times.
   std::optional<std::int64_t> shift_ms;
+  // --change-fps: every time scaled by from / to. The frames of an input that
+  // counts them are read at to (with a warning where the rate given or found
+  // is not from); a target that counts frames keeps them and writes to as its
+  // rate.
+  std::optional<FrameRateChange> change_fps;
+  // --sync: one pair moves every cue from old to new; two map the times on
+  // the line through both pairs. Not with change_fps.
+  std::vector<SyncPoint> sync;
+  // --remove-hi: text for the hearing impaired taken out ([...], (...),
+  // speaker labels in capitals, lines of music signs); a cue left empty goes.
+  bool remove_hi = false;
+  // --merge-same: consecutive cues of the same text at most merge_gap_ms
+  // apart (unset: 100) become one.
+  bool merge_same = false;
+  std::optional<std::int64_t> merge_gap_ms;
+  // --max-line-length: a cue with a longer line, in characters, is broken anew.
+  std::optional<int> max_line_length;
+  // --fix-overlaps: each cue ends at least min_gap_ms (unset: 0) before the
+  // next starts; the gap also bounds the lengthening below.
+  bool fix_overlaps = false;
+  std::optional<std::int64_t> min_gap_ms;
+  // --min-duration, --max-duration: cues lengthened (never into the next) or
+  // shortened to these.
+  std::optional<std::int64_t> min_duration_ms;
+  std::optional<std::int64_t> max_duration_ms;
+  // --max-cps: a cue read faster than this many characters a second is
+  // lengthened, as --min-duration lengthens.
+  std::optional<double> max_cps;
   // --clean: output as today's players want it (every "|" a break, blank
   // lines skipped, times rounded to the nearest unit shown, whole
   // SubStation scripts, the encoding detected).

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "pipeline/cue_stage.h"
+#include "stages/cue_clock.h"
+#include "stages/cue_copy.h"
+
+// Merges consecutive cues of the same text, markup and breaks included, that
+// are at most a gap apart (--merge-same): the merged cue runs from the first
+// start to the last end. It reads one cue ahead.
+class MergeSame final : public CueStage {
+ public:
+  MergeSame(CueReader& source, std::int64_t gap_milliseconds, CueClock clock)
+      : CueStage(source), gap_milliseconds_(gap_milliseconds), clock_(clock) {}
+
+  const Cue* Next() override;
+
+ private:
+  const std::int64_t gap_milliseconds_;
+  const CueClock clock_;
+  CueCopy cues_[2];
+  CueCopy* given_ = &cues_[0];
+  CueCopy* ahead_ = &cues_[1];
+  bool has_ahead_ = false;
+  bool started_ = false;
+};
+
+// Whether two cues show the same text: their lines, spans and place.
+bool HaveSameText(const Cue& first, const Cue& second);

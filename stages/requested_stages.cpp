@@ -1,0 +1,28 @@
+#include "stages/requested_stages.h"
+
+#include "stages/disorder_warning.h"
+#include "stages/line_breaking.h"
+#include "stages/merge_same.h"
+#include "stages/remove_hearing_impaired.h"
+#include "stages/retime.h"
+#include "stages/shift.h"
+#include "stages/timing_fixes.h"
+
+void AddRequestedStages(Conversion& conversion, const WriterSettings& settings) {
+  if (settings.reading.warn_of_disorder && settings.diagnostics != nullptr) {
+    conversion.AddStage<DisorderWarning>(*settings.diagnostics);
+  }
+  const StageSettings& stages = settings.stages;
+  const CueClock clock(settings.frame_rate);
+  if (stages.retiming) conversion.AddStage<Retime>(*stages.retiming, clock);
+  if (settings.shift_milliseconds != 0) conversion.AddStage<Shift>(settings.shift_milliseconds);
+  if (stages.remove_hearing_impaired) conversion.AddStage<RemoveHearingImpaired>();
+  if (stages.merge_same) conversion.AddStage<MergeSame>(stages.merge_gap_milliseconds, clock);
+  if (stages.max_line_length > 0) {
+    conversion.AddStage<LineBreaking>(static_cast<std::size_t>(stages.max_line_length));
+  }
+  if (stages.fix_overlaps || stages.min_duration_milliseconds || stages.max_duration_milliseconds ||
+      stages.max_characters_per_second) {
+    conversion.AddStage<TimingFixes>(stages, clock, settings.diagnostics);
+  }
+}

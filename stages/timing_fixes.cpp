@@ -1,0 +1,70 @@
+#include "stages/timing_fixes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "stages/visible_text.h"
+
+const Cue* TimingFixes::Next() {
+  if (!started_) {
+    started_ = true;
+    if (const Cue* first = Source().Next()) {
+      ahead_->Assign(*first);
+      has_ahead_ = true;
+    }
+  }
+  if (!has_ahead_) return nullptr;
+  std::swap(given_, ahead_);
+  const Cue* next = Source().Next();
+  has_ahead_ = next != nullptr;
+  if (has_ahead_) ahead_->Assign(*next);
+  Cue& cue = given_->TheCue();
+  ++cues_given_;
+  const std::optional<std::int64_t> next_start =
+      has_ahead_ ? std::optional(clock_.MillisecondsOf(next->start)) : std::nullopt;
+  const std::int64_t end = FixedEnd(cue, next_start);
+  if (end != clock_.MillisecondsOf(cue.end)) cue.end = clock_.At(cue.end, end);
+  return &cue;
+}
+
+std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> next_start) {
+  const std::int64_t start = clock_.MillisecondsOf(cue.start);
+  std::int64_t end = clock_.MillisecondsOf(cue.end);
+  // Where the next cue starts at or before this one, neither is moved.
+  const bool next_in_order = next_start && *next_start > start;
+  if (next_start && !next_in_order && settings_.fix_overlaps && diagnostics_ != nullptr) {
+    diagnostics_->Warn("cues " + std::to_string(cues_given_) + " and " +
+                       std::to_string(cues_given_ + 1) +
+                       ": the second starts at or before the first; --fix-overlaps leaves both "
+                       "as they are");
+  }
+  // How far the cue may reach; a next cue out of order stops any lengthening.
+  std::int64_t latest_end = INT64_MAX;
+  if (next_start) {
+    latest_end = next_in_order ? *next_start - settings_.min_gap_milliseconds : end;
+  }
+  if (settings_.fix_overlaps && next_in_order && end > latest_end) {
+    // A gap wider than the cue leaves it a millisecond at least.
+    end = std::max(latest_end, std::min(start + 1, *next_start));
+  }
+  if (settings_.max_duration_milliseconds) {
+    latest_end = std::min(latest_end, start + *settings_.max_duration_milliseconds);
+  }
+  const auto lengthen_to = [&](std::int64_t wanted) {
+    end = std::max(end, std::min(wanted, latest_end));
+  };
+  if (settings_.min_duration_milliseconds) lengthen_to(start + *settings_.min_duration_milliseconds);
+  if (settings_.max_characters_per_second) {
+    std::size_t characters = 0;
+    for (const std::string_view line : cue.lines) characters += VisibleCharacters(line);
+    const double reading_milliseconds =
+        static_cast<double>(characters) * 1000.0 / *settings_.max_characters_per_second;
+    lengthen_to(start + static_cast<std::int64_t>(std::ceil(reading_milliseconds)));
+  }
+  if (settings_.max_duration_milliseconds) {
+    end = std::min(end, start + *settings_.max_duration_milliseconds);
+  }
+  return end;
+}
