@@ -182,3 +182,67 @@ TEST_F(BatchOptionsTest, ALargeStreamOnStandardInputGivesWhatTheSameFileGives) {
 }
 
 }  // namespace
+
+// --change-fps reads the frames of an input at the new rate, with a warning
+// where the rate given or found is not the old one; a target of frames keeps
+// them and writes the new rate; clock times are scaled.
+TEST_F(BatchOptionsTest, ChangeFpsReadsFramesAtTheNewRateAndScalesClockTimes) {
+  struct Case {
+    std::string input;
+    Arguments options;
+    std::string output;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {std::string(kCues), {"-f", "srt", "--change-fps", "25:50"}, std::string(kCuesAt50AsSubRip), ""},
+      {"{1}{1}25\r\n" + std::string(kCues), {"-f", "srt", "--change-fps", "25:50"},
+       std::string(kCuesAt50AsSubRip), ""},
+      {std::string(kCues), {"-f", "srt", "-r", "24", "--change-fps", "25:50"},
+       std::string(kCuesAt50AsSubRip),
+       "rivlet: in.sub: the frames are timed for 24 frames per second, not 25 as --change-fps "
+       "says; they are read at 50\n"},
+      {std::string(kCues), {"-f", "microdvd", "--change-fps", "25:50"},
+       "{1}{1}50\r\n{25}{50}Hello|World\r\n{75}{100}Bye\r\n", ""},
+      {std::string(kCuesAsSubRip), {"-f", "srt", "--change-fps", "50:25"},
+       "1\r\n00:00:02,000 --> 00:00:04,000\r\nHello\r\nWorld\r\n\r\n"
+       "2\r\n00:00:06,000 --> 00:00:08,000\r\nBye\r\n\r\n",
+       ""},
+      {std::string(kCuesAsSubRip), {"-f", "microdvd", "--change-fps", "25:50"},
+       "{1}{1}50\r\n{25}{50}Hello|World\r\n{75}{100}Bye\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(folder_.File("in.sub"), c.input);
+    Arguments arguments = c.options;
+    arguments.insert(arguments.end(), {"-o", "-", "in.sub"});
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+    EXPECT_EQ(run.output, c.output) << Shown(arguments);
+    EXPECT_EQ(run.errors, c.warning) << Shown(arguments);
+  }
+}
+
+TEST_F(BatchOptionsTest, TheStagesOptionsRefuseBadValuesAsUsageErrors) {
+  const std::vector<Arguments> cases = {
+      {"--change-fps", "25"},
+      {"--change-fps", "25:0"},
+      {"--change-fps", "25:50", "--sync", "1=2"},
+      {"--sync", "1=2,1=3"},
+      {"--sync", "1=5,2=4"},
+      {"--sync", "-1=2"},
+      {"--sync", "1=2,3=4,5=6"},
+      {"--min-gap", "-0.1", "--fix-overlaps"},
+      {"--min-duration", "soon"},
+      {"--max-cps", "0"},
+      {"--max-line-length", "4.5"},
+      {"--merge-gap", "x", "--merge-same"},
+      {"--remove-hi=yes"},
+  };
+  for (Arguments arguments : cases) {
+    arguments.insert(arguments.end(), {"-f", "srt", "-r", "25", "ep01.sub"});
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 2) << Shown(arguments);
+    EXPECT_TRUE(run.errors.ends_with("Usage: rivlet [OPTIONS] INPUT...  (rivlet --help lists "
+                                     "the options)\n"))
+        << Shown(arguments) << run.errors;
+  }
+}
