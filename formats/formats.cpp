@@ -19,6 +19,7 @@
 #include "formats/powerdivx.h"
 #include "formats/realtime.h"
 #include "formats/sami.h"
+#include "formats/sbv.h"
 #include "formats/sonic_dvd.h"
 #include "formats/subrip/subrip.h"
 #include "formats/subsonic.h"
@@ -64,6 +65,7 @@ constexpr const Format* kFormats[] = {
     &kMPlayerFormat,
     &kIAuthorScriptFormat,
     &kCustomFormat,
+    &kSbvFormat,
 };
 
 // Enough of the start for every probe: a few records.

@@ -18,6 +18,7 @@
 #include "pipeline/cue_reader.h"
 #include "pipeline/held_cue.h"
 #include "platform/input_file.h"
+#include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file_reader.h"
 #include "support/fuzz_check.h"
@@ -91,17 +92,22 @@ void ReadAll(const InputFile& file, std::size_t size, const Format& format,
   }
   std::size_t cues = 0;
   bool last_seen = false;
-  while (const Cue* cue = reader->Next()) {
-    Require(!last_seen, "no cue follows the one that says it is the last",
-            [&] { return std::string(format.name); });
-    Require(++cues <= size + 1, "a reader gives at most a cue per byte",
-            [&] { return std::string(format.name); });
-    CheckCue(*cue, format);
-    last_seen = cue->is_last;
-    Require(held() <= limit, "a reader holds a record of bounded size", [&] {
-      return std::string(format.name) + ": " + std::to_string(held()) + " bytes held, " +
-             std::to_string(limit) + " allowed";
-    });
+  try {
+    while (const Cue* cue = reader->Next()) {
+      Require(!last_seen, "no cue follows the one that says it is the last",
+              [&] { return std::string(format.name); });
+      Require(++cues <= size + 1, "a reader gives at most a cue per byte",
+              [&] { return std::string(format.name); });
+      CheckCue(*cue, format);
+      last_seen = cue->is_last;
+      Require(held() <= limit, "a reader holds a record of bounded size", [&] {
+        return std::string(format.name) + ": " + std::to_string(held()) + " bytes held, " +
+               std::to_string(limit) + " allowed";
+      });
+    }
+  } catch (const Refusal&) {
+    // A reader may refuse a malformed record; the input ends there.
+    return;
   }
   Require(cues == 0 || last_seen, "the last cue says it is the last",
           [&] { return std::string(format.name); });

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "common/cue.h"
@@ -34,3 +36,20 @@ inline void WriteDisplayLines(TextBuffer& out, const Cue& cue) {
     if (!line.empty()) out.Line(line);
   }
 }
+
+// A number of at least width digits (zeros before it) as one part for
+// TextBuffer: the fields of a clock time.
+struct PaddedNumber {
+  std::uint64_t value;
+  std::size_t width;
+
+  std::size_t MostBytes() const { return 20 + width; }
+  char* PutInto(char* out) const {
+    char digits[20];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    for (std::size_t zeros = length; zeros < width; ++zeros) *out++ = '0';
+    for (const char* digit = digits; digit != end; ++digit) *out++ = *digit;
+    return out;
+  }
+};

@@ -54,6 +54,7 @@ constexpr RoundTrip kRoundTrips[] = {
     {"zeg", 10, false},
     {"mpl2", 100, false},
     {"dks", 1000, false},
+    {"sbv", 1, false},
 };
 
 // Frames at 25 a second, all within SubSonic's first 256 seconds, with gaps

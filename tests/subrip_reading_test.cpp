@@ -434,7 +434,7 @@ TEST_F(SubRipBatchTest, FromForcesTheFormat) {
   const ProgramRun forced = Run({"-f", "srt", "-r", "25", "--from", "microdvd", "in.srt"});
   EXPECT_EQ(forced.exit_code, 1);
   EXPECT_EQ(forced.errors, "rivlet: in.srt: not a MicroDVD file\n");
-  const ProgramRun unknown = Run({"-f", "srt", "--from", "sbv", "in.srt"});
+  const ProgramRun unknown = Run({"-f", "srt", "--from", "sup", "in.srt"});
   EXPECT_EQ(unknown.exit_code, 2);
   EXPECT_TRUE(unknown.errors.starts_with("rivlet: --from takes microdvd")) << unknown.errors;
 }

@@ -17,6 +17,11 @@ allows it, and each input's peak is the least of a few runs; a growth with
 the input shows in every run, its least too. Generated files live in a
 temporary folder that is removed afterwards.
 
+The readers of the formats that batch mode alone reads are checked the same
+way in batch mode, each on an input of 1,000 cues and one of 1 million cues,
+converted into SubRip: the large one may use no more than the small one plus
+a few percent and the buffers' slack.
+
 Usage: check_flat_memory.py [RIVLET_BINARY] [--entries 8,22]
 (the binary defaults to build/rivlet, the entries to all 22 of the menu)
 """
@@ -102,6 +107,59 @@ def peak_memory_kib(rivlet, folder, input_name, entry):
         return int(reported.read().split()[-1])
 
 
+def sbv_cue(i):
+    def clock(ms):
+        return f"{ms // 3_600_000}:{ms // 60_000 % 60:02}:{ms // 1000 % 60:02}.{ms % 1000:03}"
+    return f"{clock(i * 2000)},{clock(i * 2000 + 1500)}\nLine {i} of the cues\nand its second\n\n"
+
+
+# The readers only batch mode offers: the format's name, the options its
+# input needs, the input's head and cue i of it.
+READERS = [
+    ("sbv", [], "", sbv_cue),
+]
+READER_CUES = {"1,000 cues": 1_000, "1,000,000 cues": 1_000_000}
+
+
+def write_reader_input(path, head, cue, count):
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        out.write(head)
+        for start in range(0, count, 1000):
+            out.write("".join(cue(i) for i in range(start, min(count, start + 1000))))
+
+
+def batch_peak_kib(rivlet, folder, arguments):
+    report = os.path.join(folder, "time.txt")
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, rivlet, *arguments],
+                            cwd=folder, capture_output=True, check=False,
+                            preexec_fn=without_address_randomisation)
+    if result.returncode != 0:
+        sys.exit(f"{' '.join(arguments)}: the conversion failed with exit code "
+                 f"{result.returncode}\n{result.stderr.decode(errors='replace')}")
+    with open(report) as reported:
+        return int(reported.read().split()[-1])
+
+
+def check_readers(rivlet, folder):
+    """The failures of the readers only batch mode offers, their peaks printed."""
+    failures = []
+    print(f"{'reader':>8}  " + "  ".join(f"{label:>20}" for label in READER_CUES) +
+          "  (least peak KiB)")
+    for name, options, head, cue in READERS:
+        peaks = {}
+        for label, count in READER_CUES.items():
+            write_reader_input(os.path.join(folder, "cues.in"), head, cue, count)
+            arguments = ["-f", "srt", "--from", name, *options, "-o", "out", "cues.in"]
+            peaks[label] = min(batch_peak_kib(rivlet, folder, arguments) for _ in range(RUNS))
+        small, large = peaks["1,000 cues"], peaks["1,000,000 cues"]
+        bound = small * (100 + PERCENT_OVER_SMALL) // 100 + BUFFER_SLACK_KIB
+        if large > bound:
+            failures.append(f"reader {name}, 1,000,000 cues: {large} KiB, more than {bound} KiB")
+        print(f"{name:>8}  " + "  ".join(f"{peaks[label]:>20}" for label in READER_CUES))
+    os.remove(os.path.join(folder, "cues.in"))
+    return failures
+
+
 def least_peak_kib(rivlet, folder, input_name, entry, enough_kib=None):
     """The least peak of RUNS runs, or of those up to the first at most enough_kib."""
     least = None
@@ -153,6 +211,7 @@ def main():
                     failures.append(f"entry {entry}, {label}: {peaks[label]} KiB, more than "
                                     f"{bound} KiB")
             print(f"{entry:>5}  " + "  ".join(f"{peaks[label]:>20}" for label in inputs))
+        failures += check_readers(rivlet, folder)
         for failure in failures:
             print("memory grows with the input:", failure, file=sys.stderr)
         return 1 if failures else 0
