@@ -28,6 +28,7 @@
 #include "formats/subviewer1.h"
 #include "formats/subviewer2.h"
 #include "formats/tmplayer.h"
+#include "formats/ttml/ttml.h"
 #include "formats/turbotitler.h"
 #include "formats/viplay.h"
 #include "formats/webvtt/webvtt.h"
@@ -66,6 +67,7 @@ constexpr const Format* kFormats[] = {
     &kIAuthorScriptFormat,
     &kCustomFormat,
     &kSbvFormat,
+    &kTtmlFormat,
 };
 
 // Enough of the start for every probe: a few records.

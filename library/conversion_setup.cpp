@@ -81,7 +81,7 @@ void RefuseUnusableOptions(const rivlet::Options& options, const Format& format)
 }
 
 // The options that every input is converted with.
-WriterSettings WriterSettingsOf(const rivlet::Options& options) {
+WriterSettings WriterSettingsOf(const rivlet::Options& options, const Format& format) {
   WriterSettings writer;
   writer.clean = options.clean;
   if (options.clean) {
@@ -92,6 +92,8 @@ WriterSettings WriterSettingsOf(const rivlet::Options& options) {
   writer.shift_milliseconds = options.shift_ms.value_or(0);
   writer.stages = StageSettingsOf(options);
   writer.output_frame_rate = options.to_fps.value_or(0.0);
+  // A format that names its own encoding writes it.
+  if (format.own_encoding) return writer;
   writer.output_encoding = options.to_encoding.value_or("");
   // A header that names a character set names the one written, where it is
   // not simply the input's.
@@ -120,7 +122,7 @@ ConversionSetup::ConversionSetup(const rivlet::Options& given) {
   options = WithDefaults(given, *format);
   input_format = InputFormatOf(options);
   RefuseUnusableOptions(options, *format);
-  writer = WriterSettingsOf(options);
+  writer = WriterSettingsOf(options, *format);
   if (format->needs_template) {
     template_file = WithPublicErrors(*options.template_file, [this] {
       return std::make_unique<TemplateFile>(*options.template_file, TemplateFillingOf(options));

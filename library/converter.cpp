@@ -9,20 +9,6 @@
 #include "pipeline/conversion.h"
 #include "platform/refusal.h"
 
-namespace {
-
-// The input's format: the options' own, else told from its content.
-const Format& InputFormatOf(const InputFile& input, const ConversionSetup& setup) {
-  if (setup.input_format != nullptr) return *setup.input_format;
-  const Format* detected = DetectFormat(input);
-  if (detected == nullptr) {
-    throw Refusal(input.Name() + ": not a subtitle format Rivlet reads (--from NAME forces one)");
-  }
-  return *detected;
-}
-
-}  // namespace
-
 namespace rivlet {
 
 struct Converter::Setup : ConversionSetup {
@@ -36,11 +22,13 @@ const Options& Converter::options() const { return setup_->options; }
 void Converter::convert(const Input& input, const Output& output) const {
   const Setup& setup = *setup_;
   WithPublicErrors(input.name(), [&] {
-    const std::unique_ptr<InputFile> input_file = OpenInput(input, setup.options.from_encoding);
+    const InputOfFormat opened =
+        OpenInputOfFormat(input, setup.input_format, setup.options.from_encoding);
+    const std::unique_ptr<InputFile>& input_file = opened.file;
+    const ::Format& input_format = opened.format;
     WarningsTo warnings(setup.options);
     WriterSettings writer = setup.writer;
     writer.diagnostics = &warnings;
-    const ::Format& input_format = InputFormatOf(*input_file, setup);
     ReaderSettings reader;
     if (input_format.times_are_frames) {
       TakeFrameRate(*input_file, setup, writer, warnings);

@@ -19,15 +19,6 @@ namespace {
 // Enough of the input for a frame-rate line.
 constexpr std::size_t kFirstLineBytes = 256;
 
-const Format& FormatOf(const InputFile& input, const rivlet::Options& options) {
-  if (const Format* named = InputFormatOf(options)) return *named;
-  const Format* detected = DetectFormat(input);
-  if (detected == nullptr) {
-    throw Refusal(input.Name() + ": not a subtitle format Rivlet reads (--from NAME forces one)");
-  }
-  return *detected;
-}
-
 }  // namespace
 
 namespace rivlet {
@@ -35,8 +26,9 @@ namespace rivlet {
 struct Reader::State {
   State(const Input& input, const Options& given)
       : options(WithReadingDefaults(given)),
-        file(OpenInput(input, options.from_encoding)),
-        input_format(FormatOf(*file, options)),
+        opened(OpenInputOfFormat(input, InputFormatOf(options), options.from_encoding)),
+        file(std::move(opened.file)),
+        input_format(opened.format),
         format(PublicFormat(input_format)),
         warnings(options) {
     ReaderSettings settings;
@@ -86,6 +78,7 @@ struct Reader::State {
   }
 
   Options options;
+  InputOfFormat opened;
   std::unique_ptr<InputFile> file;
   const ::Format& input_format;
   Format format;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "formats/formats.h"
 #include "library/input_checks.h"
 #include "library/input_encoding.h"
 #include "platform/refusal.h"
@@ -53,11 +54,18 @@ std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
 
 }  // namespace
 
-std::unique_ptr<InputFile> OpenInput(const rivlet::Input& input,
-                                     const std::optional<std::string>& from_encoding) {
+InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
+                                const std::optional<std::string>& from_encoding) {
   std::unique_ptr<InputFile> opened = OpenUndecoded(input);
-  if (std::unique_ptr<InputFile> decoded = InputInUtf8(*opened, from_encoding)) return decoded;
-  return opened;
+  if (named != nullptr && named->own_encoding) return {std::move(opened), *named};
+  std::unique_ptr<InputFile> decoded = InputInUtf8(*opened, from_encoding);
+  const InputFile& text = decoded ? *decoded : *opened;
+  const Format* format = named != nullptr ? named : DetectFormat(text);
+  if (format == nullptr) {
+    throw Refusal(text.Name() + ": not a subtitle format Rivlet reads (--from NAME forces one)");
+  }
+  if (format->own_encoding || !decoded) return {std::move(opened), *format};
+  return {std::move(decoded), *format};
 }
 
 namespace rivlet {

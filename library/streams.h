@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "pipeline/format.h"
 #include "platform/input_file.h"
 
 namespace rivlet {
@@ -44,10 +45,17 @@ struct Output::Target {
 
 }  // namespace rivlet
 
-// The input opened once, as every reader of it reads it: a file by its path
-// (only a regular file, refused for what it is otherwise); standard input, a
-// stream or text spooled, so that its shape can be tested before anything is
-// written; decoded into UTF-8 where from_encoding names an encoding or
-// "auto". Throws Refusal and RuntimeError.
-std::unique_ptr<InputFile> OpenInput(const rivlet::Input& input,
-                                     const std::optional<std::string>& from_encoding);
+// The input opened once, as every reader of it reads it, and its format. A
+// file is opened by its path (only a regular file, refused for what it is
+// otherwise); standard input, a stream or text is spooled, so that its shape
+// can be tested before anything is written. The format is the one named,
+// else the one its content shows. The input is decoded into UTF-8 where
+// from_encoding names an encoding or "auto", but for a format that names its
+// own encoding, whose reader takes the bytes. Throws Refusal (also where no
+// format reads it) and RuntimeError.
+struct InputOfFormat {
+  std::unique_ptr<InputFile> file;
+  const Format& format;
+};
+InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
+                                const std::optional<std::string>& from_encoding);

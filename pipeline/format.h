@@ -59,6 +59,9 @@ struct Format {
   // no shape is tested.
   WholeInputTest shape_test = nullptr;
   CueReaderEntry open = nullptr;
+  // Its files name their own encoding: --from-encoding, --to-encoding and
+  // encoding detection do not apply, and its reader takes the bytes undecoded.
+  bool own_encoding = false;
 
   bool Reads() const { return probe != nullptr; }
 };
