@@ -17,6 +17,8 @@ command -v g++ >/dev/null || missing+=(g++)
 command -v make >/dev/null || missing+=(make)
 # Loaded at run time by the detection of encodings, which the tests try.
 compgen -G '/usr/lib/*/libuchardet.so.0' >/dev/null || missing+=(libuchardet0)
+# Loaded at run time by the reading of TTML, which the tests try.
+compgen -G '/usr/lib/*/libexpat.so.1' >/dev/null || missing+=(libexpat1)
 # The package's test builds the README's example through rivlet.pc too.
 command -v pkg-config >/dev/null || missing+=(pkg-config)
 command -v tmux >/dev/null || missing+=(tmux)
@@ -25,6 +27,7 @@ command -v python3 >/dev/null || missing+=(python3)
 # The players' readers that the batch targets' tests read the outputs back with.
 command -v ffmpeg >/dev/null || missing+=(ffmpeg)
 [ -d /usr/lib/python3/dist-packages/aeidon ] || missing+=(python3-aeidon)
+command -v ttconv >/dev/null || missing+=(python3-ttconv)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
 if [ ${#missing[@]} -gt 0 ]; then
