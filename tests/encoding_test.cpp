@@ -139,9 +139,10 @@ TEST_F(EncodingTest, DetectionNeedsUchardetOnlyForTextThatIsNeitherUtf8NorAscii)
       {"ASCII", "{25}{50}Hello", true},
       {"a UTF-8 byte order mark", "\xEF\xBB\xBF{25}{50}Za\xBF\xF3\xB3\xE6", true},
       {"cp1250", "{25}{50}Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9", false},
-      // Not UTF-8: an overlong form, a surrogate, a character cut short.
+      // Not UTF-8: an overlong form, a surrogate, past the last code point, cut short.
       {"an overlong form", "{25}{50}a\xC0\xAF" "b", false},
       {"a surrogate", "{25}{50}a\xED\xA0\x80" "b", false},
+      {"a code point past U+10FFFF", "{25}{50}a\xF4\x90\x80\x80" "b", false},
       {"a character cut short", "{25}{50}a\xE2\x82" "b", false},
       {"a character cut short by the end", "{25}{50}a\xE2\x82", false},
       // ASCII with the escapes of ISO-2022 and HZ, which uchardet tells apart.
