@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -182,6 +183,93 @@ int ConvertAll(const CommandLine& command_line) {
   return setup_failure != 0 ? setup_failure : first_failure;
 }
 
+// hh:mm:ss.mmm
+std::string ClockText(std::int64_t milliseconds) {
+  char text[32];
+  const std::int64_t hours = milliseconds / 3'600'000;
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(hours),
+                static_cast<long long>(milliseconds / 60'000 % 60),
+                static_cast<long long>(milliseconds / 1000 % 60),
+                static_cast<long long>(milliseconds % 1000));
+  return text;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// One line of the report of a problem of the input named file.
+std::string ReportLine(const std::string& file, const rivlet::Problem& problem, bool as_json) {
+  std::string line;
+  if (!as_json) {
+    line = file + ":" + std::to_string(problem.cue) + " (" + ClockText(problem.start_ms) +
+           "): " + problem.message;
+  } else {
+    line = "{\"file\":";
+    AppendJsonString(line, file);
+    line += ",\"cue\":" + std::to_string(problem.cue) +
+            ",\"start_ms\":" + std::to_string(problem.start_ms) + ",\"problem\":";
+    AppendJsonString(line, problem.problem);
+    line += ",\"message\":";
+    AppendJsonString(line, problem.message);
+    line += '}';
+  }
+  line += '\n';
+  return line;
+}
+
+// --check: as diff, 0 where no input has a problem, 1 where one has, 2 where
+// an input could not be read.
+int CheckAll(const CommandLine& command_line) {
+  bool found = false;
+  bool failed = false;
+  const int setup_failure = ExitCodeOf([&] {
+    rivlet::Options options = command_line.options;
+    if (command_line.frame_rate_text) {
+      rivlet::set_option(options, "fps", *command_line.frame_rate_text);
+    }
+    InputWarnings warnings;
+    options.on_warning = [&warnings](std::string_view message) { warnings.Warn(message); };
+    for (const std::string& input_name : command_line.input_file_names) {
+      warnings.SetInputName(input_name == kStandardStreamName ? "standard input" : input_name);
+      const int failure = ExitCodeOf([&] {
+        const rivlet::Input input = input_name == kStandardStreamName
+                                        ? rivlet::Input::standard_input()
+                                        : rivlet::Input::file(input_name);
+        // The report goes out in blocks, so that memory stays flat.
+        std::string report;
+        const auto flush = [&report] {
+          WriteToStandardOutput(report);
+          report.clear();
+        };
+        const std::int64_t problems =
+            rivlet::check(input, options, [&](const rivlet::Problem& problem) {
+              report += ReportLine(input_name, problem, command_line.check_as_json);
+              if (report.size() >= 1 << 16) flush();
+            });
+        flush();
+        found = found || problems > 0;
+      });
+      failed = failed || failure != 0;
+    }
+  });
+  if (setup_failure != 0 || failed) return kUsageErrorExitCode;
+  return found ? 1 : 0;
+}
+
 }  // namespace
 
 std::string OutputBaseNameFor(std::string_view input_file_name, const CommandLine& command_line) {
@@ -214,7 +302,7 @@ int RunBatch(std::span<const std::string_view> arguments) {
     case CommandRequest::kListFormats:
       return ExitCodeOf([] { WriteToStandardOutput(FormatListText()); });
     case CommandRequest::kConvert:
-      return ConvertAll(command_line);
+      return command_line.check ? CheckAll(command_line) : ConvertAll(command_line);
   }
   return kUsageErrorExitCode;
 }

@@ -26,6 +26,8 @@ enum class OptionId {
   kFrom,
   // An option of the stages, set by its long name.
   kStage,
+  kCheck,
+  kCheckFormat,
   kHelp,
   kVersion,
   kListFormats,
@@ -64,6 +66,9 @@ constexpr KnownOption kOptions[] = {
     {'\0', "min-duration", true, OptionId::kStage},
     {'\0', "max-duration", true, OptionId::kStage},
     {'\0', "max-cps", true, OptionId::kStage},
+    {'\0', "max-lines", true, OptionId::kStage},
+    {'\0', "check", false, OptionId::kCheck},
+    {'\0', "check-format", true, OptionId::kCheckFormat},
     {'h', "help", false, OptionId::kHelp},
     {'V', "version", false, OptionId::kVersion},
     {'\0', "list-formats", false, OptionId::kListFormats},
@@ -119,6 +124,7 @@ struct UncheckedValues {
   std::optional<std::string> input_format;
   // The stages' options by long name, in the order given.
   std::vector<std::pair<std::string_view, std::string>> stage_values;
+  std::optional<std::string> check_format;
 };
 
 // Stores the option; true when it is a request that ends the parse.
@@ -141,6 +147,8 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
     case OptionId::kToFrameRate: unchecked.output_frame_rate = std::string(value); return false;
     case OptionId::kFrom: unchecked.input_format = std::string(value); return false;
     case OptionId::kStage: unchecked.stage_values.emplace_back(option.long_name, value); return false;
+    case OptionId::kCheck: command_line.check = true; return false;
+    case OptionId::kCheckFormat: unchecked.check_format = std::string(value); return false;
     case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
     case OptionId::kVersion: command_line.request = CommandRequest::kShowVersion; return true;
     case OptionId::kListFormats: command_line.request = CommandRequest::kListFormats; return true;
@@ -182,8 +190,49 @@ std::string FrameNumberFormatsText() {
   return text;
 }
 
+// The options that change what is written, which --check writes nothing of.
+constexpr std::string_view kOptionsNotForCheck[] = {"fix-overlaps", "remove-hi", "merge-same",
+                                                    "sync", "change-fps"};
+
+// The checks of a command line with --check: it needs no format.
+CommandLine CheckedForCheck(CommandLine command_line, const UncheckedValues& unchecked) {
+  if (command_line.input_file_names.empty()) return UsageError("no input file given");
+  if (command_line.output_base_name || command_line.output_folder) {
+    return UsageError("--check writes nothing: -o and -d are not for it");
+  }
+  for (const auto& [name, value] : unchecked.stage_values) {
+    if (std::find(std::begin(kOptionsNotForCheck), std::end(kOptionsNotForCheck), name) !=
+        std::end(kOptionsNotForCheck)) {
+      return UsageError("--check writes nothing: --" + std::string(name) + " is not for it");
+    }
+  }
+  if (unchecked.shift) return UsageError("--check writes nothing: --shift is not for it");
+  if (unchecked.check_format) {
+    if (*unchecked.check_format == "json") {
+      command_line.check_as_json = true;
+    } else if (*unchecked.check_format != "text") {
+      return UsageError("--check-format takes text or json, not '" + *unchecked.check_format + "'");
+    }
+  }
+  try {
+    CheckValues(unchecked, command_line.options);
+  } catch (const rivlet::Error& problem) {
+    return UsageError(problem.what());
+  }
+  const auto standard_inputs = std::count(command_line.input_file_names.begin(),
+                                          command_line.input_file_names.end(), kStandardStreamName);
+  if (standard_inputs > 1) return UsageError("standard input (-) can be read only once");
+  return command_line;
+}
+
 // The checks that need the whole command line.
 CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) {
+  if (command_line.check) return CheckedForCheck(std::move(command_line), unchecked);
+  if (unchecked.check_format) return UsageError("--check-format is for --check");
+  if (std::any_of(unchecked.stage_values.begin(), unchecked.stage_values.end(),
+                  [](const auto& option) { return option.first == "max-lines"; })) {
+    return UsageError("--max-lines is a rule of --check");
+  }
   if (!unchecked.format) {
     return UsageError("no output format chosen (-f NAME; --list-formats shows them)");
   }
@@ -399,6 +448,15 @@ std::string HelpText() {
          "                           These act in the order: sync or change-fps, shift,\n"
          "                           remove-hi, merge-same, max-line-length,\n"
          "                           fix-overlaps, min-duration and max-cps, max-duration\n"
+         "      --check              write nothing; report each problem of each input as\n"
+         "                           FILE:CUE (hh:mm:ss.mmm): PROBLEM on standard output:\n"
+         "                           overlaps, out of order, zero or negative durations,\n"
+         "                           empty cues, and the rules of --min-duration,\n"
+         "                           --max-duration, --max-cps, --max-line-length,\n"
+         "                           --max-lines N and --min-gap where given; exit 0 for\n"
+         "                           none, 1 for some, 2 for an input not read\n"
+         "      --check-format FORM  text (the default) or json: one object a line with\n"
+         "                           file, cue, start_ms, problem and message\n"
          "      --from NAME          read every input as NAME, a name of --list-formats\n"
          "                           but custom or iauthor; without it each input's\n"
          "                           format is told from its content, not its extension\n"

@@ -26,6 +26,10 @@ struct CommandLine {
   // for a format that only batch mode offers; the styles translated and the
   // encoding detected under clean unless given.
   rivlet::Options options;
+  // --check: each input's problems reported, nothing written; in JSON lines
+  // under --check-format json.
+  bool check = false;
+  bool check_as_json = false;
   std::optional<std::string> frame_rate_text;
   std::optional<std::string> output_base_name;
   std::optional<std::string> output_folder;

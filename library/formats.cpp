@@ -107,14 +107,14 @@ std::vector<rivlet::SyncPoint> SyncPointsOf(std::string_view text) {
   return points;
 }
 
-int LineLengthOf(std::string_view text) {
-  int length = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-  if (error != std::errc() || end != text.data() + text.size() || length <= 0) {
-    ThrowUsage("--max-line-length takes a whole number of characters above 0, not '" +
-               std::string(text) + "'");
+int CountOf(std::string_view option, std::string_view text, std::string_view what) {
+  int count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size() || count <= 0) {
+    ThrowUsage("--" + std::string(option) + " takes a whole number of " + std::string(what) +
+               " above 0, not '" + std::string(text) + "'");
   }
-  return length;
+  return count;
 }
 
 }  // namespace
@@ -327,7 +327,9 @@ void set_option(Options& options, std::string_view name, std::string_view value)
   } else if (name == "merge-gap") {
     options.merge_gap_ms = UnsignedTimeOf(name, value);
   } else if (name == "max-line-length") {
-    options.max_line_length = LineLengthOf(value);
+    options.max_line_length = CountOf(name, value, "characters");
+  } else if (name == "max-lines") {
+    options.max_lines = CountOf(name, value, "lines");
   } else if (name == "fix-overlaps") {
     options.fix_overlaps = true;
   } else if (name == "min-gap") {

@@ -68,6 +68,8 @@ struct Options {
   // --max-cps: a cue read faster than this many characters a second is
   // lengthened, as --min-duration lengthens.
   std::optional<double> max_cps;
+  // --max-lines: a rule of check alone, a cue of more lines being a problem.
+  std::optional<int> max_lines;
   // --clean: output as today's players want it (every "|" a break, blank
   // lines skipped, times rounded to the nearest unit shown, whole
   // SubStation scripts, the encoding detected).
