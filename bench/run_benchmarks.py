@@ -390,6 +390,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
                                bench.pairs(job, plain, args.runs, pinned=False))
         print("%-26s | %s | %s" % ("%s (plain %s)" % (name, mode), against_plain[name][0].columns(),
                                    against_plain[name][1].columns()))
+        remove(job.output)
         sys.stdout.flush()
     noise = None
     if "srt" in against_plain:
@@ -411,6 +412,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
         cat = Job(["cat", kept], stdout=copy_path)
         subrip_to_cat = bench.pairs(subrip_job, cat, args.runs, pinned=False)
         print("%-26s | %s" % ("srt<-srt", subrip_to_cat.columns()))
+        remove(subrip_row.output)
         remove(kept)
         remove(copy_path)
         print()
