@@ -75,6 +75,10 @@ struct Cue {
   // space apart, for a WebVTT target to copy: they place a cue more finely
   // than the alignment can. Empty for other inputs.
   std::string_view webvtt_settings;
+  // An LRC input's ID tags ("[ar:...]", "[ti:...]", "[al:...]", "[by:...]")
+  // that stood before this cue, "\n" between them, for an LRC target to
+  // copy. Empty for other inputs.
+  std::string_view lrc_tags;
   // The frame numbers as the input wrote them (leading zeros kept), for the
   // formats that copy them; empty unless the times are frames.
   std::string_view start_frame_text;

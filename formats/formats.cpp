@@ -11,6 +11,7 @@
 #include "formats/dvd_subtitle.h"
 #include "formats/iauthor.h"
 #include "formats/jaco_sub.h"
+#include "formats/lrc.h"
 #include "formats/macsub.h"
 #include "formats/microdvd/microdvd.h"
 #include "formats/mpl2.h"
@@ -68,6 +69,7 @@ constexpr const Format* kFormats[] = {
     &kCustomFormat,
     &kSbvFormat,
     &kTtmlFormat,
+    &kLrcFormat,
 };
 
 // Enough of the start for every probe: a few records.

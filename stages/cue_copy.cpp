@@ -8,6 +8,8 @@ void CueCopy::AssignAllButLines(const Cue& cue) {
   cue_.styles = styles;
   webvtt_settings_.assign(cue.webvtt_settings);
   cue_.webvtt_settings = webvtt_settings_;
+  lrc_tags_.assign(cue.lrc_tags);
+  cue_.lrc_tags = lrc_tags_;
   frame_texts_.assign(cue.start_frame_text);
   frame_texts_.append(cue.end_frame_text);
   cue_.start_frame_text = std::string_view(frame_texts_).substr(0, cue.start_frame_text.size());

@@ -48,5 +48,6 @@ class CueCopy {
   std::string fonts_;
   std::vector<std::size_t> font_offsets_;
   std::string webvtt_settings_;
+  std::string lrc_tags_;
   std::string frame_texts_;
 };

@@ -21,8 +21,9 @@ struct RoundTrip {
   // The finest time step the format writes, in milliseconds; writers cut
   // times to it, so a time read back lies less than one step early.
   std::int64_t step_milliseconds;
-  // The format runs the lines of a cue together.
-  bool joins_lines;
+  // What the format writes between the lines of a cue where it runs them
+  // together on one line; null where it keeps them apart.
+  const char* joined_by;
 };
 
 // Names the row in a failure, not its bytes.
@@ -31,30 +32,31 @@ void PrintTo(const RoundTrip& row, std::ostream* out) { *out << row.format; }
 constexpr std::int64_t kFrame = 40;  // at 25 frames a second
 
 constexpr RoundTrip kRoundTrips[] = {
-    {"microdvd", kFrame, false},
-    {"srt", 1, false},
-    {"dvdsubtitle", 10, false},
-    {"sonicdvd", 10, false},
-    {"tts", 10, false},
-    {"vsf", 10, false},
-    {"jss", 10, false},
-    {"subsonic", 10, true},
-    {"macsub", kFrame, false},
-    {"pjs", kFrame, false},
-    {"mplayer", kFrame, false},
-    {"psb", 1000, false},
-    {"rt", 10, false},
-    {"smi", 1, false},
-    {"ssa", 10, false},
-    {"ass", 10, false},
-    {"vtt", 1, false},
-    {"subviewer1", 1000, false},
-    {"subviewer2", 10, false},
-    {"tmplayer", 100, false},
-    {"zeg", 10, false},
-    {"mpl2", 100, false},
-    {"dks", 1000, false},
-    {"sbv", 1, false},
+    {"microdvd", kFrame, nullptr},
+    {"srt", 1, nullptr},
+    {"dvdsubtitle", 10, nullptr},
+    {"sonicdvd", 10, nullptr},
+    {"tts", 10, nullptr},
+    {"vsf", 10, nullptr},
+    {"jss", 10, nullptr},
+    {"subsonic", 10, ""},
+    {"macsub", kFrame, nullptr},
+    {"pjs", kFrame, nullptr},
+    {"mplayer", kFrame, nullptr},
+    {"psb", 1000, nullptr},
+    {"rt", 10, nullptr},
+    {"smi", 1, nullptr},
+    {"ssa", 10, nullptr},
+    {"ass", 10, nullptr},
+    {"vtt", 1, nullptr},
+    {"subviewer1", 1000, nullptr},
+    {"subviewer2", 10, nullptr},
+    {"tmplayer", 100, nullptr},
+    {"zeg", 10, nullptr},
+    {"mpl2", 100, nullptr},
+    {"dks", 1000, nullptr},
+    {"sbv", 1, nullptr},
+    {"lrc", 10, " "},
 };
 
 // Frames at 25 a second, all within SubSonic's first 256 seconds, with gaps
@@ -140,7 +142,11 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {
     for (std::size_t at = 0; at < read.size(); ++at) {
       const ReadCue& expected = kExpected[at];
       std::string text = expected.text;
-      if (row.joins_lines) std::erase(text, '\n');
+      if (row.joined_by != nullptr) {
+        for (std::size_t stop = text.find('\n'); stop != std::string::npos; stop = text.find('\n', stop)) {
+          text.replace(stop, 1, row.joined_by);
+        }
+      }
       EXPECT_EQ(read[at].text, text) << how << ", cue " << at + 1;
       // Cut to the step, never later.
       EXPECT_LE(read[at].start, expected.start) << how << ", cue " << at + 1;

@@ -33,6 +33,9 @@ struct Cue {
   int alignment = 0;
   // A WebVTT input's cue settings ("line:0 align:start"), for a WebVTT target.
   std::string webvtt_settings;
+  // An LRC input's ID tags ("[ar:...]", "[ti:...]") that stood before this
+  // cue, "\n" between them, for an LRC target.
+  std::string lrc_tags;
 
   bool operator==(const Cue&) const = default;
 };

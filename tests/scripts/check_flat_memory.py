@@ -113,10 +113,17 @@ def sbv_cue(i):
     return f"{clock(i * 2000)},{clock(i * 2000 + 1500)}\nLine {i} of the cues\nand its second\n\n"
 
 
+def lrc_cue(i):
+    def time(ms):
+        return f"[{ms // 60_000:02}:{ms // 1000 % 60:02}.{ms // 10 % 100:02}]"
+    return f"{time(i * 2000)}Line {i} of the lyrics\n{time(i * 2000 + 1500)}\n"
+
+
 # The readers only batch mode offers: the format's name, the options its
 # input needs, the input's head and cue i of it.
 READERS = [
     ("sbv", [], "", sbv_cue),
+    ("lrc", [], "[ar:Someone]\n[ti:A song]\n", lrc_cue),
 ]
 READER_CUES = {"1,000 cues": 1_000, "1,000,000 cues": 1_000_000}
 
