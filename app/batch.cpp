@@ -157,6 +157,33 @@ void ConvertOne(const std::string& input_name, Run& run) {
   }
 }
 
+rivlet::Input InputNamed(const std::string& input_name) {
+  if (input_name == kStandardStreamName) return rivlet::Input::standard_input();
+  RefuseLongName(input_name);
+  return rivlet::Input::file(input_name);
+}
+
+// --join: every input into the output of the first.
+void JoinAll(Run& run) {
+  const std::vector<std::string>& names = run.command_line.input_file_names;
+  std::vector<rivlet::Input> inputs;
+  for (const std::string& name : names) inputs.push_back(InputNamed(name));
+  if (WritesToStandardOutput(names.front(), run.command_line)) {
+    run.converter.convert(inputs, rivlet::Output::standard_output());
+    return;
+  }
+  const std::string output_file_name =
+      OutputBaseNameFor(names.front(), run.command_line) + run.extension;
+  if (output_file_name.size() > kLongestName) {
+    Refuse(names.front() + ": the output name " + output_file_name +
+           " is longer than 255 characters");
+  }
+  for (const std::string& name : names) {
+    RefuseToOverwriteGuardedFile(name, output_file_name, run.guarded_files);
+  }
+  run.converter.convert(inputs, rivlet::Output::file(output_file_name));
+}
+
 int ConvertAll(const CommandLine& command_line) {
   int first_failure = 0;
   // A failure of what all inputs share (the rate, the template) is reported
@@ -174,6 +201,11 @@ int ConvertAll(const CommandLine& command_line) {
     const rivlet::Converter converter(options);
     Run run{command_line, converter, rivlet::find_format(options.format).extension, guarded_files,
             {}};
+    if (command_line.join) {
+      warnings.SetInputName(command_line.input_file_names.front());
+      first_failure = ExitCodeOf([&] { JoinAll(run); });
+      return;
+    }
     for (const std::string& input : command_line.input_file_names) {
       warnings.SetInputName(input == kStandardStreamName ? "standard input" : input);
       const int failure = ExitCodeOf([&] { ConvertOne(input, run); });

@@ -28,6 +28,7 @@ enum class OptionId {
   kStage,
   kCheck,
   kCheckFormat,
+  kJoin,
   kHelp,
   kVersion,
   kListFormats,
@@ -68,6 +69,8 @@ constexpr KnownOption kOptions[] = {
     {'\0', "max-cps", true, OptionId::kStage},
     {'\0', "max-lines", true, OptionId::kStage},
     {'\0', "check", false, OptionId::kCheck},
+    {'\0', "join", false, OptionId::kJoin},
+    {'\0', "join-offset", true, OptionId::kStage},
     {'\0', "check-format", true, OptionId::kCheckFormat},
     {'h', "help", false, OptionId::kHelp},
     {'V', "version", false, OptionId::kVersion},
@@ -148,6 +151,7 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
     case OptionId::kFrom: unchecked.input_format = std::string(value); return false;
     case OptionId::kStage: unchecked.stage_values.emplace_back(option.long_name, value); return false;
     case OptionId::kCheck: command_line.check = true; return false;
+    case OptionId::kJoin: command_line.join = true; return false;
     case OptionId::kCheckFormat: unchecked.check_format = std::string(value); return false;
     case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
     case OptionId::kVersion: command_line.request = CommandRequest::kShowVersion; return true;
@@ -200,6 +204,7 @@ CommandLine CheckedForCheck(CommandLine command_line, const UncheckedValues& unc
   if (command_line.output_base_name || command_line.output_folder) {
     return UsageError("--check writes nothing: -o and -d are not for it");
   }
+  if (command_line.join) return UsageError("--check writes nothing: --join is not for it");
   for (const auto& [name, value] : unchecked.stage_values) {
     if (std::find(std::begin(kOptionsNotForCheck), std::end(kOptionsNotForCheck), name) !=
         std::end(kOptionsNotForCheck)) {
@@ -262,7 +267,17 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
   if (command_line.output_base_name && command_line.output_folder) {
     return UsageError("-o and -d cannot be used together");
   }
-  if (command_line.output_base_name && command_line.input_file_names.size() > 1) {
+  const std::size_t joined_offsets = options.join_offset_ms.size();
+  if (command_line.join) {
+    if (command_line.output_folder) return UsageError("--join writes one output: -d is not for it");
+    if (joined_offsets != 0 && joined_offsets + 1 != command_line.input_file_names.size()) {
+      return UsageError("--join-offset gives one offset for each input after the first");
+    }
+  } else if (joined_offsets != 0) {
+    return UsageError("--join-offset is for --join");
+  }
+  if (command_line.output_base_name && command_line.input_file_names.size() > 1 &&
+      !command_line.join) {
     return UsageError("-o names the output of one input; use -d for several");
   }
   const auto standard_inputs = std::count(command_line.input_file_names.begin(),
@@ -445,9 +460,13 @@ std::string HelpText() {
          "      --max-duration TIME  shorten longer cues\n"
          "      --max-cps N          lengthen cues read at over N characters a second\n"
          "                           (as --min-duration lengthens)\n"
-         "                           These act in the order: sync or change-fps, shift,\n"
-         "                           remove-hi, merge-same, max-line-length,\n"
+         "                           These act in the order: join, sync or change-fps,\n"
+         "                           shift, remove-hi, merge-same, max-line-length,\n"
          "                           fix-overlaps, min-duration and max-cps, max-duration\n"
+         "      --join               the inputs in order as one subtitle, into one output\n"
+         "                           named after the first (or -o): each moved by the end\n"
+         "                           of the last cue before it, or by --join-offset\n"
+         "                           T1[,T2...]: input k+1 by T1+...+Tk (a film in parts)\n"
          "      --check              write nothing; report each problem of each input as\n"
          "                           FILE:CUE (hh:mm:ss.mmm): PROBLEM on standard output:\n"
          "                           overlaps, out of order, zero or negative durations,\n"

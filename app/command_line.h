@@ -29,6 +29,8 @@ struct CommandLine {
   // --check: each input's problems reported, nothing written; in JSON lines
   // under --check-format json.
   bool check = false;
+  // --join: the inputs, in order, as one subtitle into one output.
+  bool join = false;
   bool check_as_json = false;
   std::optional<std::string> frame_rate_text;
   std::optional<std::string> output_base_name;

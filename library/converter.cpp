@@ -4,6 +4,7 @@
 #include "formats/formats.h"
 #include "library/conversion_setup.h"
 #include "library/errors.h"
+#include "library/joined_cues.h"
 #include "library/pipeline.h"
 #include "library/streams.h"
 #include "pipeline/conversion.h"
@@ -41,6 +42,18 @@ void Converter::convert(const Input& input, const Output& output) const {
     } catch (const OutputIsInputRefusal&) {
       throw Refusal(input.name() + ": output would overwrite the input " + input.name());
     }
+  });
+}
+
+void Converter::convert(std::span<const Input> inputs, const Output& output) const {
+  if (inputs.empty()) throw Error(ErrorCode::usage, "no input to join");
+  const Setup& setup = *setup_;
+  WithPublicErrors(inputs.front().name(), [&] {
+    WarningsTo warnings(setup.options);
+    WriterSettings writer = setup.writer;
+    writer.diagnostics = &warnings;
+    auto cues = std::make_unique<JoinedCues>(setup, inputs, writer, warnings);
+    RunConversion(*setup.format, std::move(cues), writer, output);
   });
 }
 

@@ -328,6 +328,14 @@ void set_option(Options& options, std::string_view name, std::string_view value)
     options.merge_gap_ms = UnsignedTimeOf(name, value);
   } else if (name == "max-line-length") {
     options.max_line_length = CountOf(name, value, "characters");
+  } else if (name == "join-offset") {
+    options.join_offset_ms.clear();
+    for (std::string_view rest = value;;) {
+      const std::size_t comma = rest.find(',');
+      options.join_offset_ms.push_back(UnsignedTimeOf(name, rest.substr(0, comma)));
+      if (comma == std::string_view::npos) break;
+      rest = rest.substr(comma + 1);
+    }
   } else if (name == "max-lines") {
     options.max_lines = CountOf(name, value, "lines");
   } else if (name == "fix-overlaps") {

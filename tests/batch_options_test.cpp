@@ -246,3 +246,38 @@ TEST_F(BatchOptionsTest, TheStagesOptionsRefuseBadValuesAsUsageErrors) {
         << Shown(arguments) << run.errors;
   }
 }
+
+// --join writes the inputs as one subtitle into the output of the first:
+// each moved by the end of the last cue before it, or by the offsets summed.
+TEST_F(BatchOptionsTest, JoinWritesTheInputsAsOneSubtitle) {
+  WriteFileBytes(folder_.File("part1.srt"), kCuesAsSubRip);
+  WriteFileBytes(folder_.File("part2.srt"), "1\r\n00:00:00,500 --> 00:00:01,000\r\nTwo\r\n");
+  const std::string first_part =
+      "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\nWorld\r\n\r\n"
+      "2\r\n00:00:03,000 --> 00:00:04,000\r\nBye\r\n\r\n";
+  const ProgramRun moved =
+      Run({"-f", "srt", "-r", "25", "--join", "part1.srt", "part2.srt", "ep01.sub"});
+  EXPECT_EQ(moved.exit_code, 0) << moved.errors;
+  EXPECT_EQ(Bytes("part1.Srt"),
+            first_part +
+                "3\r\n00:00:04,500 --> 00:00:05,000\r\nTwo\r\n\r\n"
+                "4\r\n00:00:06,000 --> 00:00:07,000\r\nHello\r\nWorld\r\n\r\n"
+                "5\r\n00:00:08,000 --> 00:00:09,000\r\nBye\r\n\r\n");
+  const ProgramRun offsets = Run({"-f", "srt", "-r", "25", "--join", "--join-offset", "10,0:01:00",
+                                  "-o", "-", "part1.srt", "part2.srt", "ep01.sub"});
+  EXPECT_EQ(offsets.exit_code, 0) << offsets.errors;
+  EXPECT_EQ(offsets.output,
+            first_part +
+                "3\r\n00:00:10,500 --> 00:00:11,000\r\nTwo\r\n\r\n"
+                "4\r\n00:01:11,000 --> 00:01:12,000\r\nHello\r\nWorld\r\n\r\n"
+                "5\r\n00:01:13,000 --> 00:01:14,000\r\nBye\r\n\r\n");
+  for (const Arguments& refused : std::vector<Arguments>{
+           {"--join", "-d", ".", "part1.srt", "part2.srt"},
+           {"--join", "--join-offset", "1,2", "part1.srt", "part2.srt"},
+           {"--join-offset", "1", "part1.srt"},
+           {"--join", "--check", "part1.srt", "part2.srt"}}) {
+    Arguments arguments = {"-f", "srt"};
+    arguments.insert(arguments.end(), refused.begin(), refused.end());
+    EXPECT_EQ(Run(arguments).exit_code, 2) << Shown(arguments);
+  }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include <rivlet/options.h>
 #include <rivlet/streams.h>
@@ -20,6 +21,11 @@ class Converter {
 
   // Throws Error; the output is then left as it was.
   void convert(const Input& input, const Output& output) const;
+  // The inputs, in their order, as one subtitle into one output (--join):
+  // each after the first moved by the end of the latest cue before it, or
+  // as Options::join_offset_ms says. The first input's frame rate and
+  // settings serve them all. Throws Error.
+  void convert(std::span<const Input> inputs, const Output& output) const;
 
   const Options& options() const;
 

@@ -68,6 +68,10 @@ struct Options {
   // --max-cps: a cue read faster than this many characters a second is
   // lengthened, as --min-duration lengthens.
   std::optional<double> max_cps;
+  // --join-offset: where Converter joins several inputs into one subtitle,
+  // input k + 1 is moved by the sum of the first k of these; empty: each by
+  // the end of the latest cue before it.
+  std::vector<std::int64_t> join_offset_ms;
   // --max-lines: a rule of check alone, a cue of more lines being a problem.
   std::optional<int> max_lines;
   // --clean: output as today's players want it (every "|" a break, blank

@@ -1,0 +1,80 @@
+#include "library/joined_cues.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "formats/microdvd/microdvd_lines.h"
+
+namespace {
+
+// Enough of an input for a frame-rate line.
+constexpr std::size_t kFirstLineBytes = 256;
+
+}  // namespace
+
+JoinedCues::JoinedCues(const ConversionSetup& setup, std::span<const rivlet::Input> inputs,
+                       WriterSettings& writer, Diagnostics& warnings)
+    : setup_(setup), inputs_(inputs), warnings_(warnings) {
+  OpenNext(writer);
+  clock_ = CueClock(writer.frame_rate);
+}
+
+bool JoinedCues::OpenNext(WriterSettings& writer) {
+  reader_.reset();
+  text_.reset();
+  file_.reset();
+  if (next_input_ == inputs_.size()) return false;
+  InputOfFormat opened =
+      OpenInputOfFormat(inputs_[next_input_], setup_.input_format, setup_.options.from_encoding);
+  ReaderSettings reading;
+  if (opened.format.times_are_frames && next_input_ > 0) {
+    // The first input's rate times the frames of all; a rate line is no cue.
+    TextFileReader first_line(*opened.file, kFirstLineBytes);
+    writer.skip_first_line = ParseFrameRateLine(first_line.ReadLineView()).has_value();
+  } else if (opened.format.times_are_frames) {
+    TakeFrameRate(*opened.file, setup_, writer, warnings_);
+  } else {
+    TakeMillisecondTimes(setup_, opened.file->Name(), opened.format.common_name, writer);
+    reading = ReaderSettingsOf(setup_.options);
+  }
+  reading.microdvd_rules = writer.reading;
+  reading.tests_shape = opened.format.shape_test != nullptr;
+  reading.shape_test = opened.format.shape_test;
+  reading.diagnostics = &warnings_;
+  file_ = std::move(opened.file);
+  // One byte more, to tell a line that is longer than the longest.
+  text_ = std::make_unique<TextFileReader>(
+      *file_, TextFileReader::kBufferBytes,
+      reading.microdvd_rules.longest_line + (reading.microdvd_rules.cut_at_character_boundary ? 1 : 0));
+  if (writer.skip_first_line) text_->ReadLineView();
+  reader_ = opened.format.open(*text_, reading);
+  if (next_input_ > 0) {
+    const std::vector<std::int64_t>& offsets = setup_.options.join_offset_ms;
+    offset_milliseconds_ =
+        offsets.empty() ? latest_end_milliseconds_
+                        : std::accumulate(offsets.begin(),
+                                          offsets.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                next_input_, offsets.size())),
+                                          std::int64_t{0});
+  }
+  ++next_input_;
+  return true;
+}
+
+const Cue* JoinedCues::Next() {
+  while (reader_ != nullptr) {
+    if (const Cue* cue = reader_->Next()) {
+      moved_ = *cue;
+      moved_.start = cue->start.MovedBy(offset_milliseconds_);
+      moved_.end = cue->end.MovedBy(offset_milliseconds_);
+      // Only the last input's last cue is the last.
+      moved_.is_last = cue->is_last && next_input_ == inputs_.size();
+      latest_end_milliseconds_ = std::max(latest_end_milliseconds_, clock_.MillisecondsOf(moved_.end));
+      return &moved_;
+    }
+    // A later input's own settings tell only how it is read.
+    WriterSettings own = setup_.writer;
+    if (!OpenNext(own)) return nullptr;
+  }
+  return nullptr;
+}

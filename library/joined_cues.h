@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include <rivlet/streams.h>
+
+#include "library/conversion_setup.h"
+#include "library/streams.h"
+#include "pipeline/cue_reader.h"
+#include "platform/text_file_reader.h"
+#include "stages/cue_clock.h"
+
+// The cues of several inputs, in the order given, as one subtitle (--join):
+// each input after the first moved by the end of the latest cue given before
+// it, or by the sum of the join offsets up to it. Each input is opened as
+// its turn comes, so one is open at a time. The writer's settings are those
+// of the first input (its frame rate times the frames of every input);
+// construction opens the first and sets them.
+class JoinedCues final : public CueReader {
+ public:
+  JoinedCues(const ConversionSetup& setup, std::span<const rivlet::Input> inputs,
+             WriterSettings& writer, Diagnostics& warnings);
+
+  const Cue* Next() override;
+
+ private:
+  // Opens the next input with the settings of its own that writer takes;
+  // false where none is left.
+  bool OpenNext(WriterSettings& writer);
+
+  const ConversionSetup& setup_;
+  const std::span<const rivlet::Input> inputs_;
+  Diagnostics& warnings_;
+  std::size_t next_input_ = 0;
+  std::unique_ptr<InputFile> file_;
+  std::unique_ptr<TextFileReader> text_;
+  std::unique_ptr<CueReader> reader_;
+  CueClock clock_{0.0};
+  std::int64_t offset_milliseconds_ = 0;
+  std::int64_t latest_end_milliseconds_ = 0;
+  Cue moved_;
+};
