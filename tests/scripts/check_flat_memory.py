@@ -119,20 +119,32 @@ def lrc_cue(i):
     return f"{time(i * 2000)}Line {i} of the lyrics\n{time(i * 2000 + 1500)}\n"
 
 
+TTML_HEAD = ('<?xml version="1.0" encoding="UTF-8"?>\n<tt xmlns="http://www.w3.org/ns/ttml" '
+             'xmlns:tts="http://www.w3.org/ns/ttml#styling" xml:lang="en"><body><div>\n')
+TTML_TAIL = "</div></body></tt>\n"
+
+
+def ttml_cue(i):
+    return (f'<p begin="{i * 2}s" end="{i * 2 + 1.5}s">Line {i} of the '
+            f'<span tts:fontStyle="italic">cues</span><br/>and its second</p>\n')
+
+
 # The readers only batch mode offers: the format's name, the options its
-# input needs, the input's head and cue i of it.
+# input needs, the input's head, cue i of it and its tail.
 READERS = [
-    ("sbv", [], "", sbv_cue),
-    ("lrc", [], "[ar:Someone]\n[ti:A song]\n", lrc_cue),
+    ("sbv", [], "", sbv_cue, ""),
+    ("lrc", [], "[ar:Someone]\n[ti:A song]\n", lrc_cue, ""),
+    ("ttml", ["--clean"], TTML_HEAD, ttml_cue, TTML_TAIL),
 ]
 READER_CUES = {"1,000 cues": 1_000, "1,000,000 cues": 1_000_000}
 
 
-def write_reader_input(path, head, cue, count):
+def write_reader_input(path, head, cue, count, tail):
     with open(path, "w", encoding="utf-8", newline="") as out:
         out.write(head)
         for start in range(0, count, 1000):
             out.write("".join(cue(i) for i in range(start, min(count, start + 1000))))
+        out.write(tail)
 
 
 def batch_peak_kib(rivlet, folder, arguments):
@@ -152,10 +164,10 @@ def check_readers(rivlet, folder):
     failures = []
     print(f"{'reader':>8}  " + "  ".join(f"{label:>20}" for label in READER_CUES) +
           "  (least peak KiB)")
-    for name, options, head, cue in READERS:
+    for name, options, head, cue, tail in READERS:
         peaks = {}
         for label, count in READER_CUES.items():
-            write_reader_input(os.path.join(folder, "cues.in"), head, cue, count)
+            write_reader_input(os.path.join(folder, "cues.in"), head, cue, count, tail)
             arguments = ["-f", "srt", "--from", name, *options, "-o", "out", "cues.in"]
             peaks[label] = min(batch_peak_kib(rivlet, folder, arguments) for _ in range(RUNS))
         small, large = peaks["1,000 cues"], peaks["1,000,000 cues"]
