@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "formats/ttml/ttml_time.h"
 #include "support/program_run.h"
+#include "support/rivlet_process.h"
 #include "support/shell_command.h"
 #include "support/temp_folder.h"
 
@@ -257,6 +259,26 @@ TEST_F(TtmlTest, TextThatIsNotUtf8IsRefusedNamingTheCue) {
         << error.what();
   }
   EXPECT_EQ(FileNames(folder_.Path()).count("out.ttml"), 0u);
+}
+
+TEST_F(TtmlTest, WithoutExpatATtmlInputFailsNamingThePackageAndTheOthersConvert) {
+  WriteFileBytes(folder_.File("next.srt"), "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n");
+  // A sanitized build checks that its runtime is loaded first, which the preload changes.
+  const char* const sanitizer_options = std::getenv("ASAN_OPTIONS");
+  RivletProcess program(
+      {.folder = folder_.Path(),
+       .arguments = {"-f", "vtt", "in.ttml", "next.srt"},
+       .environment = {{"LD_PRELOAD", RIVLET_MISSING_EXPAT},
+                       {"ASAN_OPTIONS", std::string(sanitizer_options ? sanitizer_options : "") +
+                                            ":verify_asan_link_order=0"}}});
+  const ProgramRun run = program.Finish();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.errors.find("in.ttml: XML cannot be read, as the expat library (libexpat.so.1) is "
+                            "missing; install the package libexpat1"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(FileNames(folder_.Path()).count("in.vtt"), 0u);
+  EXPECT_EQ(FileNames(folder_.Path()).count("next.vtt"), 1u);
 }
 
 // A SubRip text's cues as (times, text with the tags and the spaces at the
