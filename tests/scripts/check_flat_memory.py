@@ -3,7 +3,8 @@
 
 Converts, through the real binary and its piped dialogue, a 1,000-line input,
 a 100,000-line input, a 10-million-line input and a 100 MB input with no line
-end at all, and compares the peak resident memory of each run (as GNU time
+end at all (and, in batch mode, the inputs of the readers only it offers and
+a SubRip input with every stage on, at 1,000 and 1,000,000 cues), and compares the peak resident memory of each run (as GNU time
 reports it). The large inputs may use no more than the 1,000-line one plus a
 few percent and the program's I/O buffers, which a small run touches only in
 part; and no more than the 100,000-line one, whose run has its buffers in
@@ -179,6 +180,37 @@ def check_readers(rivlet, folder):
     return failures
 
 
+def stages_cue(i):
+    """A SubRip cue for every stage to work on: overlapping the next, text for
+    the hearing impaired, a long line, and the same text as its pair."""
+    def clock(ms):
+        return f"{ms // 3_600_000:02}:{ms // 60_000 % 60:02}:{ms // 1000 % 60:02},{ms % 1000:03}"
+    return (f"{i + 1}\n{clock(i * 1000)} --> {clock(i * 1000 + 1100)}\n"
+            f"[door] JOHN: Line {i // 2} of the cues, long enough to break anew\n(sighs) and more\n\n")
+
+
+# Every stage at once, and --join of the input with itself.
+STAGE_OPTIONS = ["--join", "--sync", "1=2,1000=2001", "--shift", "0.5", "--remove-hi",
+                 "--merge-same", "--max-line-length", "20", "--fix-overlaps", "--min-gap", "0.05",
+                 "--min-duration", "1", "--max-cps", "15", "--max-duration", "5"]
+
+
+def check_stages(rivlet, folder):
+    """The failure of every stage on at once, its peaks printed."""
+    peaks = {}
+    for label, count in READER_CUES.items():
+        write_reader_input(os.path.join(folder, "cues.in"), "", stages_cue, count)
+        arguments = ["-f", "srt", *STAGE_OPTIONS, "-o", "out", "cues.in", "cues.in"]
+        peaks[label] = min(batch_peak_kib(rivlet, folder, arguments) for _ in range(RUNS))
+    os.remove(os.path.join(folder, "cues.in"))
+    small, large = peaks["1,000 cues"], peaks["1,000,000 cues"]
+    print(f"{'stages':>8}  " + "  ".join(f"{peaks[label]:>20}" for label in READER_CUES))
+    bound = small * (100 + PERCENT_OVER_SMALL) // 100 + BUFFER_SLACK_KIB
+    if large > bound:
+        return [f"every stage, 1,000,000 cues joined twice: {large} KiB, more than {bound} KiB"]
+    return []
+
+
 def least_peak_kib(rivlet, folder, input_name, entry, enough_kib=None):
     """The least peak of RUNS runs, or of those up to the first at most enough_kib."""
     least = None
@@ -231,6 +263,7 @@ def main():
                                     f"{bound} KiB")
             print(f"{entry:>5}  " + "  ".join(f"{peaks[label]:>20}" for label in inputs))
         failures += check_readers(rivlet, folder)
+        failures += check_stages(rivlet, folder)
         for failure in failures:
             print("memory grows with the input:", failure, file=sys.stderr)
         return 1 if failures else 0
