@@ -177,9 +177,9 @@ class LrcReader final : public CueReader {
   void TakeIdTag(std::string_view line) {
     const std::optional<std::pair<std::string_view, std::string_view>> tag = ParseIdTag(line);
     if (!tag) return;
-    const auto [name, value] = *tag;
+    const std::string_view name = tag->first;
     if (EqualsIgnoringCase(name, "offset")) {
-      const std::optional<std::int64_t> offset = ParseOffset(value);
+      const std::optional<std::int64_t> offset = ParseOffset(tag->second);
       if (!offset) Refuse("an offset that is not +N, -N or N milliseconds");
       offset_ = *offset;
       return;
