@@ -91,22 +91,28 @@ std::vector<GuardedFile> GuardedFilesOf(const CommandLine& command_line) {
 }
 
 // Whatever name reaches it (a link, another spelling), an output never replaces
-// an input or the template of the run.
+// an input or the template of the run; the conversion itself would refuse only
+// its own input, and only once the run had written the outputs before it.
 void RefuseToOverwriteGuardedFile(const std::string& input, const std::string& output_file_name,
                                   const std::vector<GuardedFile>& guarded_files) {
   const std::optional<FileIdentity> output = IdentityOf(output_file_name);
   if (!output) return;
-  if (input != kStandardStreamName && IdentityOf(input) == output) {
-    // The format's extension is the input's own (a MicroDVD output).
-    Refuse(input + ": output would overwrite the input " + input +
-           " (name it with -o, or write it into another folder with -d)");
+  const auto is_replaced = [&output](const GuardedFile& guarded) {
+    return guarded.identity == *output;
+  };
+  // The input itself first, which the format's extension may name (a MicroDVD output).
+  auto replaced = std::find_if(guarded_files.begin(), guarded_files.end(),
+                               [&](const GuardedFile& guarded) {
+                                 return guarded.name == input && is_replaced(guarded);
+                               });
+  if (replaced == guarded_files.end()) {
+    replaced = std::find_if(guarded_files.begin(), guarded_files.end(), is_replaced);
   }
-  for (const GuardedFile& guarded : guarded_files) {
-    if (guarded.identity == *output) {
-      Refuse(input + ": output would overwrite the " + std::string(guarded.role) + " " +
-             guarded.name);
-    }
-  }
+  if (replaced == guarded_files.end()) return;
+  std::string message =
+      input + ": output would overwrite the " + std::string(replaced->role) + " " + replaced->name;
+  if (replaced->name == input) message += " (name it with -o, or write it into another folder with -d)";
+  Refuse(message);
 }
 
 // -o -, or standard input with no -o: the output goes to standard output.

@@ -7,8 +7,6 @@
 #include "library/joined_cues.h"
 #include "library/pipeline.h"
 #include "library/streams.h"
-#include "pipeline/conversion.h"
-#include "platform/refusal.h"
 
 namespace rivlet {
 
@@ -37,11 +35,7 @@ void Converter::convert(const Input& input, const Output& output) const {
       TakeMillisecondTimes(setup, input_file->Name(), input_format.common_name, writer);
       reader = ReaderSettingsOf(setup.options);
     }
-    try {
-      RunConversion(*setup.format, *input_file, input_format, reader, writer, output);
-    } catch (const OutputIsInputRefusal&) {
-      throw Refusal(input.name() + ": output would overwrite the input " + input.name());
-    }
+    RunConversion(*setup.format, *input_file, input_format, reader, writer, output);
   });
 }
 

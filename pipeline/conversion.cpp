@@ -5,7 +5,7 @@ namespace {
 // Creating the output would truncate the input before it is read: refuse instead.
 std::string RefuseToReplaceInput(const InputFile& input, std::string output_file_name) {
   if (input.IsSameFileAs(output_file_name)) {
-    throw OutputIsInputRefusal("The output file " + output_file_name +
+    throw Refusal("The output file " + output_file_name +
                                " is the input file " + input.Name() + "; nothing was written.");
   }
   return output_file_name;

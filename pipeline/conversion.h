@@ -17,13 +17,6 @@
 #include "platform/text_file_writer.h"
 #include "pipeline/cue_stage.h"
 
-// Thrown instead of creating an output that is the input file itself, which
-// would truncate the input before it is read.
-class OutputIsInputRefusal : public Refusal {
- public:
-  using Refusal::Refusal;
-};
-
 // What a conversion may take for granted about its input.
 enum class InputShape {
   // Tested already (the dialogue tests it before it asks the frame rate).
@@ -34,16 +27,16 @@ enum class InputShape {
   kUntested,
 };
 
-// The one loop from a reader through the stages to a writer: the reader
-// yields the cues, each stage gives them on as its option asks, the writer
-// writes them to Output(), the sink. Construction takes the open input, which
-// must outlive the conversion and is read only through itself, then creates
-// the output (refusing with an OutputIsInputRefusal when the output name is
-// the input file itself). The input is read as reading says: its lines kept
-// up to the MicroDVD rules' longest line, warnings to its diagnostics, and
-// where it tests the input's shape and the output is written in place, the
-// whole input is tested before the output is touched. The output is
-// written in output_encoding (an iconv name) when one is named, with no byte
+// The one loop from a reader through the stages to a writer: the reader yields
+// the cues, each stage gives them on as its option asks, the writer writes them
+// to Output(), the sink. Construction takes the open input, which must outlive
+// the conversion and is read only through itself, then creates the output
+// (refusing when the output name is the input file itself, which creating it
+// would truncate before it is read). The input is read as reading says: its
+// lines kept up to the MicroDVD rules' longest line, warnings to its
+// diagnostics, and where it tests the input's shape and the output is written
+// in place, the whole input is tested before the output is touched. The output
+// is written in output_encoding (an iconv name) when one is named, with no byte
 // order mark but the encoding's own. Given an output_descriptor (standard
 // output), the conversion writes to it in place instead of to the named file.
 //

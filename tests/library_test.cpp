@@ -276,6 +276,25 @@ TEST(LibraryConvert, TakesPathsOfAnyLengthWhole) {
   EXPECT_TRUE(ReadFileBytes(output).starts_with("WEBVTT\r\n")) << output;
 }
 
+// The conversion refuses an output that is its input under any name, by the
+// message the dialogue shows, before the input is touched.
+TEST(LibraryConvert, RefusesToWriteOverItsInput) {
+  TempFolder folder;
+  const std::string input = folder.File("film.srt");
+  WriteFileBytes(input, kSubRip);
+  std::filesystem::create_symlink("film.srt", folder.File("alias.srt"));
+  for (const std::string& output : {input, folder.File("alias.srt")}) {
+    const rivlet::Error error = ErrorOf([&] {
+      rivlet::convert(rivlet::Input::file(input), rivlet::Output::file(output), WritingAs("srt"));
+    });
+    EXPECT_EQ(error.code(), rivlet::ErrorCode::refused) << output;
+    EXPECT_EQ(error.file(), input) << output;
+    EXPECT_STREQ(error.what(), ("The output file " + output + " is the input file " + input +
+                                "; nothing was written.").c_str());
+    EXPECT_EQ(ReadFileBytes(input), kSubRip) << output;
+  }
+}
+
 TEST(LibraryError, TellsTheCodeTheFileAndTheLine) {
   TempFolder folder;
   const std::string missing = folder.File("missing.srt");
