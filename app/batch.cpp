@@ -139,8 +139,10 @@ void ConvertOne(const std::string& input_name, Run& run) {
     RefuseLongName(input_name);
     input = rivlet::Input::file(input_name);
   }
+  // What the output's name runs into is told only for an input that can be converted.
+  const rivlet::Conversion conversion = run.converter.open(*input);
   if (WritesToStandardOutput(input_name, run.command_line)) {
-    run.converter.convert(*input, rivlet::Output::standard_output());
+    conversion.write(rivlet::Output::standard_output());
     return;
   }
   const std::string output_file_name =
@@ -157,7 +159,7 @@ void ConvertOne(const std::string& input_name, Run& run) {
                                    *existing_output) != run.written_outputs.end()) {
     Refuse(input_name + ": " + output_file_name + " was already written by this run");
   }
-  run.converter.convert(*input, rivlet::Output::file(output_file_name));
+  conversion.write(rivlet::Output::file(output_file_name));
   if (const std::optional<FileIdentity> output = IdentityOf(output_file_name)) {
     run.written_outputs.push_back(*output);
   }

@@ -5,6 +5,7 @@
 #include "library/conversion_setup.h"
 #include "library/errors.h"
 #include "library/joined_cues.h"
+#include "library/option_values.h"
 #include "library/pipeline.h"
 #include "library/streams.h"
 
@@ -18,24 +19,51 @@ Converter::Converter(const Options& options) : setup_(std::make_shared<const Set
 
 const Options& Converter::options() const { return setup_->options; }
 
-void Converter::convert(const Input& input, const Output& output) const {
-  const Setup& setup = *setup_;
-  WithPublicErrors(input.name(), [&] {
-    const InputOfFormat opened =
-        OpenInputOfFormat(input, setup.input_format, setup.options.from_encoding);
-    const std::unique_ptr<InputFile>& input_file = opened.file;
-    const ::Format& input_format = opened.format;
-    WarningsTo warnings(setup.options);
-    WriterSettings writer = setup.writer;
+// One input opened, with the settings of its conversion.
+struct Conversion::State {
+  State(std::shared_ptr<const Converter::Setup> converter_setup, const Input& input)
+      : setup(std::move(converter_setup)),
+        name(input.name()),
+        opened(OpenInputOfFormat(input, setup->input_format, setup->options.from_encoding)),
+        format(PublicFormat(opened.format)),
+        warnings(setup->options),
+        writer(setup->writer) {
     writer.diagnostics = &warnings;
-    ReaderSettings reader;
-    if (input_format.times_are_frames) {
-      TakeFrameRate(*input_file, setup, writer, warnings);
+    if (opened.format.times_are_frames) {
+      TakeFrameRate(*opened.file, *setup, writer, warnings);
     } else {
-      TakeMillisecondTimes(setup, input_file->Name(), input_format.common_name, writer);
-      reader = ReaderSettingsOf(setup.options);
+      TakeMillisecondTimes(*setup, opened.file->Name(), opened.format.common_name, writer);
+      reader = ReaderSettingsOf(setup->options);
     }
-    RunConversion(*setup.format, *input_file, input_format, reader, writer, output);
+  }
+
+  std::shared_ptr<const Converter::Setup> setup;
+  std::string name;
+  InputOfFormat opened;
+  Format format;
+  // Warnings may come as the output is written.
+  mutable WarningsTo warnings;
+  WriterSettings writer;
+  ReaderSettings reader;
+};
+
+Conversion Converter::open(const Input& input) const {
+  return WithPublicErrors(input.name(), [&] {
+    return Conversion(std::make_shared<const Conversion::State>(setup_, input));
+  });
+}
+
+void Converter::convert(const Input& input, const Output& output) const {
+  open(input).write(output);
+}
+
+const Format& Conversion::input_format() const { return state_->format; }
+
+void Conversion::write(const Output& output) const {
+  const State& state = *state_;
+  WithPublicErrors(state.name, [&] {
+    RunConversion(*state.setup->format, *state.opened.file, state.opened.format, state.reader,
+                  state.writer, output);
   });
 }
 

@@ -182,6 +182,11 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileWithTheDialoguesExitCode) {
       {{"-f", "srt", "-r", "25", "-o", std::string(252, 'b'), "ep01.sub"},
        "ep01.sub: the output name " + std::string(252, 'b') + ".Srt is longer than 255 characters",
        1},
+      // What stands in the way of the output is told only for an input that can be converted.
+      {{"-f", "srt", "-r", "25", "-o", std::string(252, 'b'), "ep05.sub"},
+       "ep05.sub: file not found", 1},
+      {{"-f", "subsonic", "-r", "25", "ep03.sub"},
+       "ep03.sub: not a subtitle format Rivlet reads (--from NAME forces one)", 1},
       {{"-f", "srt", "-r", "abc", "ep01.sub"},
        "--fps abc: invalid numeric format (run-time error 106)", 106},
       {{"-f", "srt", "-r", "25 fps", "ep01.sub"},

@@ -243,6 +243,23 @@ TEST(LibraryConvert, MakesTheBytesThatBatchModeMakesWithTheSameOptions) {
   }
 }
 
+TEST(LibraryConvert, AnOpenedInputTellsItsFormatAndIsWrittenAsOftenAsAsked) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("in.txt"), kSubRip);
+  const rivlet::Converter converter(WritingAs("vtt"));
+  const rivlet::Conversion conversion = converter.open(rivlet::Input::file(folder.File("in.txt")));
+  EXPECT_EQ(conversion.input_format().name, "srt");
+  std::string text;
+  conversion.write(rivlet::Output::text(text));
+  conversion.write(rivlet::Output::file(folder.File("out.vtt")));
+  EXPECT_TRUE(text.starts_with("WEBVTT\r\n")) << text;
+  EXPECT_EQ(ReadFileBytes(folder.File("out.vtt")), text);
+  // Nothing is written where the input cannot be converted.
+  const rivlet::Error error = ErrorOf([&] { converter.open(rivlet::Input::text("no cues here")); });
+  EXPECT_EQ(error.code(), rivlet::ErrorCode::refused);
+  EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.txt", "out.vtt"}));
+}
+
 TEST(LibraryConvert, HandsTheWarningsThatBatchModePrintsToTheCaller) {
   TempFolder folder;
   const std::string input = folder.File("in.sub");
