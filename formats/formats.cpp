@@ -21,6 +21,7 @@
 #include "formats/realtime.h"
 #include "formats/sami.h"
 #include "formats/sbv.h"
+#include "formats/scc/scc.h"
 #include "formats/sonic_dvd.h"
 #include "formats/subrip/subrip.h"
 #include "formats/subsonic.h"
@@ -70,6 +71,7 @@ constexpr const Format* kFormats[] = {
     &kSbvFormat,
     &kTtmlFormat,
     &kLrcFormat,
+    &kSccFormat,
 };
 
 // Enough of the start for every probe: a few records.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "pipeline/cue_reader.h"
@@ -47,6 +48,10 @@ struct Format {
   bool writes_frame_numbers = false;
   // The writer asks WriterSettings::template_source for its template.
   bool needs_template = false;
+  // The rows a cue's text may fill on the screen it is shown on; its writer
+  // breaks longer lines and refuses, naming it, a cue that needs more rows.
+  // 0: the text goes out as long as it is.
+  std::size_t most_rows = 0;
 
   // Null for a format that is written only; of the formats read, the highest
   // score above 0 wins.

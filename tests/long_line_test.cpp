@@ -6,6 +6,7 @@
 #include "formats/formats.h"
 #include "formats/microdvd/microdvd_reader.h"
 #include "pipeline/conversion.h"
+#include "platform/refusal.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -42,6 +43,12 @@ TEST(LongLines, PassWholeThroughEveryWriterWhenTheReaderKeepsThem) {
     const Format& format = *listed;
     // The custom format fills its template by its own rule, which cuts at 255.
     if (format.needs_template) continue;
+    // A format of a fixed screen breaks a long line into rows and refuses a
+    // cue that needs more than it has.
+    if (format.most_rows != 0) {
+      EXPECT_THROW(Convert(format, input, 1 << 16), Refusal) << format.name;
+      continue;
+    }
     const std::string whole = Convert(format, input, 1 << 16);
     EXPECT_NE(whole.find(first), std::string::npos) << format.name;
     EXPECT_NE(whole.find(second), std::string::npos) << format.name;

@@ -15,6 +15,7 @@
 #include "formats/microdvd/microdvd_reader.h"
 #include "pipeline/conversion.h"
 #include "platform/diagnostics.h"
+#include "platform/refusal.h"
 #include "stages/disorder_warning.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
@@ -79,7 +80,13 @@ std::string Converted(const Format& format, const std::string& input_bytes,
                         {.microdvd_rules = rules, .tests_shape = shape == InputShape::kUntested,
                          .shape_test = RefuseUnlessMicroDvd});
   conversion.ReadCuesWith(OpenMicroDvdReader);
-  format.write(conversion, {23.976});
+  try {
+    format.write(conversion, {23.976});
+  } catch (const Refusal& refusal) {
+    // Only a format of a fixed screen refuses a cue, one that needs more rows.
+    EXPECT_NE(format.most_rows, 0u) << format.name << ": " << refusal.Message();
+    return "refused: " + refusal.Message();
+  }
   conversion.Finish();
   return ReadFileBytes(folder.File("output") + std::string(format.extension));
 }

@@ -130,12 +130,26 @@ def ttml_cue(i):
             f'<span tts:fontStyle="italic">cues</span><br/>and its second</p>\n')
 
 
+def scc_cue(i):
+    # A pop-on caption ten frames after the one before, loaded and shown on
+    # one line at a non-drop timecode; the next one's end of caption ends it.
+    def pair(first, second):
+        return "".join(f"{byte | (0x80 if bin(byte).count('1') % 2 == 0 else 0):02x}"
+                       for byte in (first, second))
+    frame = i * 10
+    text = f"C{i % 1000:03}"
+    words = " ".join(pair(ord(text[at]), ord(text[at + 1])) for at in (0, 2))
+    timecode = f"{frame // 108000:02}:{frame // 1800 % 60:02}:{frame // 30 % 60:02}:{frame % 30:02}"
+    return f"{timecode}\t9420 9420 94ae 94ae 94e0 94e0 {words} 942f 942f\n\n"
+
+
 # The readers only batch mode offers: the format's name, the options its
 # input needs, the input's head, cue i of it and its tail.
 READERS = [
     ("sbv", [], "", sbv_cue, ""),
     ("lrc", [], "[ar:Someone]\n[ti:A song]\n", lrc_cue, ""),
     ("ttml", ["--clean"], TTML_HEAD, ttml_cue, TTML_TAIL),
+    ("scc", [], "Scenarist_SCC V1.0\n\n", scc_cue, ""),
 ]
 READER_CUES = {"1,000 cues": 1_000, "1,000,000 cues": 1_000_000}
 
