@@ -250,6 +250,24 @@ TEST_F(SccWritingTest, ALongLineIsBrokenAtWordsAndWhatNoCaptionHoldsIsRefused) {
   }
 }
 
+TEST_F(SccWritingTest, StylesChangeAtSpacesSoThatTheTextStays) {
+  // A mid-row code shows as a space: a word takes the style of its first letter.
+  ASSERT_EQ(Convert("1\n00:00:01,000 --> 00:00:02,000\n<i>Hel</i>lo wor<u>ld</u>, <i>fine</i>!\n")
+                .exit_code,
+            0);
+  const ProgramRun back = RunRivletWithArguments(
+      folder_.Path(), {"-f", "srt", "--styles", "translate", "-o", "-", "out.scc"});
+  EXPECT_NE(back.output.find("\r\n<i>Hello</i> world, <i>fine!</i>\r\n"), std::string::npos)
+      << back.output;
+}
+
+TEST_F(SccWritingTest, ACueAfterTheLastTimecodeIsRefused) {
+  const ProgramRun run = Convert("1\n99:59:59,000 --> 100:00:01,000\nLate\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.errors.find("cue 1: ends after 99:59:59;29"), std::string::npos) << run.errors;
+  EXPECT_FALSE(Written());
+}
+
 // Times on frames of 29.97 come back to the millisecond; styles, the top
 // and the character sets come back too.
 constexpr const char* kRoundTrip =

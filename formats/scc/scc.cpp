@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/scc/cea608.h"
@@ -29,6 +30,8 @@ int SccProbeScore(std::string_view start) {
   return first && record_text::TrimmedBlanks(*first) == kSccHeader ? 100 : 0;
 }
 
+// The frame of 99:59:59;29, as far as two digits of hours go.
+constexpr std::int64_t kLastFrame = 100 * 107892 - 1;
 // Frames that a control code sent twice takes.
 constexpr std::int64_t kCommandFrames = 2;
 
@@ -131,6 +134,10 @@ class PopOnWriter {
                          " leaves too little room to load it");
     }
     previous_ = Shown{shown, std::max(FrameNearest(end), shown + kCommandFrames)};
+    if (previous_->end > kLastFrame) {
+      throw Refusal("cue " + std::to_string(number) + ": ends after " +
+                    DropFrameTimecode(kLastFrame).ToString() + ", the last SCC timecode");
+    }
   }
 
   void Finish() {
@@ -158,6 +165,7 @@ class PopOnWriter {
   // Makes the cue's load in words_; false for a cue with no text.
   bool Load(const Cue& cue, std::int64_t number) {
     rows_.clear();
+    glyphs_.clear();
     for (std::size_t line = 0; line < cue.lines.size(); ++line) {
       const std::span<const StyleSpan> spans =
           line < cue.styles.size() ? cue.styles[line] : std::span<const StyleSpan>{};
@@ -176,13 +184,16 @@ class PopOnWriter {
     const bool top = cue.alignment >= 7 && cue.alignment <= 9;
     const std::size_t first_row = top ? 1 : cea608::kRows - rows_.size() + 1;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-      WriteRow(static_cast<std::uint8_t>(first_row + row), rows_[row]);
+      const auto [begin, end] = rows_[row];
+      WriteRow(static_cast<std::uint8_t>(first_row + row),
+               std::span<const Glyph>(glyphs_).subspan(begin, end - begin));
     }
     return true;
   }
 
+  // Appends the glyphs of a line to glyphs_.
   void GlyphsOf(std::string_view line, std::span<const StyleSpan> spans, std::int64_t number) {
-    glyphs_.clear();
+    line_start_ = glyphs_.size();
     std::size_t position = 0;
     while (position < line.size()) {
       std::size_t length = 0;
@@ -195,12 +206,19 @@ class PopOnWriter {
       glyphs_.push_back({*code, StyleAt(spans, static_cast<std::uint32_t>(position))});
       position += length;
     }
+    // A mid-row code shows as a space: the style changes at spaces only, each
+    // word in the style of its first character, so that the text stays as it is.
+    for (std::size_t index = line_start_ + 1; index < glyphs_.size(); ++index) {
+      if (!glyphs_[index].IsSpace() && !glyphs_[index - 1].IsSpace()) {
+        glyphs_[index].style = glyphs_[index - 1].style;
+      }
+    }
   }
 
-  // Breaks glyphs_ into rows of at most 32 columns, at spaces where a word
-  // fits, and adds them to rows_.
+  // Breaks the line's glyphs into rows of at most 32 columns, at spaces
+  // where a word fits, and adds them to rows_.
   void BreakIntoRows() {
-    std::size_t start = 0;
+    std::size_t start = line_start_;
     while (true) {
       while (start < glyphs_.size() && glyphs_[start].IsSpace()) ++start;
       if (start == glyphs_.size()) return;
@@ -218,8 +236,9 @@ class PopOnWriter {
         }
         std::size_t extra = 0;
         if (next != start && glyph.style != glyphs_[fits - 1].style) {
+          // The first code takes the place of the space before the word.
           std::uint8_t codes[2];
-          extra = MidRowCodes(glyphs_[fits - 1].style, glyph.style, codes) - (spaces > 0 ? 1 : 0);
+          extra = MidRowCodes(glyphs_[fits - 1].style, glyph.style, codes) - 1;
         }
         if (columns + spaces + 1 + extra > cea608::kColumns) break;
         columns += spaces + 1 + extra;
@@ -227,13 +246,12 @@ class PopOnWriter {
         fits = next + 1;
       }
       const std::size_t end = next == glyphs_.size() || word_end <= start ? fits : word_end;
-      rows_.emplace_back(glyphs_.begin() + static_cast<std::ptrdiff_t>(start),
-                         glyphs_.begin() + static_cast<std::ptrdiff_t>(end));
+      rows_.emplace_back(start, end);
       start = end;
     }
   }
 
-  void WriteRow(std::uint8_t row, const std::vector<Glyph>& glyphs) {
+  void WriteRow(std::uint8_t row, std::span<const Glyph> glyphs) {
     std::size_t end = glyphs.size();
     while (glyphs[end - 1].IsSpace()) --end;
     const Style first = glyphs.front().style;
@@ -253,7 +271,7 @@ class PopOnWriter {
       if (glyph.style != style) {
         std::uint8_t codes[2];
         const std::size_t count = MidRowCodes(style, glyph.style, codes);
-        // A mid-row code shows as a space: it takes the place of one.
+        // The first code takes the place of the space before the word.
         for (; spaces > 1; --spaces) PushStandard(' ');
         spaces = 0;
         for (std::size_t code = 0; code < count; ++code) PushCommand(cea608::kMidRowFirst, codes[code]);
@@ -317,8 +335,11 @@ class PopOnWriter {
   TextBuffer& out_;
   Diagnostics* diagnostics_;
   std::optional<Shown> previous_;
+  // The glyphs of the cue's lines, and of the line being read from line_start_.
   std::vector<Glyph> glyphs_;
-  std::vector<std::vector<Glyph>> rows_;
+  std::size_t line_start_ = 0;
+  // Each row as the glyphs [first, second) of glyphs_.
+  std::vector<std::pair<std::size_t, std::size_t>> rows_;
   std::vector<std::array<std::uint8_t, 2>> words_;
   std::uint8_t pending_standard_ = 0;
   std::string line_;
