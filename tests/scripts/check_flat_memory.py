@@ -213,7 +213,7 @@ def check_stages(rivlet, folder):
     """The failure of every stage on at once, its peaks printed."""
     peaks = {}
     for label, count in READER_CUES.items():
-        write_reader_input(os.path.join(folder, "cues.in"), "", stages_cue, count)
+        write_reader_input(os.path.join(folder, "cues.in"), "", stages_cue, count, "")
         arguments = ["-f", "srt", *STAGE_OPTIONS, "-o", "out", "cues.in", "cues.in"]
         peaks[label] = min(batch_peak_kib(rivlet, folder, arguments) for _ in range(RUNS))
     os.remove(os.path.join(folder, "cues.in"))
