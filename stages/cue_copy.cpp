@@ -6,14 +6,21 @@ void CueCopy::AssignAllButLines(const Cue& cue) {
   cue_ = cue;
   cue_.lines = lines;
   cue_.styles = styles;
-  webvtt_settings_.assign(cue.webvtt_settings);
-  cue_.webvtt_settings = webvtt_settings_;
-  lrc_tags_.assign(cue.lrc_tags);
-  cue_.lrc_tags = lrc_tags_;
-  frame_texts_.assign(cue.start_frame_text);
-  frame_texts_.append(cue.end_frame_text);
-  cue_.start_frame_text = std::string_view(frame_texts_).substr(0, cue.start_frame_text.size());
-  cue_.end_frame_text = std::string_view(frame_texts_).substr(cue.start_frame_text.size());
+  // Most inputs have none of these: nothing to copy.
+  if (!cue.webvtt_settings.empty()) {
+    webvtt_settings_.assign(cue.webvtt_settings);
+    cue_.webvtt_settings = webvtt_settings_;
+  }
+  if (!cue.lrc_tags.empty()) {
+    lrc_tags_.assign(cue.lrc_tags);
+    cue_.lrc_tags = lrc_tags_;
+  }
+  if (!cue.start_frame_text.empty() || !cue.end_frame_text.empty()) {
+    frame_texts_.assign(cue.start_frame_text);
+    frame_texts_.append(cue.end_frame_text);
+    cue_.start_frame_text = std::string_view(frame_texts_).substr(0, cue.start_frame_text.size());
+    cue_.end_frame_text = std::string_view(frame_texts_).substr(cue.start_frame_text.size());
+  }
 }
 
 void CueCopy::TakeEndOf(const Cue& other) {
@@ -27,6 +34,19 @@ void CueCopy::TakeEndOf(const Cue& other) {
 
 void CueCopy::Assign(const Cue& cue) {
   AssignAllButLines(cue);
+  if (cue.styles.empty() && !cue.lines.empty()) {
+    // Without spans the lines are copied in one pass.
+    text_.clear();
+    for (const std::string_view line : cue.lines) text_.append(line);
+    lines_.resize(cue.lines.size());
+    for (std::size_t line = 0, begin = 0; line < cue.lines.size(); ++line) {
+      lines_[line] = std::string_view(text_).substr(begin, cue.lines[line].size());
+      begin += cue.lines[line].size();
+    }
+    cue_.lines = lines_;
+    cue_.styles = {};
+    return;
+  }
   BeginLines();
   for (std::size_t line = 0; line < cue.lines.size(); ++line) {
     AddLine(cue.lines[line], line < cue.styles.size() ? cue.styles[line]

@@ -8,7 +8,8 @@
 
 // Merges consecutive cues of the same text, markup and breaks included, that
 // are at most a gap apart (--merge-same): the merged cue runs from the first
-// start to the last end. It reads one cue ahead.
+// start to the last end. It reads one cue ahead, and marks the last cue
+// given the last.
 class MergeSame final : public CueStage {
  public:
   MergeSame(CueReader& source, std::int64_t gap_milliseconds, CueClock clock)

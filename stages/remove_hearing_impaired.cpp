@@ -1,11 +1,20 @@
 #include "stages/remove_hearing_impaired.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
 
 constexpr std::string_view kMusicSigns[] = {"\u266A", "\u266B", "#"};
+
+// The bytes that what is taken out starts or ends with: brackets, a label's
+// colon, the music signs.
+constexpr std::array<bool, 256> kMayStartRemoval = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {'[', '(', ':', '#', '\xE2'}) table[c] = true;
+  return table;
+}();
 
 bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLabelCharacter(char c) {
@@ -76,34 +85,20 @@ bool StartsWithDash(std::string_view line) {
 }  // namespace
 
 const Cue* RemoveHearingImpaired::Next() {
-  if (!started_) {
-    started_ = true;
-    ReadAhead();
-  }
-  if (!has_ahead_) return nullptr;
-  std::swap(given_, ahead_);
-  ReadAhead();
-  given_->TheCue().is_last = !has_ahead_;
-  return &given_->TheCue();
-}
-
-void RemoveHearingImpaired::ReadAhead() {
-  has_ahead_ = false;
   while (const Cue* cue = Source().Next()) {
-    if (Clean(*cue, *ahead_)) {
-      has_ahead_ = true;
-      return;
-    }
+    if (const Cue* cleaned = Clean(*cue)) return cleaned;
   }
+  return nullptr;
 }
 
-bool RemoveHearingImpaired::Clean(const Cue& cue, CueCopy& cleaned) {
-  // Most cues have nothing to take out: no bracket, no colon, no music sign.
+const Cue* RemoveHearingImpaired::Clean(const Cue& cue) {
+  // Most cues have nothing to take out: no bracket, no colon, no music sign
+  // (whose UTF-8 starts with 0xE2).
   if (std::none_of(cue.lines.begin(), cue.lines.end(), [](std::string_view line) {
-        return line.find_first_of("[(:#\xE2") != std::string_view::npos;
+        return std::any_of(line.begin(), line.end(),
+                           [](char c) { return kMayStartRemoval[static_cast<unsigned char>(c)]; });
       })) {
-    cleaned.Assign(cue);
-    return true;
+    return &cue;
   }
   const std::size_t line_count = cue.lines.size();
   if (kept_.size() < line_count) kept_.resize(line_count);
@@ -179,11 +174,8 @@ bool RemoveHearingImpaired::Clean(const Cue& cue, CueCopy& cleaned) {
     line_kept_[line] = 1;
     ++lines_left;
   }
-  if (!changed) {
-    cleaned.Assign(cue);
-    return true;
-  }
-  if (lines_left == 0) return false;
+  if (!changed) return &cue;
+  if (lines_left == 0) return nullptr;
   // A dialogue of which one line is left is no dialogue.
   if (lines_left == 1 && dash_lines > 0 && line_count > 1) {
     const std::size_t line = static_cast<std::size_t>(
@@ -200,8 +192,8 @@ bool RemoveHearingImpaired::Clean(const Cue& cue, CueCopy& cleaned) {
       }
     }
   }
-  cleaned.AssignAllButLines(cue);
-  cleaned.BeginLines();
+  cleaned_.AssignAllButLines(cue);
+  cleaned_.BeginLines();
   for (std::size_t line = 0; line < line_count; ++line) {
     if (line_kept_[line] == 0) continue;
     const std::string_view original = cue.lines[line];
@@ -223,8 +215,8 @@ bool RemoveHearingImpaired::Clean(const Cue& cue, CueCopy& cleaned) {
         if (span.end > span.begin) spans_.push_back(span);
       }
     }
-    cleaned.AddLine(text_, spans_);
+    cleaned_.AddLine(text_, spans_);
   }
-  cleaned.EndLines();
-  return true;
+  cleaned_.EndLines();
+  return &cleaned_.TheCue();
 }

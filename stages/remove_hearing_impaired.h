@@ -10,8 +10,10 @@
 // Takes out the text for the hearing impaired (--remove-hi): spans in [] and
 // (), also across the lines of a cue; speaker labels in capitals at a line's
 // start ("JOHN:", "- MAN 2:"); lines of music signs alone. Where one line of
-// a dialogue is left, its dash goes; a cue left without text is dropped. It
-// reads one cue ahead, to mark the last cue given.
+// a dialogue is left, its dash goes; a cue left without text is dropped. A
+// cue with nothing to take out is given on as it is. It reads no cue ahead,
+// so where the last cues are dropped the one given before them is not marked
+// the last: a stage that reads ahead after it marks it (LastCueMarking).
 class RemoveHearingImpaired final : public CueStage {
  public:
   explicit RemoveHearingImpaired(CueReader& source) : CueStage(source) {}
@@ -19,17 +21,11 @@ class RemoveHearingImpaired final : public CueStage {
   const Cue* Next() override;
 
  private:
-  // Reads on to the next cue that keeps some text, into ahead_.
-  void ReadAhead();
-  // Gives cleaned the cue's text without the parts for the hearing impaired;
-  // false where none is left.
-  bool Clean(const Cue& cue, CueCopy& cleaned);
+  // The cue without the parts for the hearing impaired: cue itself where
+  // nothing goes, else cleaned_; null where no text is left.
+  const Cue* Clean(const Cue& cue);
 
-  CueCopy cues_[2];
-  CueCopy* given_ = &cues_[0];
-  CueCopy* ahead_ = &cues_[1];
-  bool has_ahead_ = false;
-  bool started_ = false;
+  CueCopy cleaned_;
   // For each line of the cue being cleaned, which bytes stay (1) or go (0).
   std::vector<std::vector<std::uint8_t>> kept_;
   std::vector<std::uint8_t> line_kept_;

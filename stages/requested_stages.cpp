@@ -1,6 +1,7 @@
 #include "stages/requested_stages.h"
 
 #include "stages/disorder_warning.h"
+#include "stages/last_cue_marking.h"
 #include "stages/line_breaking.h"
 #include "stages/merge_same.h"
 #include "stages/remove_hearing_impaired.h"
@@ -21,8 +22,12 @@ void AddRequestedStages(Conversion& conversion, const WriterSettings& settings) 
   if (stages.max_line_length > 0) {
     conversion.AddStage<LineBreaking>(static_cast<std::size_t>(stages.max_line_length));
   }
-  if (stages.fix_overlaps || stages.min_duration_milliseconds || stages.max_duration_milliseconds ||
-      stages.max_characters_per_second) {
-    conversion.AddStage<TimingFixes>(stages, clock, settings.diagnostics);
+  const bool fixes_timing = stages.fix_overlaps || stages.min_duration_milliseconds ||
+                            stages.max_duration_milliseconds || stages.max_characters_per_second;
+  if (fixes_timing) conversion.AddStage<TimingFixes>(stages, clock, settings.diagnostics);
+  // The cues that --remove-hi drops may have been the last: a stage that
+  // reads ahead marks the last cue anew.
+  if (stages.remove_hearing_impaired && !stages.merge_same && !fixes_timing) {
+    conversion.AddStage<LastCueMarking>();
   }
 }

@@ -21,6 +21,7 @@ const Cue* TimingFixes::Next() {
   has_ahead_ = next != nullptr;
   if (has_ahead_) ahead_->Assign(*next);
   Cue& cue = given_->TheCue();
+  cue.is_last = !has_ahead_;
   ++cues_given_;
   const std::optional<std::int64_t> next_start =
       has_ahead_ ? std::optional(clock_.MillisecondsOf(next->start)) : std::nullopt;
@@ -57,11 +58,19 @@ std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> n
   };
   if (settings_.min_duration_milliseconds) lengthen_to(start + *settings_.min_duration_milliseconds);
   if (settings_.max_characters_per_second) {
-    std::size_t characters = 0;
-    for (const std::string_view line : cue.lines) characters += VisibleCharacters(line);
-    const double reading_milliseconds =
-        static_cast<double>(characters) * 1000.0 / *settings_.max_characters_per_second;
-    lengthen_to(start + static_cast<std::int64_t>(std::ceil(reading_milliseconds)));
+    const auto reading_end = [&](std::size_t characters) {
+      return start + static_cast<std::int64_t>(std::ceil(
+                         static_cast<double>(characters) * 1000.0 /
+                         *settings_.max_characters_per_second));
+    };
+    std::size_t bytes = 0;
+    for (const std::string_view line : cue.lines) bytes += line.size();
+    // A cue long enough to read its bytes needs no count of its characters.
+    if (reading_end(bytes) > end) {
+      std::size_t characters = 0;
+      for (const std::string_view line : cue.lines) characters += VisibleCharacters(line);
+      lengthen_to(reading_end(characters));
+    }
   }
   if (settings_.max_duration_milliseconds) {
     end = std::min(end, start + *settings_.max_duration_milliseconds);

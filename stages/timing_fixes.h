@@ -14,7 +14,7 @@
 // --min-duration and --max-cps lengthen it, never into the next cue less the
 // gap nor past --max-duration, then --max-duration shortens it. A next cue
 // that starts at or before this one changes neither, and the pair is warned
-// of. It reads one cue ahead.
+// of. It reads one cue ahead, and marks the last cue given the last.
 class TimingFixes final : public CueStage {
  public:
   TimingFixes(CueReader& source, const StageSettings& settings, CueClock clock,

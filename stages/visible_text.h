@@ -16,13 +16,18 @@ inline std::size_t EndOfMarkupAt(std::string_view line, std::size_t begin) {
 // the markup it keeps as text not.
 inline std::size_t VisibleCharacters(std::string_view line) {
   std::size_t count = 0;
+  // Most lines hold no markup: each byte but those that continue a UTF-8
+  // sequence is a character.
+  if (line.find('<') == std::string_view::npos && line.find('{') == std::string_view::npos) {
+    for (const char c : line) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+  }
   for (std::size_t at = 0; at < line.size();) {
     const std::size_t markup_end = EndOfMarkupAt(line, at);
     if (markup_end != at) {
       at = markup_end;
       continue;
     }
-    // A byte that continues a UTF-8 sequence adds no character.
     if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80) ++count;
     ++at;
   }

@@ -13,6 +13,7 @@
 
 #include "common/cue.h"
 #include "platform/diagnostics.h"
+#include "stages/last_cue_marking.h"
 #include "stages/line_breaking.h"
 #include "stages/merge_same.h"
 #include "stages/remove_hearing_impaired.h"
@@ -110,6 +111,17 @@ StageSettings Fixes(const std::function<void(StageSettings&)>& set) {
   set(settings);
   return settings;
 }
+
+// --remove-hi as the conversion runs it alone: the last cue marked after it.
+class RemovalThenMarking final : public CueReader {
+ public:
+  explicit RemovalThenMarking(CueReader& source) : removal_(source), marking_(removal_) {}
+  const Cue* Next() override { return marking_.Next(); }
+
+ private:
+  RemoveHearingImpaired removal_;
+  LastCueMarking marking_;
+};
 
 }  // namespace
 
@@ -224,7 +236,7 @@ TEST(RemoveHearingImpairedStage, TakesOutWhatIsForTheHearingImpaired) {
        {"an empty cue goes, and the one before is the last", {"0-1 a", "2-3 (laughs)", "4-5 [MUSIC]"},
         {"0-1 a (last)"}},
        {"untouched lines keep their spaces", {"0-1  two  spaces|[x] b"}, {"0-1  two  spaces|b (last)"}}},
-      [](CueReader& source) { return std::make_unique<RemoveHearingImpaired>(source); });
+      [](CueReader& source) { return std::make_unique<RemovalThenMarking>(source); });
 }
 
 TEST(LineBreakingStage, BreaksLongLinesIntoFewEvenLines) {
