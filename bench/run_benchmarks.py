@@ -18,6 +18,8 @@ the same run, with the median, least and largest ratio of the pairs:
   cat          SubRip into SubRip on all cores against `cat` of its output;
   start-up     a 1,500-cue file into SubRip against a static hello-world
                process compiled into the work folder, both pinned (41 pairs);
+  stages       SubRip into SubRip with every stage on against the same
+               conversion without them, pinned;
   noise        the plain loop against itself, pinned: how far two runs of one
                program differ on the machine at hand.
 
@@ -30,6 +32,7 @@ judges:
   all cores, MicroDVD into SubRip, at most 1.1 times the plain loop;
   all cores, SubRip into SubRip, at most 1.5 times cat of its output;
   1,500 cues at most 1.5 times a static hello world;
+  pinned, every stage on, at most 1.5 times the same conversion without them;
   peak memory under 8 MB at both sizes, and the least at the larger no more
   than 10% over the most at the smaller.
 
@@ -54,6 +57,12 @@ PINNED_TO_BASELINE_TARGET = 1.1
 ALL_CORES_TO_PLAIN_TARGET = 1.1
 SUBRIP_TO_CAT_TARGET = 1.5
 STARTUP_TARGET = 1.5
+STAGES_TARGET = 1.5
+# Every stage on at once (--join aside, which takes more than one input): the
+# same SubRip conversion with them against it without them.
+STAGE_OPTIONS = ["--sync", "1=1.5,3600=3602", "--remove-hi", "--merge-same",
+                 "--max-line-length", "42", "--fix-overlaps", "--min-gap", "0.08",
+                 "--min-duration", "1", "--max-cps", "17", "--max-duration", "6"]
 STARTUP_CUES = 1500
 PEAK_MEMORY_TARGET_BYTES = 8_000_000
 PEAK_GROWTH_TARGET = 1.1
@@ -417,6 +426,24 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
         remove(copy_path)
         print()
 
+    stages = None
+    if "srt<-srt" in rows_by_name:
+        print("A = SubRip into SubRip with every stage on, B = without them, pinned")
+        print("  " + " ".join(STAGE_OPTIONS))
+        header = "%-26s | %s" % ("conversion", PAIR_HEADER)
+        print(header)
+        print("-" * len(header))
+        plain_job = subrip_row.job(binary)
+        # The films of the input start anew every 1,200 cues: --fix-overlaps warns of
+        # each such pair, which the table has no use for (sh execs into rivlet).
+        staged_job = Job(["sh", "-c", 'exec "$0" "$@" 2>/dev/null', binary, "-f", "srt",
+                          *STAGE_OPTIONS, "-o", subrip_row.output_base(), subrip_path],
+                         subrip_row.output)
+        stages = bench.pairs(staged_job, plain_job, args.runs, pinned=True)
+        print("%-26s | %s" % ("srt<-srt, every stage", stages.columns()))
+        remove(subrip_row.output)
+        print()
+
     small_path = os.path.join(work_dir, "SMALL.sub")
     write_sample_file(small_path, STARTUP_CUES)
     small_base = os.path.join(work_dir, "SMALL_OUTPUT")
@@ -491,6 +518,8 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
               verdict(subrip_to_cat.ratio(), SUBRIP_TO_CAT_TARGET))
     print("%s cues / static hello world: " % format(STARTUP_CUES, ",") +
           verdict(startup["rivlet"].ratio(), STARTUP_TARGET))
+    if stages:
+        print("pinned, every stage on / without them: " + verdict(stages.ratio(), STAGES_TARGET))
     worst_peak = max(peaks, key=lambda entry: max(entry[1] + entry[2]))
     print("peak memory, worst (%s): " % worst_peak[0] +
           verdict(max(worst_peak[1] + worst_peak[2]) / 1e6, PEAK_MEMORY_TARGET_BYTES / 1e6,
