@@ -257,7 +257,8 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
     // The formats only batch mode offers are made for today's players alone.
     if (format.menu_number == 0) options.clean = true;
     CheckValues(unchecked, options);
-    if (options.to_fps && !format.counts_frames) {
+    // The rates of a format's time codes are the library's to check.
+    if (options.to_fps && !format.counts_frames && format.timecode_rates.empty()) {
       return UsageError("--to-fps is for the formats that write frame numbers (" +
                         FrameNumberFormatsText() + "), not " + format.name);
     }

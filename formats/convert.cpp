@@ -17,7 +17,7 @@ void ConvertInto(const Format& format, const InputFile& input, std::string_view 
   reading.shape_test = input_format.shape_test;
   reading.diagnostics = settings.diagnostics;
   Conversion conversion(input, output_file_name, {}, reading, settings.output_encoding,
-                        settings.output_descriptor);
+                        settings.output_descriptor, format.own_encoding);
   if (settings.skip_first_line) conversion.SkipFirstLine();
   conversion.ReadCuesWith(input_format.open);
   AddRequestedStages(conversion, settings);

@@ -9,6 +9,7 @@
 #include "formats/custom/custom_format.h"
 #include "formats/dks.h"
 #include "formats/dvd_subtitle.h"
+#include "formats/ebu_stl/ebu_stl.h"
 #include "formats/iauthor.h"
 #include "formats/jaco_sub.h"
 #include "formats/lrc.h"
@@ -72,6 +73,7 @@ constexpr const Format* kFormats[] = {
     &kTtmlFormat,
     &kLrcFormat,
     &kSccFormat,
+    &kEbuStlFormat,
 };
 
 // Enough of the start for every probe: a few records.

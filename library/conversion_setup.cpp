@@ -2,6 +2,7 @@
 
 #include <rivlet/error.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -65,7 +66,17 @@ void RefuseUnusableOptions(const rivlet::Options& options, const Format& format)
   } else if (!options.template_file) {
     ThrowUsage("the " + std::string(format.name) + " format needs --template FILE");
   }
-  if (options.to_fps && !format.writes_frame_numbers) {
+  if (options.to_fps && !format.timecode_rates.empty()) {
+    if (std::ranges::find(format.timecode_rates, *options.to_fps) == format.timecode_rates.end()) {
+      std::string rates;
+      for (const double rate : format.timecode_rates) {
+        if (!rates.empty()) rates += " or ";
+        rates += RateText(rate);
+      }
+      ThrowUsage("--to-fps for " + std::string(format.name) + " takes " + rates + ", not " +
+                 RateText(*options.to_fps));
+    }
+  } else if (options.to_fps && !format.writes_frame_numbers) {
     ThrowUsage("--to-fps is for the formats that write frame numbers (" +
                FrameNumberFormatsText() + "), not " + std::string(format.name));
   }

@@ -278,6 +278,7 @@ rivlet::Format PublicFormat(const Format& format) {
   shown.counts_frames = format.writes_frame_numbers;
   shown.copies_frames = format.frame_rate == FrameRateNeed::kNever;
   shown.needs_template = format.needs_template;
+  shown.timecode_rates.assign(format.timecode_rates.begin(), format.timecode_rates.end());
   return shown;
 }
 

@@ -15,7 +15,8 @@ std::string RefuseToReplaceInput(const InputFile& input, std::string output_file
 
 Conversion::Conversion(const InputFile& input, std::string_view output_base_name,
                        std::string_view extension, const ReaderSettings& reading,
-                       std::string_view output_encoding, std::optional<int> output_descriptor)
+                       std::string_view output_encoding, std::optional<int> output_descriptor,
+                       bool own_encoding)
     : reading_(reading),
       // One byte more, to tell a line that is longer than the longest.
       input_(input, TextFileReader::kBufferBytes,
@@ -29,7 +30,9 @@ Conversion::Conversion(const InputFile& input, std::string_view output_base_name
                                              std::string(output_base_name).append(extension)),
                         [this] { TestShapeBeforeWritingInPlace(); }, output_encoding)) {
   // The output keeps the input's encoding, unless another is named.
-  if (input_.StartsWithByteOrderMark() && output_encoding.empty()) output_.Write("\xEF\xBB\xBF");
+  if (input_.StartsWithByteOrderMark() && output_encoding.empty() && !own_encoding) {
+    output_.Write("\xEF\xBB\xBF");
+  }
 }
 
 void Conversion::TestShapeBeforeWritingInPlace() {

@@ -37,8 +37,10 @@ enum class InputShape {
 // diagnostics, and where it tests the input's shape and the output is written
 // in place, the whole input is tested before the output is touched. The output
 // is written in output_encoding (an iconv name) when one is named, with no byte
-// order mark but the encoding's own. Given an output_descriptor (standard
-// output), the conversion writes to it in place instead of to the named file.
+// order mark but the encoding's own; else it keeps the input's byte order mark,
+// unless the output has an encoding of its own (own_encoding). Given an
+// output_descriptor (standard output), the conversion writes to it in place
+// instead of to the named file.
 //
 // The writer writes its header to Output(), hands each cue to ForEachCue or
 // ForEachNumberedCue, writes its footer and calls Finish.
@@ -47,9 +49,11 @@ class Conversion {
   Conversion(const InputFile& input, std::string_view output_base_name,
              std::string_view extension, const ReaderSettings& reading = {},
              std::string_view output_encoding = {},
-             std::optional<int> output_descriptor = std::nullopt);
+             std::optional<int> output_descriptor = std::nullopt, bool own_encoding = false);
 
   TextFileWriter& Output() { return output_; }
+  // What messages call the input.
+  const std::string& InputName() const { return input_.File().Name(); }
 
   // Takes the input's first line for no cue (it declared the frame rate);
   // before the cues.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "pipeline/cue_reader.h"
@@ -52,6 +53,10 @@ struct Format {
   // breaks longer lines and refuses, naming it, a cue that needs more rows.
   // 0: the text goes out as long as it is.
   std::size_t most_rows = 0;
+  // The frame rates it writes timecodes at: the first, unless --to-fps or -r
+  // names another of them; --to-fps takes these alone. Empty where it writes
+  // no timecodes.
+  std::span<const double> timecode_rates = {};
 
   // Null for a format that is written only; of the formats read, the highest
   // score above 0 wins.
@@ -65,7 +70,8 @@ struct Format {
   WholeInputTest shape_test = nullptr;
   CueReaderEntry open = nullptr;
   // Its files name their own encoding: --from-encoding, --to-encoding and
-  // encoding detection do not apply, and its reader takes the bytes undecoded.
+  // encoding detection do not apply, its reader takes the bytes undecoded,
+  // and its output takes no byte order mark from the input.
   bool own_encoding = false;
 
   bool Reads() const { return probe != nullptr; }

@@ -367,6 +367,43 @@ struct OutputEncoder::Converter : ::Converter {
   using ::Converter::Converter;
 };
 
+struct TextConversion::Converter : ::Converter {
+  using ::Converter::Converter;
+};
+
+TextConversion::TextConversion(std::string_view to_encoding, std::string_view from_encoding)
+    : converter_(std::make_unique<Converter>(to_encoding, from_encoding)) {
+  if (!converter_->IsOpen()) {
+    throw Refusal("iconv converts no " + std::string(from_encoding) + " into " +
+                  std::string(to_encoding));
+  }
+}
+
+TextConversion::~TextConversion() = default;
+
+bool TextConversion::Convert(std::string_view text, std::string& out) {
+  const char* in = nullptr;
+  std::size_t in_left = 0;
+  // Converts what in holds; with no input, returns to the first shift state.
+  const auto run = [&] {
+    while (true) {
+      char block[256];
+      char* block_end = block;
+      std::size_t room = sizeof block;
+      const int error = converter_->Convert(in, in_left, block_end, room);
+      out.append(block, static_cast<std::size_t>(block_end - block));
+      if (error != E2BIG) return error == 0;
+    }
+  };
+  // Each text starts in the first shift state and ends back in it.
+  run();
+  in = text.data();
+  in_left = text.size();
+  if (!run()) return false;
+  in = nullptr;
+  return run();
+}
+
 OutputEncoder::OutputEncoder(std::string_view to_encoding, std::string file_name)
     : converter_(std::make_unique<Converter>(to_encoding, "UTF-8")),
       to_encoding_(to_encoding),

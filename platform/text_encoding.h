@@ -74,3 +74,22 @@ class OutputEncoder {
   int next_buffer_ = 0;
   std::uint64_t lines_done_ = 0;
 };
+
+// Converts short texts whole from one encoding into another (iconv names),
+// as a format that names the encoding of its fields needs. Refuses
+// (Refusal) a conversion iconv does not know.
+class TextConversion {
+ public:
+  TextConversion(std::string_view to_encoding, std::string_view from_encoding);
+  ~TextConversion();
+  TextConversion(const TextConversion&) = delete;
+  TextConversion& operator=(const TextConversion&) = delete;
+
+  // Appends text converted to out; false where a character of text has no
+  // counterpart or is cut short, and out then holds what came before it.
+  bool Convert(std::string_view text, std::string& out);
+
+ private:
+  struct Converter;
+  std::unique_ptr<Converter> converter_;
+};

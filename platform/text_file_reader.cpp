@@ -110,6 +110,17 @@ bool TextFileReader::Refill() {
   return true;
 }
 
+std::size_t TextFileReader::ReadBytes(char* out, std::size_t count) {
+  std::size_t copied = 0;
+  while (copied < count && Fill()) {
+    const std::size_t part = std::min(count - copied, length_ - position_);
+    std::copy_n(buffer_.get() + position_, part, out + copied);
+    position_ += part;
+    copied += part;
+  }
+  return copied;
+}
+
 void TextFileReader::ReadLine(ShortString& line) { line.Assign(ReadLineView()); }
 
 std::string_view TextFileReader::ReadLineAcrossBlocks() {

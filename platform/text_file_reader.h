@@ -77,6 +77,10 @@ class TextFileReader final {
   }
   // Steps past the first count bytes of Buffered(), which end a line.
   void Pass(std::size_t count) { position_ += count; }
+  // Copies the next count bytes as they stand into out, with no regard for
+  // line stops or a Ctrl-Z: for a binary format. Fewer only where the input
+  // ends; returns how many.
+  std::size_t ReadBytes(char* out, std::size_t count);
   // The first CR, LF or Ctrl-Z in [from, to), or to; sixteen bytes at a time
   // where the machine has SSE2 (byte by byte, MicroDVD into SubRip takes 1.4
   // times the instructions and 1.24 times as long).

@@ -27,7 +27,10 @@ TEST(FormatRegistry, TheMenuListsItsEntriesInTheirFixedOrder) {
 
 TEST(FormatRegistry, ListsTheMenuThenTheFormatsOnlyBatchModeOffers) {
   std::vector<std::string_view> listed = NamesOf(MenuFormats());
-  for (const std::string_view name : {"microdvd", "vtt", "ass", "sbv", "ttml", "lrc", "scc"}) listed.push_back(name);
+  for (const std::string_view name :
+       {"microdvd", "vtt", "ass", "sbv", "ttml", "lrc", "scc", "ebustl"}) {
+    listed.push_back(name);
+  }
   EXPECT_EQ(NamesOf(ListedFormats()), listed);
 }
 
@@ -36,7 +39,7 @@ TEST(FormatRegistry, ReadsEveryFormatButTheTwoWrittenOnly) {
             (std::vector<std::string_view>{
                 "microdvd", "srt", "smi", "mpl2", "tmplayer", "dks", "subviewer1", "subviewer2",
                 "psb", "rt", "vtt", "ssa", "ass", "zeg", "dvdsubtitle", "sonicdvd", "tts", "vsf",
-                "jss", "subsonic", "macsub", "pjs", "mplayer", "sbv", "ttml", "lrc", "scc"}));
+                "jss", "subsonic", "macsub", "pjs", "mplayer", "sbv", "ttml", "lrc", "scc", "ebustl"}));
 }
 
 TEST(FormatRegistry, EachFormatHasANameOfItsOwnAWriterAndAReaderWhereRead) {

@@ -49,6 +49,9 @@ TEST(LongLines, PassWholeThroughEveryWriterWhenTheReaderKeepsThem) {
       EXPECT_THROW(Convert(format, input, 1 << 16), Refusal) << format.name;
       continue;
     }
+    // A format of its own encoding need not write the text as typed (EBU STL
+    // cuts it into blocks); its own test reads long lines back.
+    if (format.own_encoding) continue;
     const std::string whole = Convert(format, input, 1 << 16);
     EXPECT_NE(whole.find(first), std::string::npos) << format.name;
     EXPECT_NE(whole.find(second), std::string::npos) << format.name;

@@ -57,6 +57,7 @@ constexpr RoundTrip kRoundTrips[] = {
     {"dks", 1000, nullptr},
     {"sbv", 1, nullptr},
     {"lrc", 10, " "},
+    {"ebustl", kFrame, nullptr},
 };
 
 // Frames at 25 a second, all within SubSonic's first 256 seconds, with gaps

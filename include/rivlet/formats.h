@@ -26,6 +26,9 @@ struct Format {
   bool copies_frames = false;
   // It is written after Options::template_file.
   bool needs_template = false;
+  // The frame rates it writes time codes at: the first unless Options::to_fps
+  // or fps names another; to_fps takes these alone. Empty where it writes none.
+  std::vector<double> timecode_rates;
 };
 
 // Every format, in the order of rivlet's format list: the dialogue's menu,

@@ -143,23 +143,43 @@ def scc_cue(i):
     return f"{timecode}\t9420 9420 94ae 94ae 94e0 94e0 {words} 942f 942f\n\n"
 
 
+# A GSI block of blanks but its code page, disk format, teletext level 1
+# and the Latin table; then cue i as one TTI block, the time codes within a day.
+EBU_STL_HEAD = b"850STL25.011" + b"00" + b" " * (1024 - 14)
+
+
+def ebu_stl_cue(i):
+    seconds = i % 43_000 * 2
+    timing = bytes([seconds // 3600, seconds // 60 % 60, seconds % 60, 0,
+                    seconds // 3600, seconds // 60 % 60, seconds % 60 + 1, 12])
+    text = (b"\x0d\x0b\x0b" + f"Line {i} of the cues".encode() + b"\x0a\x0a\x8a\x8a"
+            b"\x0d\x0b\x0b\x80and its second\x81\x0a\x0a")
+    block = bytes([0, i & 0xFF, i >> 8 & 0xFF, 0xFF, 0]) + timing + bytes([20, 2, 0]) + text
+    return block + b"\x8f" * (128 - len(block))
+
+
 # The readers only batch mode offers: the format's name, the options its
-# input needs, the input's head, cue i of it and its tail.
+# input needs, the input's head, cue i of it and its tail (text, or bytes).
 READERS = [
     ("sbv", [], "", sbv_cue, ""),
     ("lrc", [], "[ar:Someone]\n[ti:A song]\n", lrc_cue, ""),
     ("ttml", ["--clean"], TTML_HEAD, ttml_cue, TTML_TAIL),
     ("scc", [], "Scenarist_SCC V1.0\n\n", scc_cue, ""),
+    ("ebustl", [], EBU_STL_HEAD, ebu_stl_cue, b""),
 ]
 READER_CUES = {"1,000 cues": 1_000, "1,000,000 cues": 1_000_000}
 
 
-def write_reader_input(path, head, cue, count, tail):
-    with open(path, "w", encoding="utf-8", newline="") as out:
-        out.write(head)
+def as_bytes(text):
+    return text if isinstance(text, bytes) else text.encode()
+
+
+def write_reader_input(path, head, cue, count, tail=""):
+    with open(path, "wb") as out:
+        out.write(as_bytes(head))
         for start in range(0, count, 1000):
-            out.write("".join(cue(i) for i in range(start, min(count, start + 1000))))
-        out.write(tail)
+            out.write(b"".join(as_bytes(cue(i)) for i in range(start, min(count, start + 1000))))
+        out.write(as_bytes(tail))
 
 
 def batch_peak_kib(rivlet, folder, arguments):
