@@ -186,6 +186,16 @@ TEST_F(TtmlTest, ReadsTimesStylesAndRegionsAsTtmlDefinesThem) {
             WithCrLf(kDocumentAsSubRip));
 }
 
+TEST_F(TtmlTest, AnElementInsideACueHidesItsTextAndEndsItself) {
+  WriteFileBytes(folder_.File("inner.ttml"),
+                 "<tt xmlns=\"http://www.w3.org/ns/ttml\"><body><div>"
+                 "<p begin=\"1s\" end=\"2s\">A<metadata>hidden</metadata><p>inner</p>B</p>"
+                 "<p begin=\"3s\" end=\"4s\">C<x:y xmlns:x=\"urn:x\">hidden</x:y></p>"
+                 "</div></body></tt>");
+  EXPECT_EQ(Converted({"-f", "srt", "--clean"}, "inner.ttml", ".Srt"),
+            WithCrLf("1\n00:00:01,000 --> 00:00:02,000\nAB\n\n2\n00:00:03,000 --> 00:00:04,000\nC\n\n"));
+}
+
 TEST_F(TtmlTest, StylesAreTextAloneUnlessTranslated) {
   const std::string plain = Converted({"-f", "srt"}, "in.ttml", ".Srt");
   EXPECT_NE(plain.find("\r\nHello\r\nbig world & <more>\r\n"), std::string::npos) << plain;

@@ -202,6 +202,13 @@ struct StyleDefinition {
   std::vector<std::string> references;
 };
 
+// Times past this stay there: each time expression is far below it, and a
+// sum of two far below INT64_MAX, however many children a seq container has.
+constexpr std::int64_t kLatest = std::int64_t{1} << 52;
+std::int64_t Later(std::int64_t time, std::int64_t offset) {
+  return std::min(time + offset, kLatest);
+}
+
 // Where a region puts its cues.
 enum class Placement : std::uint8_t { kDefault, kTop, kBottom };
 
@@ -527,9 +534,11 @@ void TtmlReader::StartTimed(Element element, const char* const* attributes) {
   // In a seq container times count from the end of the child before; else
   // from the parent's begin.
   const std::int64_t base = parent.sequential ? parent.next_child_base : parent.begin;
-  opened.begin = base + begin.value_or(0);
-  if (end) opened.end = base + *end;
-  if (duration) opened.end = std::min(opened.end.value_or(INT64_MAX), opened.begin + *duration);
+  opened.begin = Later(base, begin.value_or(0));
+  if (end) opened.end = Later(base, *end);
+  if (duration) {
+    opened.end = std::min(opened.end.value_or(INT64_MAX), Later(opened.begin, *duration));
+  }
   if (parent.end) opened.end = std::min(opened.end.value_or(INT64_MAX), *parent.end);
   opened.next_child_base = opened.begin;
   timed_.push_back(opened);
@@ -573,9 +582,14 @@ void TtmlReader::FinishCue() {
 void TtmlReader::EndElement(std::string_view) {
   const Element element = elements_.back();
   elements_.pop_back();
-  if (in_p_ && element != Element::kP) {
-    if (element != Element::kBr) spans_.pop_back();
-    return;
+  if (in_p_) {
+    // A br holds no span; an element inside the p (a p too) closes its own;
+    // else this is the p's end.
+    if (element == Element::kBr) return;
+    if (spans_.size() > 1) {
+      spans_.pop_back();
+      return;
+    }
   }
   switch (element) {
     case Element::kRegion:
