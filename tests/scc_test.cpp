@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/scc/cea608.h"
 #include "formats/scc/scc_reader.h"
 #include "formats/scc/scc_timecode.h"
 #include "platform/refusal.h"
@@ -96,6 +97,48 @@ TEST(SccTimecodeTest, DropFrameLabelsKeepToTheClock) {
   for (std::int64_t frame = 0; frame < 200000; frame += 7) {
     ASSERT_EQ(FrameNearest(MillisecondsOfFrame(frame)), frame);
   }
+}
+
+// The places of the sets where they differ from ASCII, and the ends of each
+// set, as CEA-608 tables them; every character of the sets is sent as its code.
+TEST(Cea608Test, TheCharacterSetsAndTheirCodes) {
+  struct Case {
+    std::uint8_t first;  // 0: a standard character
+    std::uint8_t second;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0x2A, "á"},     {0, 0x5C, "é"},     {0, 0x5E, "í"},    {0, 0x5F, "ó"},
+      {0, 0x60, "ú"},     {0, 0x7B, "ç"},     {0, 0x7C, "÷"},    {0, 0x7D, "Ñ"},
+      {0, 0x7E, "ñ"},     {0, 0x7F, "█"},     {0, 0x20, " "},    {0, 0x7A, "z"},
+      {0x11, 0x30, "®"},  {0x11, 0x37, "♪"},  {0x11, 0x39, "\u00A0"}, {0x11, 0x3F, "û"},
+      {0x12, 0x20, "Á"},  {0x12, 0x28, "*"},  {0x12, 0x2A, "—"}, {0x12, 0x3F, "»"},
+      {0x13, 0x20, "Ã"},  {0x13, 0x2B, "\\"}, {0x13, 0x2E, "|"}, {0x13, 0x3F, "┘"},
+  };
+  for (const Case& one : cases) {
+    const std::string_view text = one.first == 0    ? cea608::StandardCharacter(one.second)
+                                  : one.first == 0x11 ? cea608::SpecialCharacter(one.second)
+                                                      : cea608::ExtendedCharacter(one.first, one.second);
+    EXPECT_EQ(text, one.text) << std::hex << int(one.first) << " " << int(one.second);
+    std::size_t length = 0;
+    const std::optional<cea608::CharacterCode> code = cea608::CodeOf(one.text, length);
+    ASSERT_TRUE(code) << one.text;
+    EXPECT_EQ(length, std::string_view(one.text).size());
+    EXPECT_EQ(one.first == 0 ? code->standard : code->second, one.second) << one.text;
+    EXPECT_EQ(code->first, one.first) << one.text;
+    // A decoder without the extended set shows a standard character instead.
+    if (one.first >= 0x12) {
+      EXPECT_TRUE(code->standard >= 0x20 && code->standard < 0x7F) << one.text;
+    }
+  }
+  std::size_t length = 0;
+  for (const char* outside : {"€", "`", "\t", "Ω"}) {
+    EXPECT_EQ(cea608::CodeOf(outside, length), std::nullopt) << outside;
+  }
+  // Odd parity on the wire.
+  EXPECT_EQ(cea608::WithParity(0x14), 0x94);
+  EXPECT_EQ(cea608::WithParity(0x2F), 0x2F);
+  EXPECT_EQ(cea608::WithParity(0x00), 0x80);
 }
 
 // Pop-on with doubled codes, a mid-row italics code, a green preamble, a
