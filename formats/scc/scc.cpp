@@ -128,15 +128,15 @@ class PopOnWriter {
     WriteCommand(shown, cea608::kEndOfCaption);
     if (late && diagnostics_ != nullptr) {
       diagnostics_->Warn("cue " + std::to_string(number) + ": starts late, at " +
-                         DropFrameTimecode(shown).ToString() + " rather than " +
-                         DropFrameTimecode(wanted_start).ToString() + ": " +
+                         std::string(DropFrameTimecode(shown).View()) + " rather than " +
+                         std::string(DropFrameTimecode(wanted_start).View()) + ": " +
                          (previous_ ? "the cue before" : "time 0") +
                          " leaves too little room to load it");
     }
     previous_ = Shown{shown, std::max(FrameNearest(end), shown + kCommandFrames)};
     if (previous_->end > kLastFrame) {
       throw Refusal("cue " + std::to_string(number) + ": ends after " +
-                    DropFrameTimecode(kLastFrame).ToString() + ", the last SCC timecode");
+                    std::string(DropFrameTimecode(kLastFrame).View()) + ", the last SCC timecode");
     }
   }
 

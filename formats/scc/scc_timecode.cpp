@@ -47,15 +47,15 @@ std::optional<std::int64_t> FrameOfTimecode(std::string_view timecode) {
   return frame;
 }
 
-ShortString DropFrameTimecode(std::int64_t frame) {
+DropFrameLabel DropFrameTimecode(std::int64_t frame) {
   const std::int64_t tens = frame / kFramesPerTenMinutes;
   const std::int64_t within = frame % kFramesPerTenMinutes;
   std::int64_t label = frame + 18 * tens;
   if (within >= 2) label += 2 * ((within - 2) / kFramesPerDroppingMinute);
-  char text[] = "00:00:00;00";
-  PutTwoDigits(label / kFramesPerHour, text);
-  PutTwoDigits(label / kFramesPerMinute % 60, text + 3);
-  PutTwoDigits(label / 30 % 60, text + 6);
-  PutTwoDigits(label % 30, text + 9);
-  return ShortString(std::string_view(text, 11));
+  DropFrameLabel text{{'0', '0', ':', '0', '0', ':', '0', '0', ';', '0', '0'}};
+  PutTwoDigits(label / kFramesPerHour, &text.text[0]);
+  PutTwoDigits(label / kFramesPerMinute % 60, &text.text[3]);
+  PutTwoDigits(label / 30 % 60, &text.text[6]);
+  PutTwoDigits(label % 30, &text.text[9]);
+  return text;
 }
