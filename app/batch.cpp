@@ -21,35 +21,22 @@ constexpr std::size_t kLongestName = 255;
   throw rivlet::Error(rivlet::ErrorCode::refused, message);
 }
 
-std::string DecimalText(int number) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, number);
-  return std::string(digits, result.ptr);
-}
+constexpr int kFailedInputExitCode = 1;
 
 // Runs action; its failure is reported as one line and its exit code
-// returned: 2 for a usage error, 1 for a refusal, else the run-time error
-// number.
+// returned: a usage error, or a failure of what every input shares found
+// before any input is read, is a usage error; any other failure is that of
+// the input being converted.
 template <typename Action>
-int ExitCodeOf(Action&& action) {
+int ExitCodeOf(Action&& action, bool before_any_input) {
   try {
     action();
     return 0;
   } catch (const rivlet::Error& error) {
-    switch (error.code()) {
-      case rivlet::ErrorCode::usage:
-        WriteErrorLine(error.what());
-        WriteToStandardError(std::string(kUsageLine) + "  (rivlet --help lists the options)\n");
-        return kUsageErrorExitCode;
-      case rivlet::ErrorCode::refused:
-        WriteErrorLine(error.what());
-        return 1;
-      default:
-        break;
-    }
-    const int number = static_cast<int>(error.code());
-    WriteErrorLine(std::string(error.what()) + " (run-time error " + DecimalText(number) + ")");
-    return number;
+    WriteErrorLine(error.what());
+    if (!before_any_input) return kFailedInputExitCode;
+    WriteToStandardError(std::string(kUsageLine) + "  (rivlet --help lists the options)\n");
+    return kUsageErrorExitCode;
   }
 }
 
@@ -193,7 +180,7 @@ void JoinAll(Run& run) {
 }
 
 int ConvertAll(const CommandLine& command_line) {
-  int first_failure = 0;
+  int failure = 0;
   // A failure of what all inputs share (the rate, the template) is reported
   // before any input is converted; each input reports its own failure.
   const int setup_failure = ExitCodeOf([&] {
@@ -211,16 +198,15 @@ int ConvertAll(const CommandLine& command_line) {
             {}};
     if (command_line.join) {
       warnings.SetInputName(command_line.input_file_names.front());
-      first_failure = ExitCodeOf([&] { JoinAll(run); });
+      failure = ExitCodeOf([&] { JoinAll(run); }, false);
       return;
     }
     for (const std::string& input : command_line.input_file_names) {
       warnings.SetInputName(input == kStandardStreamName ? "standard input" : input);
-      const int failure = ExitCodeOf([&] { ConvertOne(input, run); });
-      if (first_failure == 0) first_failure = failure;
+      failure = std::max(failure, ExitCodeOf([&] { ConvertOne(input, run); }, false));
     }
-  });
-  return setup_failure != 0 ? setup_failure : first_failure;
+  }, true);
+  return setup_failure != 0 ? setup_failure : failure;
 }
 
 // hh:mm:ss.mmm
@@ -285,7 +271,8 @@ int CheckAll(const CommandLine& command_line) {
     options.on_warning = [&warnings](std::string_view message) { warnings.Warn(message); };
     for (const std::string& input_name : command_line.input_file_names) {
       warnings.SetInputName(input_name == kStandardStreamName ? "standard input" : input_name);
-      const int failure = ExitCodeOf([&] {
+      const int failure = ExitCodeOf(
+          [&] {
         const rivlet::Input input = input_name == kStandardStreamName
                                         ? rivlet::Input::standard_input()
                                         : rivlet::Input::file(input_name);
@@ -302,10 +289,11 @@ int CheckAll(const CommandLine& command_line) {
             });
         flush();
         found = found || problems > 0;
-      });
+          },
+          false);
       failed = failed || failure != 0;
     }
-  });
+  }, true);
   if (setup_failure != 0 || failed) return kUsageErrorExitCode;
   return found ? 1 : 0;
 }
@@ -336,11 +324,11 @@ int RunBatch(std::span<const std::string_view> arguments) {
       WriteToStandardError(std::string(kUsageLine) + "  (rivlet --help lists the options)\n");
       return kUsageErrorExitCode;
     case CommandRequest::kShowHelp:
-      return ExitCodeOf([] { WriteToStandardOutput(HelpText()); });
+      return ExitCodeOf([] { WriteToStandardOutput(HelpText()); }, false);
     case CommandRequest::kShowVersion:
-      return ExitCodeOf([] { WriteToStandardOutput(kVersionText); });
+      return ExitCodeOf([] { WriteToStandardOutput(kVersionText); }, false);
     case CommandRequest::kListFormats:
-      return ExitCodeOf([] { WriteToStandardOutput(FormatListText()); });
+      return ExitCodeOf([] { WriteToStandardOutput(FormatListText()); }, false);
     case CommandRequest::kConvert:
       return command_line.check ? CheckAll(command_line) : ConvertAll(command_line);
   }

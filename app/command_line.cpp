@@ -295,6 +295,12 @@ void AppendPadded(std::string& text, std::string_view part, std::size_t width) {
   text.append(width - std::min(width, part.size()), ' ');
 }
 
+// "read", "write" or "read,write": what Rivlet does with the format.
+std::string_view ReadsAndWritesText(const rivlet::Format& format) {
+  if (format.reads && format.writes) return "read,write";
+  return format.reads ? "read" : "write";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
@@ -365,9 +371,11 @@ std::string FormatListText() {
   const std::vector<rivlet::Format> formats = rivlet::formats();
   std::size_t name_width = 0;
   std::size_t label_width = 0;
+  std::size_t extension_width = 0;
   for (const rivlet::Format& format : formats) {
     name_width = std::max(name_width, format.name.size());
     label_width = std::max(label_width, format.label.size());
+    extension_width = std::max(extension_width, format.extension.size());
   }
   std::string text;
   for (const rivlet::Format& format : formats) {
@@ -383,7 +391,8 @@ std::string FormatListText() {
     text += "  ";
     AppendPadded(text, format.name, name_width + 2);
     AppendPadded(text, format.label, label_width + 2);
-    text += format.extension;
+    AppendPadded(text, format.extension, extension_width + 2);
+    text += ReadsAndWritesText(format);
     text += '\n';
   }
   return text;
@@ -503,16 +512,15 @@ std::string HelpText() {
          "the input itself or an output already written by the same run.\n"
          "\n"
          "The inputs are converted in order, each on its own; a failure is one line on\n"
-         "standard error that names the file, and the next input is converted all the\n"
-         "same. Exit status: 0 when every input was converted, otherwise that of the\n"
-         "first failure: 1 for a refusal (file not found, not a MicroDVD file, not a\n"
-         "subtitle format it reads, no frame rate, a byte that cannot be converted,\n"
-         "output would overwrite the input), the run-time error number for a file\n"
-         "error (2 file not found, 3 path not found, 5 access denied, 101 write error,\n"
-         "...), 106 for a frame rate that is not a number; 2 for a usage error (a bad\n"
-         "option or value, before any conversion; a SubRip input into frame numbers\n"
-         "without --to-fps or -r, for that input).\n"
+         "standard error that names the file and why, and the next input is converted\n"
+         "all the same. Exit status: 0 when every input was converted; 1 when any\n"
+         "input failed (not found, unreadable, not a subtitle format it reads, refused,\n"
+         "a write that failed, a need found only on reading it such as a frame rate\n"
+         "for a clock-time input into frame numbers); 2 for a usage error, found before\n"
+         "any input is read (an unknown option or format, a bad value such as -r abc,\n"
+         "-r 0 or --shift -2,5, a --template file that cannot be read or lacks BEGIN or\n"
+         "END, options that cannot go together); 128+N when ended by signal N.\n"
          "\n"
-         "Formats (number, name, label, extension):\n" +
+         "Formats (number, name, label, extension, what rivlet does with it):\n" +
          FormatListText();
 }

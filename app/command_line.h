@@ -45,7 +45,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 inline constexpr std::string_view kUsageLine = "Usage: rivlet [OPTIONS] INPUT...";
-// The format table as lines of number, name, label and extension in aligned columns.
+// The format table as lines of number, name, label, extension and "read",
+// "write" or "read,write", in aligned columns.
 std::string FormatListText();
 // Options, naming rules, exit status and the format list.
 std::string HelpText();

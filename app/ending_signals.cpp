@@ -1,31 +1,38 @@
 #include "app/ending_signals.h"
 
-#include <csignal>
+#include <signal.h>
 
 #include "platform/temporary_files.h"
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every catchable signal whose default action ends the process; the real-time
+// signals, whose numbers are known only at run time, are added to them.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
-// Written before the handlers are installed; the handlers only read them.
-struct sigaction earlier_actions[std::size(kEndingSignals)];
+// Written before the handlers are installed, by signal number; the handlers
+// only read them.
+struct sigaction earlier_actions[NSIG];
 
-const struct sigaction* EarlierAction(int signal_number) {
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (kEndingSignals[i] == signal_number) return &earlier_actions[i];
+template <typename Action>
+void ForEachEndingSignal(Action&& action) {
+  for (const int signal_number : kEndingSignals) action(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    action(signal_number);
   }
-  return nullptr;
 }
 
 // Async-signal-safe, and fine on any thread: the default action ends the
 // whole process whichever thread raises the signal.
 void EndBySignal(int signal_number) {
   RemoveTemporaryFiles();
-  const struct sigaction* earlier = EarlierAction(signal_number);
+  const struct sigaction& earlier = earlier_actions[signal_number];
   // The console's handler puts the terminal back and ends the program itself.
-  if (earlier != nullptr && earlier->sa_handler != SIG_DFL && earlier->sa_handler != SIG_IGN) {
-    earlier->sa_handler(signal_number);
+  if (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN) {
+    earlier.sa_handler(signal_number);
   }
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -45,10 +52,10 @@ void RemoveTemporaryFilesOnEndingSignals() {
   action.sa_handler = EndBySignal;
   sigemptyset(&action.sa_mask);
   // A second ending signal waits until the first has done its work.
-  for (const int signal_number : kEndingSignals) sigaddset(&action.sa_mask, signal_number);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    sigaction(kEndingSignals[i], nullptr, &earlier_actions[i]);
-    if (earlier_actions[i].sa_handler == SIG_IGN) continue;
-    sigaction(kEndingSignals[i], &action, nullptr);
-  }
+  ForEachEndingSignal([&action](int signal_number) { sigaddset(&action.sa_mask, signal_number); });
+  ForEachEndingSignal([&action](int signal_number) {
+    sigaction(signal_number, nullptr, &earlier_actions[signal_number]);
+    if (earlier_actions[signal_number].sa_handler == SIG_IGN) return;
+    sigaction(signal_number, &action, nullptr);
+  });
 }

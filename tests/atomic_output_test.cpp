@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,8 +94,14 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
     bool dialogue;
   };
   const std::vector<Case> cases = {
-      {SIGKILL, false}, {SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true},
+      {SIGKILL, false}, {SIGTERM, false}, {SIGINT, false},  {SIGHUP, false},
+      {SIGQUIT, false}, {SIGUSR1, false}, {SIGPIPE, false}, {SIGTERM, true},
   };
+  // SIGQUIT would leave a core file beside the output.
+  rlimit core{};
+  ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+  core.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &core), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.dialogue ? ", dialogue" : ", batch"));
     TempFolder folder;
@@ -152,8 +159,8 @@ TEST_F(LargeInput, AFullFileSystemLeavesTheEarlierOutputWhole) {
   if (!small.SkipReason().empty()) GTEST_SKIP() << small.SkipReason();
   WriteFileBytes((small.Path() / "out.Srt").string(), kEarlier);
   const ProgramRun run = RunRivletWithArguments(small.Path(), BatchArguments(Input()));
-  EXPECT_EQ(run.exit_code, 101) << run.errors;
-  EXPECT_EQ(run.errors, "rivlet: out.Srt: No space left on device (run-time error 101)\n");
+  EXPECT_EQ(run.exit_code, 1) << run.errors;
+  EXPECT_EQ(run.errors, "rivlet: out.Srt: No space left on device\n");
   EXPECT_EQ(ReadFileBytes((small.Path() / "out.Srt").string()), kEarlier);
   EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"out.Srt"});
 }
@@ -291,8 +298,8 @@ TEST(AtomicOutput, AnOutputTheUserMayNotWriteIsRefusedInAFolderTheyMay) {
   RivletProcess program(
       {.folder = folder.Path(), .arguments = BatchArguments("in.sub"), .user = user});
   const ProgramRun run = program.Finish();
-  EXPECT_EQ(run.exit_code, 5) << run.errors;
-  EXPECT_EQ(run.errors, "rivlet: out.Srt: Permission denied (run-time error 5)\n");
+  EXPECT_EQ(run.exit_code, 1) << run.errors;
+  EXPECT_EQ(run.errors, "rivlet: out.Srt: Permission denied\n");
   EXPECT_EQ(ReadFileBytes(folder.File("out.Srt")), kEarlier);
   EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.sub", "out.Srt"}));
   fs::permissions(folder.Path(), fs::perms::owner_all);

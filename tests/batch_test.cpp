@@ -154,7 +154,9 @@ TEST_F(BatchTest, CustomClockTimesTakeCleanAndShift) {
   }
 }
 
-TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileWithTheDialoguesExitCode) {
+// A failed input is exit code 1 whatever failed; what every input shares and
+// is found wrong before any is read is a usage error, 2, as a bad option is.
+TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileAndTellsAFailedInputFromAUsageError) {
   WriteFileBytes(folder_.File("ep03.sub"), "Dear diary\r\nnothing happened\r\n");
   WriteFileBytes(folder_.File("ep04.sub"), kCues);
   std::filesystem::create_directory(folder_.File("folder.sub"));
@@ -188,30 +190,31 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileWithTheDialoguesExitCode) {
       {{"-f", "subsonic", "-r", "25", "ep03.sub"},
        "ep03.sub: not a subtitle format Rivlet reads (--from NAME forces one)", 1},
       {{"-f", "srt", "-r", "abc", "ep01.sub"},
-       "--fps abc: invalid numeric format (run-time error 106)", 106},
+       "--fps abc: invalid numeric format", 2},
       {{"-f", "srt", "-r", "25 fps", "ep01.sub"},
-       "--fps 25 fps: invalid numeric format (run-time error 106)", 106},
+       "--fps 25 fps: invalid numeric format", 2},
       {{"-f", "srt", "-r", "0", "ep01.sub"}, "--fps 0: the frame rate must be a positive number",
-       1},
+       2},
       {{"-f", "macsub", "-r", "-25", "ep01.sub"},
-       "--fps -25: the frame rate must be a positive number", 1},
+       "--fps -25: the frame rate must be a positive number", 2},
       {{"-f", "srt", "-r", "1e999", "ep01.sub"},
-       "--fps 1e999: the frame rate must be a positive number", 1},
+       "--fps 1e999: the frame rate must be a positive number", 2},
       {{"-f", "srt", "-r", "25", "-d", "nowhere", "ep01.sub"},
-       "nowhere/ep01.Srt: No such file or directory (run-time error 3)", 3},
+       "nowhere/ep01.Srt: No such file or directory", 1},
       {{"-f", "srt", "-r", "25", "-o", "taken", "ep01.sub"},
-       "taken.Srt: Is a directory (run-time error 5)", 5},
+       "taken.Srt: Is a directory", 1},
       {{"-f", "custom", "--template", "none.txt", "ep01.sub"},
-       "none.txt: No such file or directory (run-time error 2)", 2},
+       "none.txt: No such file or directory", 2},
       {{"-f", "custom", "--template", "no-begin.txt", "ep01.sub"},
-       "no-begin.txt: no line \"BEGIN\" in the template", 1},
+       "no-begin.txt: no line \"BEGIN\" in the template", 2},
       {{"-f", "custom", "--template", "no-end.txt", "ep01.sub"},
-       "no-end.txt: no line \"END\" after \"BEGIN\" in the template", 1},
+       "no-end.txt: no line \"END\" after \"BEGIN\" in the template", 2},
   };
   const std::set<std::string> files_before = FileNames(folder_.Path());
   for (const Case& c : cases) {
     const ProgramRun run = Run(c.arguments);
-    EXPECT_EQ(run.errors, "rivlet: " + c.error_line + "\n") << Shown(c.arguments);
+    const std::string usage_line = c.exit_code == 2 ? std::string(kUsageLine) : "";
+    EXPECT_EQ(run.errors, "rivlet: " + c.error_line + "\n" + usage_line) << Shown(c.arguments);
     EXPECT_EQ(run.exit_code, c.exit_code) << Shown(c.arguments);
     EXPECT_EQ(run.output, "") << Shown(c.arguments);
     EXPECT_EQ(FileNames(folder_.Path()), files_before) << Shown(c.arguments);
@@ -262,14 +265,14 @@ TEST_F(BatchTest, SeveralInputsAreConvertedInOrderEachOnItsOwn) {
   EXPECT_EQ(Bytes("season/ep05.Srt"), kCuesAsSubRip);
 }
 
-TEST_F(BatchTest, ExitCodeIsThatOfTheFirstFailure) {
+TEST_F(BatchTest, AnyFailedInputIsExitCode1) {
   WriteFileBytes(folder_.File("ep02.sub"), kCues);
   std::filesystem::create_directory(folder_.File("ep02.Srt"));
   const ProgramRun write_error_first =
       Run({"-f", "srt", "-r", "25", "ep02.sub", "gone.sub", "ep01.sub"});
-  EXPECT_EQ(write_error_first.exit_code, 5);
+  EXPECT_EQ(write_error_first.exit_code, 1);
   EXPECT_EQ(write_error_first.errors,
-            "rivlet: ep02.Srt: Is a directory (run-time error 5)\n"
+            "rivlet: ep02.Srt: Is a directory\n"
             "rivlet: gone.sub: file not found\n");
   EXPECT_EQ(Bytes("ep01.Srt").substr(0, 3), "1\r\n");
   const ProgramRun refusal_first = Run({"-f", "srt", "-r", "25", "gone.sub", "ep02.sub"});
@@ -335,7 +338,7 @@ TEST_F(BatchTest, AnInputThatIsNoRegularFileIsToldForWhatItIs) {
 }
 
 // As an unprivileged user, since root may read any file.
-TEST_F(BatchTest, AnInputThatMayNotBeReadIsARunTimeError) {
+TEST_F(BatchTest, AnInputThatMayNotBeReadIsAFailedInput) {
   namespace fs = std::filesystem;
   const uid_t user = UnprivilegedUser();
   if (!CanRunAsUser(user)) {
@@ -352,8 +355,8 @@ TEST_F(BatchTest, AnInputThatMayNotBeReadIsARunTimeError) {
                          .user = user});
   const ProgramRun run = program.Finish();
   fs::permissions(folder_.Path(), fs::perms::owner_all);
-  EXPECT_EQ(run.exit_code, 5);
-  EXPECT_EQ(run.errors, "rivlet: locked.sub: Permission denied (run-time error 5)\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.errors, "rivlet: locked.sub: Permission denied\n");
 }
 
 // Before anything is converted, the run knows its inputs and its template by
@@ -451,7 +454,7 @@ TEST_F(BatchTest, HelpVersionAndFormatListGoToStandardOutput) {
   EXPECT_EQ(help.errors, "");
   EXPECT_TRUE(help.output.starts_with("Usage: rivlet [OPTIONS] INPUT...\n")) << help.output;
   EXPECT_TRUE(help.output.ends_with(FormatListText()));
-  EXPECT_NE(help.output.find("first failure"), std::string::npos);
+  EXPECT_NE(help.output.find("1 when any\ninput failed"), std::string::npos);
 }
 
 // Splits a --list-formats line at its runs of two or more spaces.
@@ -490,8 +493,10 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
     const std::string number = std::to_string(format.menu_number);
     const std::size_t line_end = list.find('\n', line_start);
     ASSERT_NE(line_end, std::string::npos);
+    const std::string reads_and_writes =
+        format.Reads() ? (format.write != nullptr ? "read,write" : "read") : "write";
     std::vector<std::string> columns = {std::string(format.name), std::string(format.label),
-                                        std::string(format.extension)};
+                                        std::string(format.extension), reads_and_writes};
     if (in_menu) columns.insert(columns.begin(), number);
     EXPECT_EQ(Columns(std::string_view(list).substr(line_start, line_end - line_start)), columns);
     line_start = line_end + 1;

@@ -571,7 +571,7 @@ TEST_F(ConsoleInRealWindow, TypesAndErasesAWideOutputName) {
   ExpectConverted(pane, folder_, 0, joined(0, 32) + "x.Sub");
 }
 
-// As over a slow link: an arrow key's sequence in two pieces 400 ms apart is
+// As over a slow link: an arrow key's sequence in two pieces 200 ms apart is
 // still the arrow key, and an Escape that nothing follows still clears the line.
 TEST_F(ConsoleInRealWindow, TakesAnArrowKeySplitInTwoAndALoneEscape) {
   TmuxPane pane(folder_.Path(), folder_.File("run.sh"));
@@ -584,21 +584,30 @@ TEST_F(ConsoleInRealWindow, TakesAnArrowKeySplitInTwoAndALoneEscape) {
   Screen screen = pane.WaitFor(RowIs(6, "Output File:"));
   EXPECT_EQ(RowText(screen, 6), "Output File:") << ScreenText(screen);
   pane.SendKeys("out Enter");
-  pane.WaitFor(MenuWithBarOn(3));
+  screen = pane.WaitFor(MenuWithBarOn(3));
 
-  // Pieces that a loaded machine sends too far apart are three keys the menu
-  // ignores (ESC, "[", "B"), so the try is made again.
-  bool sent_in_time = false;
-  for (int attempt = 0; attempt < 3 && !sent_in_time; ++attempt) {
+  // The console waits 500 ms for the rest of a sequence. The pieces are sent
+  // 200 ms apart, and the time from the start of the first send to the end of
+  // the second bounds the wait the program saw: under it, the arrow must be
+  // taken. A loaded machine may send them further apart; the program then
+  // sees three keys the menu ignores (ESC, "[", "B"), and the try is made again.
+  constexpr auto kSequenceWait = std::chrono::milliseconds(500);
+  for (int attempt = 0; attempt < 10 && HighlightedRows(screen) != std::vector<int>{4};
+       ++attempt) {
     const auto start = std::chrono::steady_clock::now();
     pane.SendBytes("1b 5b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     pane.SendBytes("42");
-    sent_in_time = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(470);
+    const auto longest_wait = std::chrono::steady_clock::now() - start;
+    if (longest_wait < kSequenceWait) {
+      screen = pane.WaitFor(MenuWithBarOn(4));
+      break;
+    }
+    // Past any wait of the console, whichever way it took the pieces.
+    std::this_thread::sleep_for(kSequenceWait + std::chrono::milliseconds(200));
+    screen = pane.Capture();
   }
-  if (!sent_in_time) GTEST_SKIP() << "the machine was too slow to send the pieces 400 ms apart";
-  screen = pane.WaitFor(MenuWithBarOn(4));
-  EXPECT_EQ(HighlightedRows(screen), std::vector<int>{4}) << ScreenText(screen);
+  ASSERT_EQ(HighlightedRows(screen), std::vector<int>{4}) << ScreenText(screen);
   pane.SendKeys("s");
   ExpectConverted(pane, folder_, 1, "out.Scr");
 }

@@ -445,11 +445,11 @@ TEST_F(SubRipBatchTest, FrameTargetsNeedARateAndTakeTheNearestFrame) {
                  "1\r\n00:00:00,020 --> 00:00:00,059\r\nA\r\n\r\n"
                  "2\r\n00:00:00,060 --> 00:00:01,019\r\nB\r\n\r\n");
   for (const std::string target : {"microdvd", "macsub", "pjs", "mplayer"}) {
+    // Found only on reading the input: that input fails.
     const ProgramRun run = Run({"-f", target, "in.srt"});
-    EXPECT_EQ(run.exit_code, 2) << target;
-    EXPECT_NE(run.errors.find("need --to-fps RATE (or -r RATE)"), std::string::npos)
-        << run.errors;
-    EXPECT_TRUE(run.errors.ends_with("(rivlet --help lists the options)\n")) << run.errors;
+    EXPECT_EQ(run.exit_code, 1) << target;
+    EXPECT_EQ(run.errors, "rivlet: in.srt: SubRip times into the frames of " + target +
+                              " need --to-fps RATE (or -r RATE)\n");
   }
   const std::string expected = "{1}{1}25\r\n{1}{1}A\r\n{2}{25}B\r\n";
   EXPECT_EQ(Converted({"-f", "microdvd", "--to-fps", "25", "-o", "a", "in.srt"}, "a.sub"),
