@@ -149,13 +149,14 @@ const Format* InputFormatOf(const rivlet::Options& options) {
 }
 
 bool NeedsFrameRate(const Format& format, const rivlet::Options& options) {
+  // The stages that compare or move times time the frames.
+  if (StageSettingsOf(options).UsesTimes()) return true;
   switch (format.frame_rate) {
     case FrameRateNeed::kAlways:
       return true;
     case FrameRateNeed::kNever:
       // Moving or re-rating frames goes through their times.
-      return options.shift_ms.has_value() || options.to_fps.has_value() ||
-             StageSettingsOf(options).UsesTimes();
+      return options.shift_ms.has_value() || options.to_fps.has_value();
     case FrameRateNeed::kForClockTimes:
       // --time-structure asks for clock times.
       return options.time_structure.has_value();

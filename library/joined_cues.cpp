@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "formats/microdvd/microdvd_lines.h"
+#include "platform/refusal.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ JoinedCues::JoinedCues(const ConversionSetup& setup, std::span<const rivlet::Inp
                        WriterSettings& writer, Diagnostics& warnings)
     : setup_(setup), inputs_(inputs), warnings_(warnings) {
   OpenNext(writer);
+  clock_rate_ = writer.frame_rate;
   clock_ = CueClock(writer.frame_rate);
 }
 
@@ -29,6 +31,9 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
   ReaderSettings reading;
   if (opened.format.times_are_frames && next_input_ > 0) {
     // The first input's rate times the frames of all; a rate line is no cue.
+    if (!(clock_rate_ > 0)) {
+      throw Refusal(opened.file->Name() + ": no frame rate to join its frames by: give -r RATE");
+    }
     TextFileReader first_line(*opened.file, kFirstLineBytes);
     writer.skip_first_line = ParseFrameRateLine(first_line.ReadLineView()).has_value();
   } else if (opened.format.times_are_frames) {

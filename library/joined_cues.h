@@ -37,6 +37,8 @@ class JoinedCues final : public CueReader {
   std::unique_ptr<InputFile> file_;
   std::unique_ptr<TextFileReader> text_;
   std::unique_ptr<CueReader> reader_;
+  // The first input's frame rate, which times the frames of every input.
+  double clock_rate_ = 0.0;
   CueClock clock_{0.0};
   std::int64_t offset_milliseconds_ = 0;
   std::int64_t latest_end_milliseconds_ = 0;

@@ -26,7 +26,8 @@ const Format* InputFormatOf(const rivlet::Options& options);
 // Whether the conversion into format needs the input's frame rate (-r, or
 // the input's frame-rate line): to render times (a format that needs the rate
 // only for clock times does when given a time structure), or to move or
-// re-rate the frames of a format that writes frame numbers.
+// re-rate the frames of a format that writes frame numbers, or for a stage
+// that compares or moves times.
 bool NeedsFrameRate(const Format& format, const rivlet::Options& options);
 
 // --shift's TIME: seconds with an optional sign and decimals ("-1.5"), or

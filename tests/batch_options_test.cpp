@@ -281,3 +281,23 @@ TEST_F(BatchOptionsTest, JoinWritesTheInputsAsOneSubtitle) {
     EXPECT_EQ(Run(arguments).exit_code, 2) << Shown(arguments);
   }
 }
+
+// A stage that compares or moves times times the frames: without a rate an
+// input of frames is refused, whatever the target; the text stages need none.
+TEST_F(BatchOptionsTest, TheTimingStagesNeedTheRateOfFrames) {
+  for (const std::string format : {"macsub", "custom"}) {
+    WriteFileBytes(folder_.File("t.txt"), "BEGIN\n<START> <END> <TEXT>\nEND\n");
+    Arguments arguments = {"-f", format, "-o", "-", "ep01.sub"};
+    if (format == "custom") arguments.insert(arguments.end(), {"--template", "t.txt"});
+    for (const std::string stage : {"--fix-overlaps", "--merge-same", "--sync=1=2"}) {
+      Arguments staged = arguments;
+      staged.push_back(stage);
+      const ProgramRun run = Run(staged);
+      EXPECT_EQ(run.exit_code, 1) << Shown(staged);
+      EXPECT_NE(run.errors.find("no frame rate"), std::string::npos) << Shown(staged);
+    }
+    Arguments text_only = arguments;
+    text_only.insert(text_only.end(), {"--remove-hi", "--max-line-length", "5"});
+    EXPECT_EQ(Run(text_only).exit_code, 0) << Shown(text_only);
+  }
+}
