@@ -65,8 +65,9 @@ struct Reader::State {
   std::int64_t Milliseconds(CueTime time) const {
     if (!time.IsFrame()) return time.MillisecondCount();
     if (frame_rate <= 0) {
-      throw Refusal(file->Name() + ": no frame rate: give Options::fps (the file has no first " +
-                    "line {1}{1}RATE)");
+      // The library's option and the program's, as check serves --check.
+      throw Refusal(file->Name() + ": no frame rate: give Options::fps or -r RATE (the file " +
+                    "has no first line {1}{1}RATE)");
     }
     return CountMilliseconds(time, frame_rate, Retiming{TimeRounding::kNearest, 0});
   }

@@ -83,7 +83,11 @@ TEST_F(CheckTest, ExitsAsDiffDoes) {
   EXPECT_EQ(fine.output, "");
   EXPECT_EQ(Run({"--check", "-r", "25", "frames.sub"}).exit_code, 0);
   // A frame-counting input needs its rate; an input that cannot be read is 2.
-  EXPECT_EQ(Run({"--check", "frames.sub"}).exit_code, 2);
+  const ProgramRun no_rate = Run({"--check", "frames.sub"});
+  EXPECT_EQ(no_rate.exit_code, 2);
+  EXPECT_NE(no_rate.errors.find("frames.sub: no frame rate: give Options::fps or -r RATE"),
+            std::string::npos)
+      << no_rate.errors;
   const ProgramRun missing = Run({"--check", "fine.srt", "missing.srt"});
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_NE(missing.errors.find("missing.srt"), std::string::npos) << missing.errors;
