@@ -2,6 +2,7 @@
 
 #include <rivlet/rivlet.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -57,6 +58,14 @@ std::optional<FileIdentity> IdentityOf(const std::string& file_name) {
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
+// A standard stream that is a regular file (a redirection): what a pipe or a
+// terminal is never matters, since no input or output is one.
+std::optional<FileIdentity> IdentityOfStream(int descriptor) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
 // A file that no output of the run may replace, by the name it was given.
 struct GuardedFile {
   FileIdentity identity;
@@ -72,7 +81,13 @@ std::vector<GuardedFile> GuardedFilesOf(const CommandLine& command_line) {
       guarded.push_back({*identity, name, role});
     }
   };
-  for (const std::string& input : command_line.input_file_names) guard(input, "input");
+  for (const std::string& input : command_line.input_file_names) {
+    if (input != kStandardStreamName) {
+      guard(input, "input");
+    } else if (const std::optional<FileIdentity> identity = IdentityOfStream(STDIN_FILENO)) {
+      guarded.push_back({*identity, "standard input", "input"});
+    }
+  }
   if (command_line.options.template_file) guard(*command_line.options.template_file, "template");
   return guarded;
 }
@@ -102,6 +117,24 @@ void RefuseToOverwriteGuardedFile(const std::string& input, const std::string& o
   Refuse(message);
 }
 
+// Standard output appended to an input would be read as it grows, without
+// end; as cat does, nothing is written then.
+void RefuseStandardOutputOntoGuardedFile(const std::string& input,
+                                         const std::vector<GuardedFile>& guarded_files) {
+  const std::optional<FileIdentity> output = IdentityOfStream(STDOUT_FILENO);
+  if (!output) return;
+  const auto replaced =
+      std::find_if(guarded_files.begin(), guarded_files.end(),
+                   [&output](const GuardedFile& guarded) { return guarded.identity == *output; });
+  if (replaced == guarded_files.end()) return;
+  const std::string shown_input = input == kStandardStreamName ? "standard input" : input;
+  if (replaced->name == shown_input) {
+    Refuse(shown_input + ": standard output is this input; nothing was written");
+  }
+  Refuse(shown_input + ": standard output is the " + std::string(replaced->role) + " " +
+         replaced->name + "; nothing was written");
+}
+
 // -o -, or standard input with no -o: the output goes to standard output.
 bool WritesToStandardOutput(const std::string& input, const CommandLine& command_line) {
   if (command_line.output_base_name) return *command_line.output_base_name == kStandardStreamName;
@@ -129,6 +162,7 @@ void ConvertOne(const std::string& input_name, Run& run) {
   // What the output's name runs into is told only for an input that can be converted.
   const rivlet::Conversion conversion = run.converter.open(*input);
   if (WritesToStandardOutput(input_name, run.command_line)) {
+    RefuseStandardOutputOntoGuardedFile(input_name, run.guarded_files);
     conversion.write(rivlet::Output::standard_output());
     return;
   }
@@ -164,6 +198,7 @@ void JoinAll(Run& run) {
   std::vector<rivlet::Input> inputs;
   for (const std::string& name : names) inputs.push_back(InputNamed(name));
   if (WritesToStandardOutput(names.front(), run.command_line)) {
+    RefuseStandardOutputOntoGuardedFile(names.front(), run.guarded_files);
     run.converter.convert(inputs, rivlet::Output::standard_output());
     return;
   }

@@ -261,7 +261,11 @@ class SamiReader final : public HeldCueReader {
         const std::optional<std::string_view> value =
             Attribute(line.substr(sync + 5, close - sync - 5), "start");
         std::string_view digits = value.value_or("");
-        const std::optional<std::int64_t> start = TakeNumber(digits, 15);
+        // A time before the film's start shows at its start, a cue of its own.
+        const bool negative = digits.starts_with('-');
+        if (negative) digits.remove_prefix(1);
+        std::optional<std::int64_t> start = TakeNumber(digits, 15);
+        if (start && negative) start = 0;
         std::string rest(line.substr(close + 1));
         carry_.swap(rest);
         has_carry_ = true;

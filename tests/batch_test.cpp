@@ -521,6 +521,66 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
       << manual.substr(0, manual.find('\n'));
 }
 
+// Runs rivlet in folder with standard output appended to the file stdout_name
+// and, where given, standard input read from stdin_name, its errors into
+// errors.txt; its exit code.
+int RunWithStandardOutputOnto(const std::string& folder, const std::vector<std::string>& arguments,
+                              const std::string& stdout_name, const std::string& stdin_name) {
+  std::vector<const char*> argv = {RIVLET_BINARY};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    const int out = open(stdout_name.c_str(), O_WRONLY | O_APPEND);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(127);
+    const int errors = open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errors < 0 || dup2(errors, STDERR_FILENO) < 0) _exit(127);
+    if (!stdin_name.empty()) {
+      const int in = open(stdin_name.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(127);
+    }
+    execv(RIVLET_BINARY, const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// As cat refuses it: an output appended to an input would be read as it grows.
+TEST_F(BatchTest, StandardOutputOntoAnInputIsRefusedBeforeAnythingIsWritten) {
+  WriteFileBytes(folder_.File("a.sub"), kCues);
+  WriteFileBytes(folder_.File("b.sub"), kCues);
+  WriteFileBytes(folder_.File("other.srt"), "");
+  struct Case {
+    Arguments arguments;
+    std::string stdout_name;
+    std::string stdin_name;
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "srt", "-r", "25", "-o", "-", "a.sub"}, "a.sub", "",
+       "rivlet: a.sub: standard output is this input; nothing was written\n"},
+      {{"-f", "srt", "-r", "25", "-"}, "a.sub", "a.sub",
+       "rivlet: standard input: standard output is this input; nothing was written\n"},
+      {{"-f", "srt", "-r", "25", "--join", "-o", "-", "a.sub", "b.sub"}, "b.sub", "",
+       "rivlet: a.sub: standard output is the input b.sub; nothing was written\n"},
+      {{"-f", "srt", "-r", "25", "-o", "-", "a.sub"}, "other.srt", "", ""},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(folder_.File("other.srt"), "");
+    EXPECT_EQ(RunWithStandardOutputOnto(folder_.Path().string(), c.arguments, c.stdout_name,
+                                        c.stdin_name),
+              c.errors.empty() ? 0 : 1)
+        << Shown(c.arguments);
+    EXPECT_EQ(Bytes("errors.txt"), c.errors) << Shown(c.arguments);
+    EXPECT_EQ(Bytes("a.sub"), kCues) << Shown(c.arguments);
+    EXPECT_EQ(Bytes("b.sub"), kCues) << Shown(c.arguments);
+  }
+  EXPECT_EQ(Bytes("other.srt"), kCuesAsSubRip);
+}
+
 // A pseudo-terminal as standard input, output and error, the way a user runs
 // a script: batch mode must leave its settings alone and draw nothing on it.
 TEST_F(BatchTest, LeavesATerminalAsItFindsIt) {

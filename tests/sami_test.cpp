@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <rivlet/rivlet.h>
 
 #include <string>
 
@@ -64,4 +65,18 @@ TEST(Sami, EdgeCases) {
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertWith(kSami, c.input), kHeader + c.body + kFooter) << c.name;
   }
+}
+
+// A time before zero is read as zero, and its text stays a cue of its own.
+TEST(Sami, ANegativeStartIsReadAsZeroAndStaysACueOfItsOwn) {
+  rivlet::Options options;
+  options.format = "srt";
+  std::string written;
+  rivlet::convert(rivlet::Input::text("<SAMI>\r\n<BODY>\r\n<SYNC Start=0><P>zero\r\n"
+                                      "<SYNC Start=-5><P>neg\r\n<SYNC Start=1000><P>&nbsp;\r\n"
+                                      "</BODY>\r\n</SAMI>\r\n"),
+                  rivlet::Output::text(written), options);
+  EXPECT_EQ(written,
+            "1\r\n00:00:00,000 --> 00:00:00,000\r\nzero\r\n\r\n"
+            "2\r\n00:00:00,000 --> 00:00:01,000\r\nneg\r\n\r\n");
 }
