@@ -14,6 +14,10 @@ bool StartsWithDash(std::string_view line) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Past this many words (a line of kilobytes) the lines are filled rather than
+// balanced, so that the table of the balancing stays small.
+constexpr std::size_t kMostWordsBalanced = 256;
+
 // How many lines the words take, each filled as far as cap allows.
 std::size_t GreedyLineCount(std::size_t word_count,
                             const std::function<std::size_t(std::size_t, std::size_t)>& width,
@@ -46,6 +50,17 @@ std::vector<std::size_t> BalancedLineStarts(
     }
   }
   const std::size_t cap = high;
+  if (word_count > kMostWordsBalanced) {
+    // Filled as far as the shortest cap allows, in as few lines.
+    std::vector<std::size_t> starts;
+    for (std::size_t first = 0; first < word_count;) {
+      starts.push_back(first);
+      std::size_t last = first;
+      while (last + 1 < word_count && width(first, last + 1) <= cap) ++last;
+      first = last + 1;
+    }
+    return starts;
+  }
   const auto fits = [&](std::size_t first, std::size_t last) {
     return first == last || width(first, last) <= cap;
   };

@@ -44,6 +44,8 @@ class LineBreaking final : public CueStage {
 // each line at most longest, but a word longer alone; as few lines as can be;
 // the longest of them as short as can be, then the lengths as even as can be
 // (least sum of squares); of equal breaks the one with the shorter upper lines.
+// Past a few hundred words the lines are filled to the shortest cap that
+// keeps as few of them, rather than balanced, in bounded memory.
 std::vector<std::size_t> BalancedLineStarts(
     std::size_t word_count, const std::function<std::size_t(std::size_t, std::size_t)>& width,
     std::size_t longest);

@@ -104,18 +104,26 @@ const Cue* RemoveHearingImpaired::Clean(const Cue& cue) {
   if (kept_.size() < line_count) kept_.resize(line_count);
   for (std::size_t line = 0; line < line_count; ++line) kept_[line].assign(cue.lines[line].size(), 1);
   bool changed = false;
+  // Once no ] (or )) follows an opening one, none follows a later one: the
+  // rest of the cue is not searched again.
+  bool unclosed[2] = {false, false};
   // Each [ or ( to the first ] or ) of its kind after it, also on a later line.
   for (std::size_t line = 0; line < line_count; ++line) {
     for (std::size_t at = 0; at < cue.lines[line].size(); ++at) {
       const char open = cue.lines[line][at];
       if (open != '[' && open != '(') continue;
+      bool& open_unclosed = unclosed[open == '[' ? 0 : 1];
+      if (open_unclosed) continue;
       const char close = open == '[' ? ']' : ')';
       std::size_t close_line = line;
       std::size_t close_at = cue.lines[line].find(close, at + 1);
       while (close_at == std::string_view::npos && ++close_line < line_count) {
         close_at = cue.lines[close_line].find(close);
       }
-      if (close_at == std::string_view::npos) continue;
+      if (close_at == std::string_view::npos) {
+        open_unclosed = true;
+        continue;
+      }
       for (std::size_t gone = line; gone <= close_line; ++gone) {
         const std::size_t from = gone == line ? at : 0;
         const std::size_t to = gone == close_line ? close_at + 1 : cue.lines[gone].size();

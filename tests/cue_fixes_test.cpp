@@ -259,6 +259,18 @@ TEST(LineBreakingStage, BreaksLongLinesIntoFewEvenLines) {
       [](CueReader& source) { return std::make_unique<LineBreaking>(source, 14); });
 }
 
+// A line of thousands of words is filled in as few lines, each as long as
+// the shortest cap allows, in bounded memory.
+TEST(LineBreakingStage, FillsTheLinesOfAVeryLongText) {
+  std::string words;
+  std::string filled;
+  for (int word = 0; word < 3000; ++word) words += word == 0 ? "ab" : " ab";
+  for (int line = 0; line < 600; ++line) filled += line == 0 ? "ab ab ab ab ab" : "|ab ab ab ab ab";
+  TableCues source({"0-1 " + words});
+  LineBreaking stage(source, 14);
+  EXPECT_EQ(Given(stage), (std::vector<std::string>{"0-1 " + filled + " (last)"}));
+}
+
 // The spans of a cue go with their text when text goes or lines break.
 TEST(TextStages, SpansFollowTheirText) {
   const std::string_view line = "[x] bold words here";
