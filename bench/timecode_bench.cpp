@@ -31,7 +31,7 @@ void TimeToClockStyle(benchmark::State& state, ClockStyle style) {
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TimeToClock(CueTime::Frame(frames[next]), rate, style));
+    benchmark::DoNotOptimize(TimeToClock(CueTime::Frame(frames[next], rate), rate, style));
     next = (next + 1) % frames.size();
   }
   state.SetItemsProcessed(state.iterations());
@@ -42,7 +42,7 @@ void TimeToSecondsStyle(benchmark::State& state, SecondsStyle style) {
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TimeToSeconds(CueTime::Frame(frames[next]), rate, style));
+    benchmark::DoNotOptimize(TimeToSeconds(CueTime::Frame(frames[next], rate), rate, style));
     next = (next + 1) % frames.size();
   }
   state.SetItemsProcessed(state.iterations());
@@ -53,7 +53,7 @@ void CountMillisecondsOfFrames(benchmark::State& state) {
   const std::vector<std::int32_t>& frames = SampleFrames();
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CountMilliseconds(CueTime::Frame(frames[next]), rate));
+    benchmark::DoNotOptimize(CountMilliseconds(CueTime::Frame(frames[next], rate), rate));
     next = (next + 1) % frames.size();
   }
   state.SetItemsProcessed(state.iterations());

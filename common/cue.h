@@ -1,49 +1,89 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// When a cue starts or ends: a frame number, timed by the frame rate the
-// conversion is given (MicroDVD, MacSub, PJS, MPlayer), or an exact count of
-// milliseconds (the formats that write clock times). A frame time that a stage
-// moves keeps its frame and carries the move, added once the frame is timed,
-// so that every writer still times it from the frame; a millisecond time is
-// moved itself.
+// The nearest whole number to value, halves away from zero (std::llround),
+// the largest or smallest count past the range and 0 for no number.
+constexpr std::int64_t NearestWhole(double value) {
+  if (!(value > -9.2e18 && value < 9.2e18)) return value > 0 ? INT64_MAX : value < 0 ? INT64_MIN : 0;
+  const auto whole = static_cast<std::int64_t>(value);
+  // Exact: a double less its whole part is a double.
+  const double fraction = value - static_cast<double>(whole);
+  return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+}
+
+// When a cue starts or ends, in milliseconds, for every input. Where the input
+// counted frames (MicroDVD, MacSub, PJS, MPlayer), the time keeps its frame
+// number and the rate it is timed at besides, and every writer times it from
+// them exactly as it always has, never from the rounded milliseconds; the
+// frame-numbered targets copy the frame. A stage that moves a frame time
+// keeps the frame and carries the move, which the writers add once the frame
+// is timed: the frame holds no more.
 class CueTime {
  public:
-  static constexpr CueTime Frame(std::int32_t frame) { return CueTime(frame, true); }
   static constexpr CueTime Milliseconds(std::int64_t milliseconds) {
-    return CueTime(milliseconds, false);
+    CueTime time;
+    time.milliseconds_ = milliseconds;
+    return time;
+  }
+  // A frame of an input at frame_rate, at its nearest millisecond (0 where
+  // the rate is not known, not positive).
+  static constexpr CueTime Frame(std::int32_t frame, double frame_rate) {
+    CueTime time;
+    time.milliseconds_ =
+        frame_rate > 0 ? NearestWhole(static_cast<double>(frame) * 1000.0 / frame_rate) : 0;
+    time.frame_rate_ = frame_rate;
+    time.frame_ = frame;
+    time.is_frame_ = true;
+    return time;
   }
 
+  // The time in milliseconds, a frame time's with its move; only a frame time
+  // moved before zero is below zero (its writers time it at zero).
+  constexpr std::int64_t MillisecondCount() const { return milliseconds_; }
+
+  // Whether the input counted frames.
   constexpr bool IsFrame() const { return is_frame_; }
   // Only for a frame time.
-  constexpr std::int32_t FrameNumber() const { return static_cast<std::int32_t>(count_); }
-  // Only for a millisecond time.
-  constexpr std::int64_t MillisecondCount() const { return count_; }
+  constexpr std::int32_t FrameNumber() const { return frame_; }
+  constexpr double FrameRate() const { return frame_rate_; }
   // What a frame time was moved by, in milliseconds; 0 for a millisecond time.
   constexpr std::int64_t FrameShift() const { return frame_shift_; }
+  // Whether the time is its frame's own: a frame time that no stage moved.
+  constexpr bool FrameHolds() const { return is_frame_ && frame_shift_ == 0; }
 
-  // The time moved by milliseconds; one that would become negative becomes
-  // zero, as does a frame time moved before zero once it is timed.
+  // The time moved by milliseconds; a millisecond time that would become
+  // negative becomes zero, as does a frame time once it is timed.
   constexpr CueTime MovedBy(std::int64_t milliseconds) const {
     CueTime moved = *this;
-    std::int64_t& count = is_frame_ ? moved.frame_shift_ : moved.count_;
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(count, milliseconds, &sum)) {
-      sum = milliseconds > 0 ? INT64_MAX : (is_frame_ ? INT64_MIN : 0);
-    }
-    count = is_frame_ || sum > 0 ? sum : 0;
+    moved.milliseconds_ = Sum(milliseconds_, milliseconds, !is_frame_);
+    if (is_frame_) moved.frame_shift_ = Sum(frame_shift_, milliseconds, false);
     return moved;
+  }
+  // The same time at milliseconds (below zero: at zero), its frame kept.
+  constexpr CueTime At(std::int64_t milliseconds) const {
+    return MovedBy(std::max<std::int64_t>(milliseconds, 0) - milliseconds_);
   }
 
  private:
-  constexpr CueTime(std::int64_t count, bool is_frame) : count_(count), is_frame_(is_frame) {}
+  constexpr CueTime() = default;
 
-  std::int64_t count_ = 0;
+  static constexpr std::int64_t Sum(std::int64_t count, std::int64_t move, bool at_least_zero) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(count, move, &sum)) {
+      sum = move > 0 ? INT64_MAX : INT64_MIN;
+    }
+    return at_least_zero && sum < 0 ? 0 : sum;
+  }
+
+  std::int64_t milliseconds_ = 0;
   std::int64_t frame_shift_ = 0;
-  bool is_frame_ = true;
+  double frame_rate_ = 0.0;
+  std::int32_t frame_ = 0;
+  bool is_frame_ = false;
 };
 
 // A styled stretch of one display line, as bytes [begin, end) of it.
@@ -61,8 +101,8 @@ struct StyleSpan {
 // One cue as every reader gives it to every writer. The views point into
 // what the reader holds, which outlives the cue while writers see it.
 struct Cue {
-  CueTime start = CueTime::Frame(0);
-  CueTime end = CueTime::Frame(0);
+  CueTime start = CueTime::Milliseconds(0);
+  CueTime end = CueTime::Milliseconds(0);
   // The display lines, each of any length; a cue has at least one.
   std::span<const std::string_view> lines;
   // The style spans of each line, in the order of lines; empty where the

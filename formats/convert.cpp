@@ -16,6 +16,7 @@ void ConvertInto(const Format& format, const InputFile& input, std::string_view 
   reading.tests_shape = shape == InputShape::kUntested && input_format.shape_test != nullptr;
   reading.shape_test = input_format.shape_test;
   reading.diagnostics = settings.diagnostics;
+  reading.frame_rate = settings.frame_rate;
   Conversion conversion(input, output_file_name, {}, reading, settings.output_encoding,
                         settings.output_descriptor, format.own_encoding);
   if (settings.skip_first_line) conversion.SkipFirstLine();

@@ -35,11 +35,11 @@ class MacSubReader final : public HeldCueReader {
     std::optional<std::pair<std::int32_t, std::string_view>> start;
     while (!start && !Input().AtEnd()) start = ParseFrameLine(Input().ReadLineView());
     if (!start) return false;
-    cue.BeginAtFrame(start->first, start->second);
+    cue.BeginAtFrame(CueTime::Frame(start->first, Settings().frame_rate), start->second);
     while (!Input().AtEnd()) {
       const std::string_view line = Input().ReadLineView();
       if (const auto end = ParseFrameLine(line)) {
-        cue.SetEndFrame(end->first, end->second);
+        cue.SetEndFrame(CueTime::Frame(end->first, Settings().frame_rate), end->second);
         return true;
       }
       cue.AddLine(line);

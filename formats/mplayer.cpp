@@ -30,11 +30,11 @@ std::optional<MPlayerLine> ParseLine(std::string_view line) {
   return MPlayerLine{*start, *end, line};
 }
 
-bool FillRecord(std::string_view text, const ReaderSettings&, HeldCue& cue) {
+bool FillRecord(std::string_view text, const ReaderSettings& settings, HeldCue& cue) {
   const std::optional<MPlayerLine> line = ParseLine(text);
   if (!line) return false;
-  cue.BeginAtFrame(line->start.first, line->start.second);
-  cue.SetEndFrame(line->end.first, line->end.second);
+  cue.BeginAtFrame(CueTime::Frame(line->start.first, settings.frame_rate), line->start.second);
+  cue.SetEndFrame(CueTime::Frame(line->end.first, settings.frame_rate), line->end.second);
   cue.AddLines(line->text, "|");
   return true;
 }

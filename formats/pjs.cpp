@@ -37,11 +37,11 @@ std::optional<PjsLine> ParseLine(std::string_view line) {
   return PjsLine{*start, *end, line};
 }
 
-bool FillRecord(std::string_view text, const ReaderSettings&, HeldCue& cue) {
+bool FillRecord(std::string_view text, const ReaderSettings& settings, HeldCue& cue) {
   const std::optional<PjsLine> line = ParseLine(text);
   if (!line) return false;
-  cue.BeginAtFrame(line->start.first, line->start.second);
-  cue.SetEndFrame(line->end.first, line->end.second);
+  cue.BeginAtFrame(CueTime::Frame(line->start.first, settings.frame_rate), line->start.second);
+  cue.SetEndFrame(CueTime::Frame(line->end.first, settings.frame_rate), line->end.second);
   cue.AddLines(line->text, "|");
   return true;
 }

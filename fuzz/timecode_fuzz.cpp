@@ -194,11 +194,11 @@ void CheckRefused(std::int32_t frame, double rate) {
     }
     return false;
   };
-  Require(refuses([&] { TimeToClock(CueTime::Frame(frame), rate, ClockStyle::kSub); }),
+  Require(refuses([&] { TimeToClock(CueTime::Frame(frame, rate), rate, ClockStyle::kSub); }),
           "TimeToClock refuses the rate");
-  Require(refuses([&] { TimeToSeconds(CueTime::Frame(frame), rate, SecondsStyle::kSub); }),
+  Require(refuses([&] { TimeToSeconds(CueTime::Frame(frame, rate), rate, SecondsStyle::kSub); }),
           "TimeToSeconds refuses the rate");
-  Require(refuses([&] { CountMilliseconds(CueTime::Frame(frame), rate); }), "CountMilliseconds refuses the rate");
+  Require(refuses([&] { CountMilliseconds(CueTime::Frame(frame, rate), rate); }), "CountMilliseconds refuses the rate");
 }
 
 std::string Describe(std::int32_t frame, double rate, std::string_view tag, std::string_view got,
@@ -231,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Named apart: a lambda below takes the tag, which a structured binding cannot give it.
     const ClockStyle style = style_and_tag.first;
     const std::string_view tag = style_and_tag.second;
-    const ShortString clock = TimeToClock(CueTime::Frame(frame), rate, style);
+    const ShortString clock = TimeToClock(CueTime::Frame(frame, rate), rate, style);
     const std::string expected = ReferenceClock(time, tag);
     if (clock.View() != expected) {
       Fail("TimeToClock agrees with the exact reference",
@@ -245,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (const auto& style_and_tag : seconds_styles) {
     const SecondsStyle style = style_and_tag.first;
     const std::string_view tag = style_and_tag.second;
-    const ShortString seconds = TimeToSeconds(CueTime::Frame(frame), rate, style);
+    const ShortString seconds = TimeToSeconds(CueTime::Frame(frame, rate), rate, style);
     const std::string expected = ReferenceSeconds(time, tag);
     if (seconds.View() != expected) {
       Fail("TimeToSeconds agrees with the exact reference",
@@ -254,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Require(HasSecondsShape(seconds, tag), "TimeToSeconds text has the tag's form",
             [&] { return Describe(frame, rate, tag, seconds, expected); });
   }
-  const std::int64_t milliseconds = CountMilliseconds(CueTime::Frame(frame), rate);
+  const std::int64_t milliseconds = CountMilliseconds(CueTime::Frame(frame, rate), rate);
   const std::int64_t expected_milliseconds = ReferenceMilliseconds(time);
   if (milliseconds != expected_milliseconds) {
     Fail("CountMilliseconds agrees with the exact reference",

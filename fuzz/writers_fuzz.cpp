@@ -135,11 +135,11 @@ class OutputLines {
 };
 
 std::string Clock(std::int32_t frame, double rate, ClockStyle style) {
-  return TimeToClock(CueTime::Frame(frame), rate, style).ToString();
+  return TimeToClock(CueTime::Frame(frame, rate), rate, style).ToString();
 }
 
 std::string Seconds(std::int32_t frame, double rate, SecondsStyle style) {
-  return TimeToSeconds(CueTime::Frame(frame), rate, style).ToString();
+  return TimeToSeconds(CueTime::Frame(frame, rate), rate, style).ToString();
 }
 
 std::string Marked(const InputCue& cue, std::string_view tag) {
@@ -234,10 +234,10 @@ const WriterStructure kStructures[] = {
      [](OutputLines& out, const InputCues& cues, double rate) {
        out.Skip(12);
        for (const InputCue& cue : cues) {
-         out.Expect("   <SYNC START=" + std::to_string(CountMilliseconds(CueTime::Frame(cue.start_frame), rate)) +
+         out.Expect("   <SYNC START=" + std::to_string(CountMilliseconds(CueTime::Frame(cue.start_frame, rate), rate)) +
                     ">");
          out.Expect("      <P>" + Marked(cue, "smi"));
-         out.Expect("   <SYNC START=" + std::to_string(CountMilliseconds(CueTime::Frame(cue.end_frame), rate)) +
+         out.Expect("   <SYNC START=" + std::to_string(CountMilliseconds(CueTime::Frame(cue.end_frame, rate), rate)) +
                     ">");
          out.Expect("      <P>&nbsp;");
        }

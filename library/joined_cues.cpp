@@ -17,8 +17,6 @@ JoinedCues::JoinedCues(const ConversionSetup& setup, std::span<const rivlet::Inp
                        WriterSettings& writer, Diagnostics& warnings)
     : setup_(setup), inputs_(inputs), warnings_(warnings) {
   OpenNext(writer);
-  clock_rate_ = writer.frame_rate;
-  clock_ = CueClock(writer.frame_rate);
 }
 
 bool JoinedCues::OpenNext(WriterSettings& writer) {
@@ -31,7 +29,7 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
   ReaderSettings reading;
   if (opened.format.times_are_frames && next_input_ > 0) {
     // The first input's rate times the frames of all; a rate line is no cue.
-    if (!(clock_rate_ > 0)) {
+    if (!(frame_rate_ > 0)) {
       throw Refusal(opened.file->Name() + ": no frame rate to join its frames by: give -r RATE");
     }
     TextFileReader first_line(*opened.file, kFirstLineBytes);
@@ -42,6 +40,8 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
     TakeMillisecondTimes(setup_, opened.file->Name(), opened.format.common_name, writer);
     reading = ReaderSettingsOf(setup_.options);
   }
+  if (next_input_ == 0) frame_rate_ = writer.frame_rate;
+  reading.frame_rate = frame_rate_;
   reading.microdvd_rules = writer.reading;
   reading.tests_shape = opened.format.shape_test != nullptr;
   reading.shape_test = opened.format.shape_test;
@@ -74,7 +74,7 @@ const Cue* JoinedCues::Next() {
       moved_.end = cue->end.MovedBy(offset_milliseconds_);
       // Only the last input's last cue is the last.
       moved_.is_last = cue->is_last && next_input_ == inputs_.size();
-      latest_end_milliseconds_ = std::max(latest_end_milliseconds_, clock_.MillisecondsOf(moved_.end));
+      latest_end_milliseconds_ = std::max(latest_end_milliseconds_, moved_.end.MillisecondCount());
       return &moved_;
     }
     // A later input's own settings tell only how it is read.

@@ -10,7 +10,6 @@
 #include "library/streams.h"
 #include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
-#include "stages/cue_clock.h"
 
 // The cues of several inputs, in the order given, as one subtitle (--join):
 // each input after the first moved by the end of the latest cue given before
@@ -37,9 +36,8 @@ class JoinedCues final : public CueReader {
   std::unique_ptr<InputFile> file_;
   std::unique_ptr<TextFileReader> text_;
   std::unique_ptr<CueReader> reader_;
-  // The first input's frame rate, which times the frames of every input.
-  double clock_rate_ = 0.0;
-  CueClock clock_{0.0};
+  // The first input's, at which the frames of every input are timed.
+  double frame_rate_ = 0.0;
   std::int64_t offset_milliseconds_ = 0;
   std::int64_t latest_end_milliseconds_ = 0;
   Cue moved_;

@@ -1,6 +1,7 @@
 #include <rivlet/error.h>
 #include <rivlet/reader.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "formats/formats.h"
@@ -12,7 +13,6 @@
 #include "library/streams.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
-#include "timecode/milliseconds.h"
 
 namespace {
 
@@ -50,6 +50,7 @@ struct Reader::State {
         *file, TextFileReader::kBufferBytes,
         rules.longest_line + (rules.cut_at_character_boundary ? 1 : 0));
     if (input_format.times_are_frames) TakeFrameRate();
+    settings.frame_rate = frame_rate;
     cues = input_format.open(*text, settings);
   }
 
@@ -63,13 +64,13 @@ struct Reader::State {
   }
 
   std::int64_t Milliseconds(CueTime time) const {
-    if (!time.IsFrame()) return time.MillisecondCount();
-    if (frame_rate <= 0) {
+    if (time.IsFrame() && frame_rate <= 0) {
       // The library's option and the program's, as check serves --check.
       throw Refusal(file->Name() + ": no frame rate: give Options::fps or -r RATE (the file " +
                     "has no first line {1}{1}RATE)");
     }
-    return CountMilliseconds(time, frame_rate, Retiming{TimeRounding::kNearest, 0});
+    // A frame before the first counts as zero.
+    return std::max<std::int64_t>(time.MillisecondCount(), 0);
   }
 
   std::optional<Cue> Next() {

@@ -30,6 +30,9 @@ struct ReaderSettings {
   WholeInputTest shape_test = nullptr;
   // Where warnings about the input go; null: nowhere.
   Diagnostics* diagnostics = nullptr;
+  // The frames per second that a frame-numbered input's frames are timed at;
+  // 0 where it is not known.
+  double frame_rate = 0.0;
 };
 
 // Reads the cues of one input in file order, one record at a time.

@@ -34,18 +34,18 @@ class HeldCue {
     end_.reset();
     if (end) end_ = CueTime::Milliseconds(*end);
   }
-  // Starts a cue anew at a frame, whose text is kept as the input wrote it.
-  void BeginAtFrame(std::int32_t frame, std::string_view frame_text) {
+  // Starts a cue anew at a frame time, whose text is kept as the input wrote it.
+  void BeginAtFrame(CueTime frame, std::string_view frame_text) {
     in_place_ = false;
     Clear();
-    start_ = CueTime::Frame(frame);
+    start_ = frame;
     end_.reset();
     frame_texts_.assign(frame_text);
     start_frame_length_ = frame_text.size();
   }
   void SetEnd(std::int64_t end) { end_ = CueTime::Milliseconds(end); }
-  void SetEndFrame(std::int32_t frame, std::string_view frame_text) {
-    end_ = CueTime::Frame(frame);
+  void SetEndFrame(CueTime frame, std::string_view frame_text) {
+    end_ = frame;
     frame_texts_.resize(start_frame_length_);
     frame_texts_.append(frame_text);
   }

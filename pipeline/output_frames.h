@@ -46,7 +46,7 @@ class OutputFrames {
 
  private:
   FrameText Of(CueTime time, std::string_view as_written) const {
-    if (!retimes_ && time.IsFrame() && time.FrameShift() == 0) return FrameText(as_written);
+    if (!retimes_ && time.FrameHolds()) return FrameText(as_written);
     return FrameText(RetimedFrame(time, frame_rate_, output_rate_, 0));
   }
 

@@ -44,7 +44,7 @@ const Cue* MergeSame::Next() {
   Cue& merged = given_->TheCue();
   has_ahead_ = false;
   while (const Cue* next = Source().Next()) {
-    const std::int64_t gap = clock_.MillisecondsOf(next->start) - clock_.MillisecondsOf(merged.end);
+    const std::int64_t gap = next->start.MillisecondCount() - merged.end.MillisecondCount();
     if (gap <= gap_milliseconds_ && HaveSameText(merged, *next)) {
       given_->TakeEndOf(*next);
       continue;

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "pipeline/cue_stage.h"
-#include "stages/cue_clock.h"
 #include "stages/cue_copy.h"
 
 // Merges consecutive cues of the same text, markup and breaks included, that
@@ -12,14 +11,13 @@
 // given the last.
 class MergeSame final : public CueStage {
  public:
-  MergeSame(CueReader& source, std::int64_t gap_milliseconds, CueClock clock)
-      : CueStage(source), gap_milliseconds_(gap_milliseconds), clock_(clock) {}
+  MergeSame(CueReader& source, std::int64_t gap_milliseconds)
+      : CueStage(source), gap_milliseconds_(gap_milliseconds) {}
 
   const Cue* Next() override;
 
  private:
   const std::int64_t gap_milliseconds_;
-  const CueClock clock_;
   CueCopy cues_[2];
   CueCopy* given_ = &cues_[0];
   CueCopy* ahead_ = &cues_[1];

@@ -5,15 +5,14 @@
 
 #include "pipeline/cue_stage.h"
 #include "pipeline/stage_settings.h"
-#include "stages/cue_clock.h"
 
 // Maps every time by a straight line (--sync, or --change-fps of an input
 // timed in milliseconds), to the nearest millisecond; a time that would fall
 // below zero becomes zero.
 class Retime final : public CueStage {
  public:
-  Retime(CueReader& source, const TimeMapping& mapping, CueClock clock)
-      : CueStage(source), mapping_(mapping), clock_(clock) {}
+  Retime(CueReader& source, const TimeMapping& mapping)
+      : CueStage(source), mapping_(mapping) {}
 
   const Cue* Next() override {
     const Cue* cue = Source().Next();
@@ -26,11 +25,10 @@ class Retime final : public CueStage {
 
  private:
   CueTime Mapped(CueTime time) const {
-    const double distance = static_cast<double>(clock_.MillisecondsOf(time) - mapping_.old_origin);
-    return clock_.At(time, mapping_.new_origin + std::llround(distance * mapping_.scale));
+    const double distance = static_cast<double>(time.MillisecondCount() - mapping_.old_origin);
+    return time.At(mapping_.new_origin + std::llround(distance * mapping_.scale));
   }
 
   const TimeMapping mapping_;
-  const CueClock clock_;
   Cue retimed_;
 };

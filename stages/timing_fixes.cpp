@@ -24,15 +24,15 @@ const Cue* TimingFixes::Next() {
   cue.is_last = !has_ahead_;
   ++cues_given_;
   const std::optional<std::int64_t> next_start =
-      has_ahead_ ? std::optional(clock_.MillisecondsOf(next->start)) : std::nullopt;
+      has_ahead_ ? std::optional(next->start.MillisecondCount()) : std::nullopt;
   const std::int64_t end = FixedEnd(cue, next_start);
-  if (end != clock_.MillisecondsOf(cue.end)) cue.end = clock_.At(cue.end, end);
+  if (end != cue.end.MillisecondCount()) cue.end = cue.end.At(end);
   return &cue;
 }
 
 std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> next_start) {
-  const std::int64_t start = clock_.MillisecondsOf(cue.start);
-  std::int64_t end = clock_.MillisecondsOf(cue.end);
+  const std::int64_t start = cue.start.MillisecondCount();
+  std::int64_t end = cue.end.MillisecondCount();
   // Where the next cue starts at or before this one, neither is moved.
   const bool next_in_order = next_start && *next_start > start;
   if (next_start && !next_in_order && settings_.fix_overlaps && diagnostics_ != nullptr) {

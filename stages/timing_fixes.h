@@ -6,7 +6,6 @@
 #include "pipeline/cue_stage.h"
 #include "pipeline/stage_settings.h"
 #include "platform/diagnostics.h"
-#include "stages/cue_clock.h"
 #include "stages/cue_copy.h"
 
 // The fixes of a cue's end that look at the next cue, in this order:
@@ -17,9 +16,9 @@
 // of. It reads one cue ahead, and marks the last cue given the last.
 class TimingFixes final : public CueStage {
  public:
-  TimingFixes(CueReader& source, const StageSettings& settings, CueClock clock,
+  TimingFixes(CueReader& source, const StageSettings& settings,
               Diagnostics* diagnostics)
-      : CueStage(source), settings_(settings), clock_(clock), diagnostics_(diagnostics) {}
+      : CueStage(source), settings_(settings), diagnostics_(diagnostics) {}
 
   const Cue* Next() override;
 
@@ -28,7 +27,6 @@ class TimingFixes final : public CueStage {
   std::int64_t FixedEnd(const Cue& cue, std::optional<std::int64_t> next_start);
 
   const StageSettings settings_;
-  const CueClock clock_;
   Diagnostics* const diagnostics_;
   CueCopy cues_[2];
   CueCopy* given_ = &cues_[0];

@@ -56,7 +56,7 @@ class TableCues final : public CueReader {
 
  private:
   static CueTime TimeOf(const std::string& text) {
-    if (text.starts_with('f')) return CueTime::Frame(std::stoi(text.substr(1)));
+    if (text.starts_with('f')) return CueTime::Frame(std::stoi(text.substr(1)), 25);
     return CueTime::Milliseconds(std::stoll(text));
   }
   std::deque<std::string> texts_;
@@ -71,16 +71,14 @@ class Warnings final : public Diagnostics {
   std::vector<std::string> told;
 };
 
-std::string TimeText(CueTime time, double frame_rate) {
-  return std::to_string(CueClock(frame_rate).MillisecondsOf(time));
-}
+std::string TimeText(CueTime time) { return std::to_string(time.MillisecondCount()); }
 
-// What a stage gives, as the tables write cues, timed at frame_rate; the
+// What a stage gives, as the tables write cues, in milliseconds; the
 // last cue marked with " (last)".
-std::vector<std::string> Given(CueReader& stage, double frame_rate = 25.0) {
+std::vector<std::string> Given(CueReader& stage) {
   std::vector<std::string> cues;
   while (const Cue* cue = stage.Next()) {
-    std::string written = TimeText(cue->start, frame_rate) + "-" + TimeText(cue->end, frame_rate);
+    std::string written = TimeText(cue->start) + "-" + TimeText(cue->end);
     for (std::size_t line = 0; line < cue->lines.size(); ++line) {
       written += line == 0 ? " " : "|";
       written += cue->lines[line];
@@ -131,26 +129,27 @@ TEST(RetimeStage, MapsEveryTimeOnTheLineAndKeepsFramesWithTheirMove) {
   ExpectStageGives(
       {{"scale", {"10000-20000 a"}, {"10427-20854 a (last)"}}},
       [](CueReader& source) {
-        return std::make_unique<Retime>(source, TimeMapping{0, 0, 25.0 / 23.976}, CueClock(25));
+        return std::make_unique<Retime>(source, TimeMapping{0, 0, 25.0 / 23.976});
       });
   ExpectStageGives({{"two points", {"1000-3000 a", "0-500 b"}, {"2000-6000 a", "0-1000 b (last)"}}},
                    [](CueReader& source) {
-                     return std::make_unique<Retime>(source, TimeMapping{1000, 2000, 2.0},
-                                                     CueClock(25));
+                     return std::make_unique<Retime>(source, TimeMapping{1000, 2000, 2.0});
                    });
   TableCues frames({"f25-f50 a"});
-  Retime retimed(frames, TimeMapping{0, 500, 1.0}, CueClock(25));
+  Retime retimed(frames, TimeMapping{0, 500, 1.0});
   const Cue* cue = retimed.Next();
   ASSERT_NE(cue, nullptr);
   EXPECT_TRUE(cue->start.IsFrame());
   EXPECT_EQ(cue->start.FrameNumber(), 25);
   EXPECT_EQ(cue->start.FrameShift(), 500);
+  EXPECT_EQ(cue->start.MillisecondCount(), 1500);
+  EXPECT_FALSE(cue->start.FrameHolds());
 }
 
 TEST(TimingFixesStage, EndsEachCueAsItsOptionsAskWithinTheNextCue) {
   const auto stage_of = [](StageSettings settings) {
     return [settings](CueReader& source) {
-      return std::make_unique<TimingFixes>(source, settings, CueClock(25), nullptr);
+      return std::make_unique<TimingFixes>(source, settings, nullptr);
     };
   };
   ExpectStageGives(
@@ -196,8 +195,7 @@ TEST(TimingFixesStage, EndsEachCueAsItsOptionsAskWithinTheNextCue) {
 TEST(TimingFixesStage, WarnsOfEachPairOutOfOrderAndMovesFrameTimesByTheirShift) {
   TableCues source({"f0-f50 a", "f25-f100 b", "f10-f20 c"});
   Warnings warnings;
-  TimingFixes stage(source, Fixes([](StageSettings& s) { s.fix_overlaps = true; }), CueClock(25),
-                    &warnings);
+  TimingFixes stage(source, Fixes([](StageSettings& s) { s.fix_overlaps = true; }), &warnings);
   const Cue* first = stage.Next();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->end.FrameNumber(), 50);
@@ -216,7 +214,7 @@ TEST(MergeSameStage, MergesRepeatsWithinTheGap) {
        {"the breaks count", {"0-1000 a|b", "1000-2000 a b"}, {"0-1000 a|b", "1000-2000 a b (last)"}},
        {"the markup counts", {"0-1000 <i>a</i>", "1000-2000 a"}, {"0-1000 <i>a</i>", "1000-2000 a (last)"}},
        {"the last merged is the last", {"0-1000 a", "1000-2000 a"}, {"0-2000 a (last)"}}},
-      [](CueReader& source) { return std::make_unique<MergeSame>(source, 100, CueClock(25)); });
+      [](CueReader& source) { return std::make_unique<MergeSame>(source, 100); });
 }
 
 TEST(RemoveHearingImpairedStage, TakesOutWhatIsForTheHearingImpaired) {

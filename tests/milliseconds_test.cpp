@@ -30,22 +30,22 @@ TEST(CountMilliseconds, WholeMillisecondsOfTheRoundedTime) {
       {std::numeric_limits<std::int32_t>::min(), 25, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CountMilliseconds(CueTime::Frame(c.frame), c.frame_rate), c.milliseconds)
+    EXPECT_EQ(CountMilliseconds(CueTime::Frame(c.frame, c.frame_rate), c.frame_rate), c.milliseconds)
         << c.frame << " at " << c.frame_rate;
   }
 }
 
 TEST(CountMilliseconds, TimesPastTheRangeGiveTheLargestValue) {
   constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
-  EXPECT_EQ(CountMilliseconds(CueTime::Frame(2147483647), 1e-9), kLargest);
-  EXPECT_EQ(CountMilliseconds(CueTime::Frame(2147483647), std::numeric_limits<double>::denorm_min()), kLargest);
-  EXPECT_EQ(CountMilliseconds(CueTime::Frame(9), 1e-15), 9000000000000000000);  // just inside the range
-  EXPECT_EQ(CountMilliseconds(CueTime::Frame(10), 1e-15), kLargest);
+  EXPECT_EQ(CountMilliseconds(CueTime::Frame(2147483647, 1e-9), 1e-9), kLargest);
+  EXPECT_EQ(CountMilliseconds(CueTime::Frame(2147483647, std::numeric_limits<double>::denorm_min()), std::numeric_limits<double>::denorm_min()), kLargest);
+  EXPECT_EQ(CountMilliseconds(CueTime::Frame(9, 1e-15), 1e-15), 9000000000000000000);  // just inside the range
+  EXPECT_EQ(CountMilliseconds(CueTime::Frame(10, 1e-15), 1e-15), kLargest);
 }
 
 TEST(CountMilliseconds, RefusesRatesThatAreNotPositiveAndFinite) {
   for (const double frame_rate : {0.0, -25.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
-    EXPECT_THROW(CountMilliseconds(CueTime::Frame(1), frame_rate), std::invalid_argument) << frame_rate;
+    EXPECT_THROW(CountMilliseconds(CueTime::Frame(1, frame_rate), frame_rate), std::invalid_argument) << frame_rate;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "formats/dvd_subtitle.h"
 #include "formats/jaco_sub.h"
 #include "formats/macsub.h"
+#include "formats/microdvd/microdvd_reader.h"
 #include "formats/mplayer.h"
 #include "formats/pjs.h"
 #include "formats/sonic_dvd.h"
@@ -25,13 +26,16 @@ struct ReaderCase {
   CueReaderEntry open;
   const char* input;
   // Each cue as "start-end text" with its lines joined by "|", frames as
-  // "f375" and their texts as written, cues joined by "; ", "(last)" after
+  // "f375", their texts as written and their milliseconds at 25 frames a second, cues joined by "; ", "(last)" after
   // the cue that says it is the last.
   const char* expected;
 };
 
 std::string Time(CueTime time, std::string_view text) {
-  if (time.IsFrame()) return "f" + std::to_string(time.FrameNumber()) + "'" + std::string(text) + "'";
+  if (time.IsFrame()) {
+    return "f" + std::to_string(time.FrameNumber()) + "'" + std::string(text) + "'=" +
+           std::to_string(time.MillisecondCount());
+  }
   return std::to_string(time.MillisecondCount());
 }
 
@@ -39,7 +43,9 @@ std::string ReadAll(const ReaderCase& row) {
   TempFolder folder;
   WriteFileBytes(folder.File("in"), row.input);
   TextFileReader input(folder.File("in"));
-  const std::unique_ptr<CueReader> reader = row.open(input, {});
+  ReaderSettings settings;
+  settings.frame_rate = 25;
+  const std::unique_ptr<CueReader> reader = row.open(input, settings);
   std::string seen;
   while (const Cue* cue = reader->Next()) {
     if (!seen.empty()) seen += "; ";
@@ -79,11 +85,13 @@ const ReaderCase kCases[] = {
      "1 20.00 \\ ~:\\Next\r\n",
      "254000-254000 Over; 4000-8000 Late; 10000-20000 Open; 20000-20000 Next(last)"},
     {"MacSubFrameTextsAndAMissingEnd", OpenMacSubReader, "/0375\nOne\n\nTwo\n/750\n/800\nCut\n",
-     "f375'0375'-f750'750' One||Two; f800'800'-f800'800' Cut(last)"},
+     "f375'0375'=15000-f750'750'=30000 One||Two; f800'800'=32000-f800'800'=32000 Cut(last)"},
     {"PjsWithoutTheClosingQuote", OpenPjsReader, "  375,   750, \"One|Two\"\n900,1000, \"Open\n",
-     "f375'375'-f750'750' One|Two; f900'900'-f1000'1000' Open(last)"},
+     "f375'375'=15000-f750'750'=30000 One|Two; f900'900'=36000-f1000'1000'=40000 Open(last)"},
     {"MPlayerSkipsOtherLines", OpenMPlayerReader, "junk\n125,200,0,One|Two\n99999999999,1,0,x\n",
-     "f125'125'-f200'200' One|Two(last)"},
+     "f125'125'=5000-f200'200'=8000 One|Two(last)"},
+    {"MicroDvdFramesAsWritten", OpenMicroDvdReader, "{29}{040}One|Two\n{$29}{50}x\n",
+     "f29'29'=1160-f40'040'=1600 One|Two; f41'$29'=1640-f50'50'=2000 x(last)"},
 };
 
 class PlainReaderTest : public ::testing::TestWithParam<ReaderCase> {};

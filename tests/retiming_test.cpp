@@ -58,7 +58,7 @@ TEST(Retiming, NearestClockTimesRoundToTheUnitEachStyleShows) {
       {-3, 25, ClockStyle::kSrt, "00:00:00,000"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TimeToClock(CueTime::Frame(c.frame), c.frame_rate, c.style, kNearest).View(), c.text)
+    EXPECT_EQ(TimeToClock(CueTime::Frame(c.frame, c.frame_rate), c.frame_rate, c.style, kNearest).View(), c.text)
         << c.frame << " at " << c.frame_rate;
   }
 }
@@ -82,7 +82,7 @@ TEST(Retiming, NearestSecondsAndMillisecondsRoundHalvesUp) {
       {255996, 1000, "2560", "0.00", 255996},    // rounds up into the next cycle
   };
   for (const Case& c : cases) {
-    const CueTime time = CueTime::Frame(c.frame);
+    const CueTime time = CueTime::Frame(c.frame, c.frame_rate);
     EXPECT_EQ(TimeToSeconds(time, c.frame_rate, SecondsStyle::kMpl, kNearest).View(), c.tenths)
         << c.frame << " at " << c.frame_rate;
     EXPECT_EQ(TimeToSeconds(time, c.frame_rate, SecondsStyle::kSub, kNearest).View(),
@@ -91,21 +91,21 @@ TEST(Retiming, NearestSecondsAndMillisecondsRoundHalvesUp) {
     EXPECT_EQ(CountMilliseconds(time, c.frame_rate, kNearest), c.milliseconds)
         << c.frame << " at " << c.frame_rate;
   }
-  EXPECT_EQ(CycledSeconds(CueTime::Frame(255996), 1000, kNearest).Cycle(), 1);
-  EXPECT_EQ(CycledSeconds(CueTime::Frame(255996), 1000).Cycle(), 0);
+  EXPECT_EQ(CycledSeconds(CueTime::Frame(255996, 1000), 1000, kNearest).Cycle(), 1);
+  EXPECT_EQ(CycledSeconds(CueTime::Frame(255996, 1000), 1000).Cycle(), 0);
 }
 
 TEST(Retiming, AShiftMovesEveryTimeAndStopsAtZero) {
-  const CueTime ten_seconds = CueTime::Frame(250);
+  const CueTime ten_seconds = CueTime::Frame(250, 25);
   EXPECT_EQ(TimeToClock(ten_seconds, 25, ClockStyle::kSrt, Shifted(-1500)).View(), "00:00:08,500");
   EXPECT_EQ(TimeToClock(ten_seconds, 25, ClockStyle::kSrt, Shifted(3600000)).View(),
             "01:00:10,000");
   EXPECT_EQ(TimeToClock(ten_seconds, 25, ClockStyle::kSrt, Shifted(-20000)).View(), "00:00:00,000");
   EXPECT_EQ(TimeToClock(ten_seconds, 25, ClockStyle::kSrt, Shifted(-10000)).View(), "00:00:00,000");
   // Without --clean the shifted time is cut as the dialogue cuts.
-  EXPECT_EQ(TimeToClock(CueTime::Frame(1000), 23.976, ClockStyle::kSrt, Shifted(500)).View(),
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1000, 23.976), 23.976, ClockStyle::kSrt, Shifted(500)).View(),
             "00:00:42,200");
-  EXPECT_EQ(TimeToClock(CueTime::Frame(1000), 23.976, ClockStyle::kSrt,
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1000, 23.976), 23.976, ClockStyle::kSrt,
                         Shifted(500, TimeRounding::kNearest))
                 .View(),
             "00:00:42,208");
@@ -179,23 +179,23 @@ TEST(Retiming, FramesAtAnotherRateAreTheNearestFrameHalvesUp) {
       {-7, 25, 25, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RetimedFrame(CueTime::Frame(c.frame), c.frame_rate, c.output_rate,
+    EXPECT_EQ(RetimedFrame(CueTime::Frame(c.frame, c.frame_rate), c.frame_rate, c.output_rate,
                            c.shift_milliseconds),
               c.output_frame)
         << c.frame << " at " << c.frame_rate << " to " << c.output_rate;
   }
   EXPECT_EQ(RetimedFrame(CueTime::Milliseconds(1020), 0, 25, 0), 26);  // 25.5 frames
-  EXPECT_EQ(RetimedFrame(CueTime::Frame(2147483647), 1e-300, 25, 0),
+  EXPECT_EQ(RetimedFrame(CueTime::Frame(2147483647, 1e-300), 1e-300, 25, 0),
             std::numeric_limits<std::int64_t>::max());
 }
 
 // Absurd times keep every digit under rounding too.
 TEST(Retiming, NearestTimesOfAbsurdRatesKeepEveryDigit) {
   const std::string huge =
-      TimeToClock(CueTime::Frame(2147483647), 1e-300, ClockStyle::kSrt, kNearest).ToString();
-  EXPECT_EQ(huge, TimeToClock(CueTime::Frame(2147483647), 1e-300, ClockStyle::kSrt).ToString());
+      TimeToClock(CueTime::Frame(2147483647, 1e-300), 1e-300, ClockStyle::kSrt, kNearest).ToString();
+  EXPECT_EQ(huge, TimeToClock(CueTime::Frame(2147483647, 1e-300), 1e-300, ClockStyle::kSrt).ToString());
   EXPECT_EQ(huge.size(), 255u);
-  EXPECT_EQ(TimeToClock(CueTime::Frame(1), std::numeric_limits<double>::denorm_min(),
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1, std::numeric_limits<double>::denorm_min()), std::numeric_limits<double>::denorm_min(),
                         ClockStyle::kPsb, kNearest)
                 .size(),
             255u);

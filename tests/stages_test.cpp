@@ -84,7 +84,7 @@ TEST(DisorderWarningStage, TellsTheFirstCueOutOfOrderOnceAtTheEnd) {
 // never the millisecond rounded first.
 TEST(ShiftStage, MovesMillisecondsAndCarriesTheMoveOfFrames) {
   GivenCues source({CueAt(CueTime::Milliseconds(1000), CueTime::Milliseconds(2000)),
-                    CueAt(CueTime::Frame(29), CueTime::Frame(40))},
+                    CueAt(CueTime::Frame(29, 23.976), CueTime::Frame(40, 23.976))},
                    0);
   Shift stage(source, -1500);
   const Cue* cue = stage.Next();
@@ -95,9 +95,13 @@ TEST(ShiftStage, MovesMillisecondsAndCarriesTheMoveOfFrames) {
   ASSERT_NE(cue, nullptr);
   EXPECT_EQ(cue->start.FrameNumber(), 29);
   EXPECT_EQ(cue->start.FrameShift(), -1500);
+  EXPECT_EQ(cue->start.MillisecondCount(), 1210 - 1500);
+  EXPECT_FALSE(cue->start.FrameHolds());
   EXPECT_EQ(stage.Next(), nullptr);
 
-  const CueTime frame = CueTime::Frame(29);
+  const CueTime frame = CueTime::Frame(29, 23.976);
+  // Its millisecond is the nearest, 1,210; the writers time the frame itself.
+  EXPECT_EQ(frame.MillisecondCount(), 1210);
   EXPECT_EQ(TimeToClock(frame, 23.976, ClockStyle::kSrt).View(), "00:00:01,200");
   for (const std::int64_t shift : {1000, -1000, 1, -2000}) {
     for (const ClockStyle style : {ClockStyle::kSrt, ClockStyle::kSsa, ClockStyle::kSub}) {

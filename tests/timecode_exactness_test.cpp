@@ -310,7 +310,7 @@ TEST(TimecodeExactness, FrameHundredthsNearTiesAndWholeUnitsMatch) {
 void ExpectStyledMillisecondsAsCountMilliseconds(const std::vector<FrameAndRate>& pairs) {
   int failures = 0;
   for (const FrameAndRate& pair : pairs) {
-    const CueTime time = CueTime::Frame(pair.frame);
+    const CueTime time = CueTime::Frame(pair.frame, pair.rate);
     const std::int64_t counted = StyledMilliseconds(pair.rate)(time);
     const std::int64_t expected = CountMilliseconds(time, pair.rate);
     if (counted != expected && failures++ < 10) {
@@ -345,14 +345,14 @@ TEST(TimecodeExactness, RenderedTextsMatchTheExactReference) {
     if (!InReference(seconds)) continue;
     const ReferenceTime time = ReferenceOfHundredths(ExactUnitsOrZero(seconds, 2));
     for (const auto [style, tag] : kClockStyleTags) {
-      report(pair, tag, std::string(TimeToClock(CueTime::Frame(pair.frame), pair.rate, style).View()),
+      report(pair, tag, std::string(TimeToClock(CueTime::Frame(pair.frame, pair.rate), pair.rate, style).View()),
              ReferenceClock(time, tag));
     }
     for (const auto [style, tag] : kSecondsStyleTags) {
-      report(pair, tag, std::string(TimeToSeconds(CueTime::Frame(pair.frame), pair.rate, style).View()),
+      report(pair, tag, std::string(TimeToSeconds(CueTime::Frame(pair.frame, pair.rate), pair.rate, style).View()),
              ReferenceSeconds(time, tag));
     }
-    report(pair, "milliseconds", std::to_string(CountMilliseconds(CueTime::Frame(pair.frame), pair.rate)),
+    report(pair, "milliseconds", std::to_string(CountMilliseconds(CueTime::Frame(pair.frame, pair.rate), pair.rate)),
            std::to_string(ExactUnitsOrZero(seconds, 3)));
   }
   EXPECT_EQ(failures, 0);
@@ -378,12 +378,12 @@ TEST(TimecodeExactness, RetimedFrameCountsMatchTheDigitPath) {
     for (const Retiming& retiming : retimings) {
       for (int decimals = 0; decimals <= 3; ++decimals) {
         std::uint64_t units = 0;
-        if (!CountRetimedFrameUnitsFast(CueTime::Frame(pair.frame), pair.rate, decimals, retiming,
+        if (!CountRetimedFrameUnitsFast(CueTime::Frame(pair.frame, pair.rate), pair.rate, decimals, retiming,
                                         units)) {
           continue;
         }
         const DecimalDigits expected =
-            RetimedUnits(CueTime::Frame(pair.frame), pair.rate, decimals, retiming);
+            RetimedUnits(CueTime::Frame(pair.frame, pair.rate), pair.rate, decimals, retiming);
         if (std::to_string(units) != expected.View() && failures++ < 10) {
           ADD_FAILURE() << "frame " << pair.frame << " at " << pair.rate << " fps, shift "
                         << retiming.shift_milliseconds << ", " << decimals << " decimals: counted "

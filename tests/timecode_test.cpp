@@ -117,7 +117,7 @@ TEST(TimeToClock, RendersEachStyle) {
       {kMaxFrame, 1e300, kSub, "00:00:00.00"},
   };
   for (const ClockCase& c : cases) {
-    EXPECT_EQ(TimeToClock(CueTime::Frame(c.frame), c.rate, c.style).View(), c.expected)
+    EXPECT_EQ(TimeToClock(CueTime::Frame(c.frame, c.rate), c.rate, c.style).View(), c.expected)
         << c.frame << " at " << c.rate << " fps, style " << TagOf(c.style);
   }
 }
@@ -160,7 +160,7 @@ TEST(TimeToSeconds, RendersCycledSecondsAndTenths) {
       {1, 3e-12, kMpl, "3333333333300"},
   };
   for (const SecondsCase& c : cases) {
-    EXPECT_EQ(TimeToSeconds(CueTime::Frame(c.frame), c.rate, c.style).View(), c.expected)
+    EXPECT_EQ(TimeToSeconds(CueTime::Frame(c.frame, c.rate), c.rate, c.style).View(), c.expected)
         << c.frame << " at " << c.rate << " fps, style " << TagOf(c.style);
   }
 }
@@ -168,44 +168,44 @@ TEST(TimeToSeconds, RendersCycledSecondsAndTenths) {
 TEST(TimeToClock, HugeTimesFillTheTextWithHourDigits) {
   // 1e300 s is 2777...7 hours (297 digits), 46 minutes and 40 seconds.
   const std::string sevens = "2" + std::string(254, '7');
-  EXPECT_EQ(TimeToClock(CueTime::Frame(1), 1e-300, ClockStyle::kSub).View(), sevens);
-  EXPECT_EQ(TimeToClock(CueTime::Frame(1), 1e-300, ClockStyle::kPsb).View(), sevens);
-  EXPECT_EQ(TimeToClock(CueTime::Frame(1), 1e-300, ClockStyle::kSsa).View(), "7:46:40.00");
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1, 1e-300), 1e-300, ClockStyle::kSub).View(), sevens);
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1, 1e-300), 1e-300, ClockStyle::kPsb).View(), sevens);
+  EXPECT_EQ(TimeToClock(CueTime::Frame(1, 1e-300), 1e-300, ClockStyle::kSsa).View(), "7:46:40.00");
 
   // A subnormal rate makes the time infinite; it counts as the largest double.
   for (const double rate : {std::numeric_limits<double>::denorm_min(), 1e-310}) {
     for (const ClockStyleTag& style : kClockStyleTags) {
       if (style.style == ClockStyle::kSsa) continue;
-      const ShortString clock = TimeToClock(CueTime::Frame(kMaxFrame), rate, style.style);
+      const ShortString clock = TimeToClock(CueTime::Frame(kMaxFrame, rate), rate, style.style);
       ASSERT_EQ(clock.size(), ShortString::kCapacity) << style.tag;
       for (const char c : clock) ASSERT_TRUE(c >= '0' && c <= '9') << style.tag;
     }
-    const std::string ssa(TimeToClock(CueTime::Frame(kMaxFrame), rate, ClockStyle::kSsa).View());
+    const std::string ssa(TimeToClock(CueTime::Frame(kMaxFrame, rate), rate, ClockStyle::kSsa).View());
     ASSERT_EQ(ssa.size(), 10U);
     EXPECT_EQ(ssa.substr(1, 1) + ssa.substr(4, 1) + ssa.substr(7, 1), "::.");
   }
 }
 
 TEST(TimeToSeconds, HugeTimesStayExact) {
-  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), 1e-300, SecondsStyle::kMpl).View(), "1" + std::string(254, '0'));
-  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), 1e-300, SecondsStyle::kSub).View(), "0.00");
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1, 1e-300), 1e-300, SecondsStyle::kMpl).View(), "1" + std::string(254, '0'));
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1, 1e-300), 1e-300, SecondsStyle::kSub).View(), "0.00");
   // The largest double rounded to 11 digits is 17976931349e298, a multiple of 256.
   const double denorm = std::numeric_limits<double>::denorm_min();
-  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), denorm, SecondsStyle::kMpl).View(),
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1, denorm), denorm, SecondsStyle::kMpl).View(),
             "17976931349" + std::string(244, '0'));
-  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), denorm, SecondsStyle::kSub).View(), "0.00");
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1, denorm), denorm, SecondsStyle::kSub).View(), "0.00");
   // 1/7e-15 s keeps 11 significant digits: 142857142860000 s.
-  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1), 7e-15, SecondsStyle::kSub).View(), "224.00");
+  EXPECT_EQ(TimeToSeconds(CueTime::Frame(1, 7e-15), 7e-15, SecondsStyle::kSub).View(), "224.00");
 }
 
 TEST(TimeToClock, RefusesARateThatIsNotPositiveAndFinite) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   for (const double rate : {0.0, -0.0, -25.0, nan, inf, -inf}) {
-    EXPECT_THROW(TimeToClock(CueTime::Frame(100), rate, ClockStyle::kSub), std::invalid_argument) << rate;
-    EXPECT_THROW(TimeToClock(CueTime::Frame(0), rate, ClockStyle::kSrt), std::invalid_argument) << rate;
-    EXPECT_THROW(TimeToSeconds(CueTime::Frame(100), rate, SecondsStyle::kSub), std::invalid_argument) << rate;
-    EXPECT_THROW(TimeToSeconds(CueTime::Frame(0), rate, SecondsStyle::kMpl), std::invalid_argument) << rate;
+    EXPECT_THROW(TimeToClock(CueTime::Frame(100, rate), rate, ClockStyle::kSub), std::invalid_argument) << rate;
+    EXPECT_THROW(TimeToClock(CueTime::Frame(0, rate), rate, ClockStyle::kSrt), std::invalid_argument) << rate;
+    EXPECT_THROW(TimeToSeconds(CueTime::Frame(100, rate), rate, SecondsStyle::kSub), std::invalid_argument) << rate;
+    EXPECT_THROW(TimeToSeconds(CueTime::Frame(0, rate), rate, SecondsStyle::kMpl), std::invalid_argument) << rate;
   }
 }
 
@@ -216,16 +216,16 @@ TEST(TimeToClock, AgreesWithExactReferenceOverManyFrames) {
       const ReferenceTime time = ReferenceOf(frame, rate);
       for (const auto [style, tag] : kClockStyleTags) {
         const std::string expected = ReferenceClock(time, tag);
-        if (TimeToClock(CueTime::Frame(frame), rate, style).View() != expected && failures++ < 5) {
+        if (TimeToClock(CueTime::Frame(frame, rate), rate, style).View() != expected && failures++ < 5) {
           ADD_FAILURE() << frame << " at " << rate << " tag " << tag << ": expected " << expected
-                        << ", got " << TimeToClock(CueTime::Frame(frame), rate, style).View();
+                        << ", got " << TimeToClock(CueTime::Frame(frame, rate), rate, style).View();
         }
       }
       for (const auto [style, tag] : kSecondsStyleTags) {
         const std::string expected = ReferenceSeconds(time, tag);
-        if (TimeToSeconds(CueTime::Frame(frame), rate, style).View() != expected && failures++ < 5) {
+        if (TimeToSeconds(CueTime::Frame(frame, rate), rate, style).View() != expected && failures++ < 5) {
           ADD_FAILURE() << frame << " at " << rate << " tag " << tag << ": expected " << expected
-                        << ", got " << TimeToSeconds(CueTime::Frame(frame), rate, style).View();
+                        << ", got " << TimeToSeconds(CueTime::Frame(frame, rate), rate, style).View();
         }
       }
     };
@@ -281,8 +281,8 @@ void ExpectStyledClockAsTimeToClock(double rate) {
   for (const std::int32_t first : {-3, edge - 3, edge / 7}) {
     for (std::int32_t frame = first; frame < first + 7; ++frame) {
       char text[ClockText::kMostBytes];
-      const char* const end = clock(CueTime::Frame(frame)).PutInto(text);
-      EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), TimeToClock(CueTime::Frame(frame), rate, kStyle).View())
+      const char* const end = clock(CueTime::Frame(frame, rate)).PutInto(text);
+      EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), TimeToClock(CueTime::Frame(frame, rate), rate, kStyle).View())
           << frame << " at " << rate << " fps, style " << TagOf(kStyle);
     }
   }
@@ -313,7 +313,7 @@ TEST(StyledSeconds, WriteWhatTimeToSecondsAndCountMillisecondsGive) {
     for (const double edge_seconds : {0.0, 1.0, 10.0 * 3600, 100.0 * 3600, 1000.0 * 3600 / 7}) {
       const auto edge = static_cast<std::int32_t>(edge_seconds * rate);
       for (std::int32_t frame = edge - 3; frame < edge + 4; ++frame) {
-        const CueTime time = CueTime::Frame(frame);
+        const CueTime time = CueTime::Frame(frame, rate);
         char text[TenthsText::kMostBytes];
         const CycledSeconds cycled = seconds(time);
         const char* end = cycled.PutInto(text);
@@ -329,8 +329,8 @@ TEST(StyledSeconds, WriteWhatTimeToSecondsAndCountMillisecondsGive) {
       }
     }
   }
-  EXPECT_THROW(StyledSeconds(0.0)(CueTime::Frame(1)), std::invalid_argument);
-  EXPECT_THROW(StyledMilliseconds(-1.0)(CueTime::Frame(1)), std::invalid_argument);
+  EXPECT_THROW(StyledSeconds(0.0)(CueTime::Frame(1, 0.0)), std::invalid_argument);
+  EXPECT_THROW(StyledMilliseconds(-1.0)(CueTime::Frame(1, -1.0)), std::invalid_argument);
 }
 
 }  // namespace

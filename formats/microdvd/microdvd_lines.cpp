@@ -107,7 +107,7 @@ std::uint32_t ValueOfDigitBytes(std::uint64_t bytes) {
 // The frame fields of a line that begins "{digits}{digits}", as nearly every
 // line does, taken in one scan that also settles its shape; false for any
 // other line. Up to nine digits a field, which always fit in 32 bits.
-bool TakePlainFrameFields(const char*& at, const char* end, Cue& cue) {
+bool TakePlainFrameFields(const char*& at, const char* end, double frame_rate, Cue& cue) {
   const char* cursor = at;
   std::string_view fields[2];
   std::uint32_t frames[2];
@@ -117,8 +117,8 @@ bool TakePlainFrameFields(const char*& at, const char* end, Cue& cue) {
   }
   cue.start_frame_text = fields[0];
   cue.end_frame_text = fields[1];
-  cue.start = CueTime::Frame(static_cast<std::int32_t>(frames[0]));
-  cue.end = CueTime::Frame(static_cast<std::int32_t>(frames[1]));
+  cue.start = CueTime::Frame(static_cast<std::int32_t>(frames[0]), frame_rate);
+  cue.end = CueTime::Frame(static_cast<std::int32_t>(frames[1]), frame_rate);
   at = cursor;
   return true;
 }
@@ -130,15 +130,15 @@ void ParseCue(std::string_view line, MicroDvdCue& parsed) {
   // Plain pointers that stay in registers: this runs once per input line.
   const char* at = line.data();
   const char* const end = at + line.size();
-  parsed.is_cue_line = TakePlainFrameFields(at, end, cue);
+  parsed.is_cue_line = TakePlainFrameFields(at, end, parsed.frame_rate, cue);
   if (!parsed.is_cue_line) {
     std::int32_t frame = 0;
     at = SkipUpTo(at, end, 1);
     at = TakeFrameField(at, end, cue.start_frame_text, frame);
-    cue.start = CueTime::Frame(frame);
+    cue.start = CueTime::Frame(frame, parsed.frame_rate);
     at = SkipUpTo(at, end, 2);
     at = TakeFrameField(at, end, cue.end_frame_text, frame);
-    cue.end = CueTime::Frame(frame);
+    cue.end = CueTime::Frame(frame, parsed.frame_rate);
     at = SkipUpTo(at, end, 1);
     parsed.is_cue_line = IsCueLine(line);
   }
@@ -215,6 +215,7 @@ MicroDvdCue& MicroDvdCue::operator=(const MicroDvdCue& other) {
   lines = other.lines;
   spans = other.spans;
   cue = other.cue;
+  frame_rate = other.frame_rate;
   is_cue_line = other.is_cue_line;
   const bool in_room = other.cue.lines.data() == other.line_room;
   cue.lines = {in_room ? line_room : lines.data(), other.cue.lines.size()};

@@ -13,7 +13,7 @@
 #include "platform/text_file_reader.h"
 
 // A cue taken from one input line: the frame numbers of the two brace fields,
-// and the text after them as display lines, split before the first "|" (the
+// timed at frame_rate, and the text after them as display lines, split before the first "|" (the
 // rest, bars and all, is the second line), or as the rules say. The cue's
 // views point into the line, which must outlive it, and into this, which a
 // copy points anew.
@@ -23,6 +23,8 @@ struct MicroDvdCue {
   MicroDvdCue& operator=(const MicroDvdCue& other);
 
   Cue cue;
+  // The input's, which the parse leaves as it is; 0 where it is not known.
+  double frame_rate = 0.0;
   std::string_view line_room[2];
   // Where the rules ask for more: the lines, the spans of all lines, and
   // each line's stretch of them.

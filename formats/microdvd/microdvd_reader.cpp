@@ -30,7 +30,9 @@ class MicroDvdReader final : public CueReader {
       : input_(input),
         rules_(settings.microdvd_rules),
         tests_shape_(settings.tests_shape),
-        diagnostics_(settings.diagnostics) {}
+        diagnostics_(settings.diagnostics) {
+    parsed_.frame_rate = settings.frame_rate;
+  }
 
   const Cue* Next() override {
     if (rules_.skip_blank_lines) return NextPastBlankLines();

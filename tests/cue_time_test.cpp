@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/cue.h"
+
+namespace {
+
+// A frame time's millisecond is the nearest, as std::llround gives it, halves
+// and negative frames included.
+TEST(CueTime, AFrameIsTimedAtItsNearestMillisecond) {
+  for (const double rate : {25.0, 23.976, 29.97, 30.0, 1000.0, 16.0}) {
+    for (std::int32_t frame = -40; frame < 4000; ++frame) {
+      const CueTime time = CueTime::Frame(frame, rate);
+      ASSERT_EQ(time.MillisecondCount(), std::llround(frame * 1000.0 / rate))
+          << frame << " at " << rate;
+      ASSERT_TRUE(time.FrameHolds());
+    }
+  }
+  for (const double value : {0.5, -0.5, 1.5, -2.5, 0.49999999999999994, 4503599627370497.0}) {
+    EXPECT_EQ(NearestWhole(value), std::llround(value)) << value;
+  }
+  EXPECT_EQ(NearestWhole(1e300), INT64_MAX);
+  EXPECT_EQ(NearestWhole(-1e300), INT64_MIN);
+  EXPECT_EQ(NearestWhole(std::nan("")), 0);
+  // Where the rate is not known, the frame is kept and its time is zero.
+  EXPECT_EQ(CueTime::Frame(25, 0.0).MillisecondCount(), 0);
+  EXPECT_EQ(CueTime::Frame(25, 0.0).FrameNumber(), 25);
+}
+
+// A stage that gives a frame time another time keeps the frame and carries
+// the move; the frame holds again once the move is undone. A millisecond time
+// stops at zero, a frame time counts on below it until a writer times it.
+TEST(CueTime, AFrameTimeMovedKeepsItsFrameAndCarriesTheMove) {
+  const CueTime frame = CueTime::Frame(29, 23.976);
+  EXPECT_EQ(frame.MillisecondCount(), 1210);
+  const CueTime later = frame.At(2000);
+  EXPECT_EQ(later.MillisecondCount(), 2000);
+  EXPECT_EQ(later.FrameNumber(), 29);
+  EXPECT_EQ(later.FrameShift(), 790);
+  EXPECT_FALSE(later.FrameHolds());
+  EXPECT_TRUE(later.At(1210).FrameHolds());
+  EXPECT_EQ(frame.MovedBy(-2000).MillisecondCount(), -790);
+  EXPECT_EQ(frame.At(-5).MillisecondCount(), 0);
+  EXPECT_EQ(CueTime::Milliseconds(1000).MovedBy(-2000).MillisecondCount(), 0);
+  EXPECT_FALSE(CueTime::Milliseconds(1000).At(3000).IsFrame());
+  EXPECT_EQ(CueTime::Milliseconds(5).MovedBy(INT64_MAX).MillisecondCount(), INT64_MAX);
+}
+
+}  // namespace
