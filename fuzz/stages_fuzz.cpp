@@ -110,13 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.min_duration_milliseconds = 800;
   settings.max_duration_milliseconds = 4000;
   settings.max_characters_per_second = 15;
-  const CueClock clock(25);
-  Retime retimed(source, TimeMapping{1000, 1500, 1.25}, clock);
+  Retime retimed(source, TimeMapping{1000, 1500, 1.25});
   RemoveHearingImpaired removed(retimed);
-  MergeSame merged(removed, 100, clock);
+  MergeSame merged(removed, 100);
   LineBreaking broken(merged, kLongestLine);
   NoWarnings warnings;
-  TimingFixes fixed(broken, settings, clock, &warnings);
+  TimingFixes fixed(broken, settings, &warnings);
   std::int64_t previous_start = -1;
   std::int64_t previous_end = 0;
   while (const Cue* cue = fixed.Next()) {
