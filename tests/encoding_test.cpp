@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/preloaded_library.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
@@ -123,18 +124,8 @@ TEST_F(EncodingTest, AutoDetectsCp1250AndCp1251InRealText) {
 // same; any other input is refused by a message that names the package to
 // install, and the inputs after it are converted.
 TEST_F(EncodingTest, DetectionNeedsUchardetOnlyForTextThatIsNeitherUtf8NorAscii) {
-  // LD_PRELOAD splits its list at spaces, and the build may lie under a path
-  // with one: the library is preloaded from a copy in the test's own folder.
-  const std::filesystem::path preload(folder_.File("missing_uchardet.so"));
-  std::filesystem::copy_file(RIVLET_MISSING_UCHARDET, preload);
-  ASSERT_EQ(preload.string().find_first_of(" :"), std::string::npos)
-      << "the temporary folder's path holds a space or a colon: " << preload;
-  // A sanitized build checks that its runtime is loaded first, which the preload changes.
-  const char* const sanitizer_options = std::getenv("ASAN_OPTIONS");
-  const std::vector<std::pair<std::string, std::string>> without_uchardet = {
-      {"LD_PRELOAD", preload.string()},
-      {"ASAN_OPTIONS", std::string(sanitizer_options ? sanitizer_options : "") +
-                           ":verify_asan_link_order=0"}};
+  const std::vector<std::pair<std::string, std::string>> without_uchardet =
+      PreloadFromCopy(RIVLET_MISSING_UCHARDET, folder_.Path());
   struct Case {
     std::string_view what;
     std::string input;

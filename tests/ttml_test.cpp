@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/ttml/ttml_time.h"
+#include "support/preloaded_library.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/shell_command.h"
@@ -273,14 +274,9 @@ TEST_F(TtmlTest, TextThatIsNotUtf8IsRefusedNamingTheCue) {
 
 TEST_F(TtmlTest, WithoutExpatATtmlInputFailsNamingThePackageAndTheOthersConvert) {
   WriteFileBytes(folder_.File("next.srt"), "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n");
-  // A sanitized build checks that its runtime is loaded first, which the preload changes.
-  const char* const sanitizer_options = std::getenv("ASAN_OPTIONS");
-  RivletProcess program(
-      {.folder = folder_.Path(),
-       .arguments = {"-f", "vtt", "in.ttml", "next.srt"},
-       .environment = {{"LD_PRELOAD", RIVLET_MISSING_EXPAT},
-                       {"ASAN_OPTIONS", std::string(sanitizer_options ? sanitizer_options : "") +
-                                            ":verify_asan_link_order=0"}}});
+  RivletProcess program({.folder = folder_.Path(),
+                         .arguments = {"-f", "vtt", "in.ttml", "next.srt"},
+                         .environment = PreloadFromCopy(RIVLET_MISSING_EXPAT, folder_.Path())});
   const ProgramRun run = program.Finish();
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.errors.find("in.ttml: XML cannot be read, as the expat library (libexpat.so.1) is "
