@@ -18,6 +18,7 @@ enum class OptionId {
   kTimeStructure,
   kNewLine,
   kClean,
+  kLegacy,
   kStyles,
   kFromEncoding,
   kToEncoding,
@@ -50,6 +51,7 @@ constexpr KnownOption kOptions[] = {
     {'\0', "time-structure", true, OptionId::kTimeStructure},
     {'\0', "newline", true, OptionId::kNewLine},
     {'\0', "clean", false, OptionId::kClean},
+    {'\0', "legacy", false, OptionId::kLegacy},
     {'\0', "styles", true, OptionId::kStyles},
     {'\0', "from-encoding", true, OptionId::kFromEncoding},
     {'\0', "to-encoding", true, OptionId::kToEncoding},
@@ -142,7 +144,8 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
     case OptionId::kTemplate: options.template_file = std::string(value); return false;
     case OptionId::kTimeStructure: options.time_structure = std::string(value); return false;
     case OptionId::kNewLine: options.newline = std::string(value); return false;
-    case OptionId::kClean: options.clean = true; return false;
+    case OptionId::kClean: options.legacy = false; return false;
+    case OptionId::kLegacy: options.legacy = true; return false;
     case OptionId::kStyles: unchecked.styles = std::string(value); return false;
     case OptionId::kFromEncoding: unchecked.from_encoding = std::string(value); return false;
     case OptionId::kToEncoding: unchecked.to_encoding = std::string(value); return false;
@@ -167,9 +170,9 @@ void CheckValues(const UncheckedValues& unchecked, rivlet::Options& options) {
     if (value) rivlet::set_option(options, name, *value);
   };
   set("styles", unchecked.styles);
-  if (!options.styles && options.clean) options.styles = rivlet::Styles::translate;
+  if (!options.styles && !options.legacy) options.styles = rivlet::Styles::translate;
   set("from-encoding", unchecked.from_encoding);
-  if (!options.from_encoding && options.clean) options.from_encoding = "auto";
+  if (!options.from_encoding && !options.legacy) options.from_encoding = "auto";
   set("to-encoding", unchecked.to_encoding);
   set("shift", unchecked.shift);
   set("to-fps", unchecked.output_frame_rate);
@@ -255,7 +258,7 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
       return UsageError("the " + format.name + " format needs --template FILE");
     }
     // The formats only batch mode offers are made for today's players alone.
-    if (format.menu_number == 0) options.clean = true;
+    if (format.menu_number == 0) options.legacy = false;
     CheckValues(unchecked, options);
     // The rates of a format's time codes are the library's to check.
     if (options.to_fps && !format.counts_frames && format.timecode_rates.empty()) {
@@ -434,14 +437,19 @@ std::string HelpText() {
          "                           (any other pattern: 00:00:49.36); without it the\n"
          "                           frame numbers are filled in and no rate is needed\n"
          "      --newline TOKEN      custom format: the text put for each \"|\" of a cue\n"
-         "      --clean              output as today's players want it: style codes in the\n"
-         "                           target's markup, every \"|\" a break, blank lines\n"
-         "                           skipped, lines up to 64 KiB, times rounded to the\n"
-         "                           nearest unit shown, whole SubStation scripts, the\n"
-         "                           input's encoding detected (--from-encoding auto)\n"
+         "      --clean              the default: output as today's players want it:\n"
+         "                           style codes and markup in the target's markup,\n"
+         "                           every \"|\" a break, blank lines skipped, lines up\n"
+         "                           to 64 KiB, times rounded to the nearest unit shown,\n"
+         "                           whole SubStation scripts, UTF-8 out, the input's\n"
+         "                           encoding found (--from-encoding auto)\n"
+         "      --legacy             write the dialogue's bytes, as batch mode did before\n"
+         "                           these defaults: codes kept as text, times cut, the\n"
+         "                           input's own encoding (the last of --clean and\n"
+         "                           --legacy counts)\n"
          "      --styles MODE        style codes ({y:i}, {c:$BBGGRR}, ...): keep them as\n"
-         "                           text (the default), strip them, or translate them\n"
-         "                           into the target's markup (the default with --clean)\n"
+         "                           text (the default with --legacy), strip them, or\n"
+         "                           translate them into the target's markup (the default)\n"
          "      --from-encoding NAME the input's encoding, any name iconv knows (cp1250,\n"
          "                           latin1, utf-16), or auto to detect it; the output is\n"
          "                           then UTF-8\n"
@@ -496,10 +504,10 @@ std::string HelpText() {
          "An input named - is standard input; -o - writes standard output, as does\n"
          "input - without -o. A first line {1}{1}RATE (or {0}{0}RATE) gives the frame\n"
          "rate and is no cue; a -r that differs wins, with a warning. Without that\n"
-         "line and without options, every output has the bytes of the dialogue's.\n"
+         "line and under --legacy alone, every output has the bytes of the dialogue's.\n"
          "\n"
          "Examples:\n"
-         "  rivlet -f srt --clean ep01.sub          a styled cp1250 file as UTF-8 SubRip\n"
+         "  rivlet -f srt ep01.sub                  a styled cp1250 file as UTF-8 SubRip\n"
          "  rivlet -f srt -r 25 --from-encoding cp1251 --to-encoding utf-8 ep01.sub\n"
          "  rivlet -f srt -r 23.976 --shift -1.5 ep01.sub      every cue 1.5 s earlier\n"
          "  rivlet -f microdvd -r 23.976 --to-fps 25 -o ep01-25 ep01.sub\n"

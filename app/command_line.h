@@ -22,9 +22,9 @@ struct CommandLine {
   CommandRequest request = CommandRequest::kConvert;
   // Why the command line cannot be used (kUsageError only).
   std::string usage_problem;
-  // What every input is converted with: the format by its name; clean also
-  // for a format that only batch mode offers; the styles translated and the
-  // encoding detected under clean unless given.
+  // What every input is converted with: the format by its name; no legacy
+  // output for a format that only batch mode offers; the styles translated
+  // and the encoding detected unless given or legacy.
   rivlet::Options options;
   // --check: each input's problems reported, nothing written; in JSON lines
   // under --check-format json.

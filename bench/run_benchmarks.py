@@ -380,7 +380,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
         sys.stdout.flush()
 
     print()
-    print("A = rivlet, B = the plain loop (bench/plain_loop.cpp), which writes rivlet's bytes")
+    print("A = rivlet --legacy, B = the plain loop (bench/plain_loop.cpp), which writes its bytes")
     print("%-26s | %-38s | %-38s" % ("", "pinned", "all cores (the plain loop on one thread)"))
     header = "%-26s | %s | %s" % ("conversion", PAIR_HEADER, PAIR_HEADER)
     print(header)
@@ -391,7 +391,9 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
     for name, mode, source in plain_conversions:
         if name not in rows_by_name:
             continue
-        job = rows_by_name[name].job(binary)
+        # The plain loop writes the dialogue's bytes, which rivlet writes under --legacy.
+        row_job = rows_by_name[name].job(binary)
+        job = Job([binary, "--legacy", *row_job.command[1:]], row_job.output)
         plain = Job([plain_loop, mode, source, plain_output], plain_output)
         if not same_bytes(bench, job, plain):
             sys.exit("the plain loop's %s does not write rivlet's bytes: no yardstick" % mode)

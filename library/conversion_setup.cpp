@@ -94,8 +94,8 @@ void RefuseUnusableOptions(const rivlet::Options& options, const Format& format)
 // The options that every input is converted with.
 WriterSettings WriterSettingsOf(const rivlet::Options& options, const Format& format) {
   WriterSettings writer;
-  writer.clean = options.clean;
-  if (options.clean) {
+  writer.clean = !options.legacy;
+  if (writer.clean) {
     writer.reading = MicroDvdRules::Clean();
     writer.rounding = TimeRounding::kNearest;
   }
@@ -110,7 +110,7 @@ WriterSettings WriterSettingsOf(const rivlet::Options& options, const Format& fo
   // not simply the input's.
   if (options.to_encoding) {
     writer.character_set = *options.to_encoding;
-  } else if (options.clean || options.from_encoding) {
+  } else if (!options.legacy || options.from_encoding) {
     writer.character_set = "UTF-8";
   }
   return writer;
@@ -148,7 +148,7 @@ void TakeMillisecondTimes(const ConversionSetup& setup, const std::string& input
   // Cutting to the unit shown is the dialogue's way with frame times; exact
   // milliseconds are shown to the nearest unit, so that they come back.
   writer.rounding = TimeRounding::kNearest;
-  // The text lines of these formats are kept as long as under --clean.
+  // The text lines of these formats are kept as long as in clean output.
   writer.reading.longest_line = MicroDvdRules::kLongestCleanLine;
   if (setup.options.change_fps) {
     writer.stages.retiming = FrameRateChangeMapping(*setup.options.change_fps);
@@ -173,7 +173,7 @@ void TakeMillisecondTimes(const ConversionSetup& setup, const std::string& input
 ReaderSettings ReaderSettingsOf(const rivlet::Options& options) {
   ReaderSettings settings;
   settings.style_codes = StyleCodesOf(*options.styles);
-  settings.remove_unknown_markup = options.clean;
+  settings.remove_unknown_markup = !options.legacy;
   return settings;
 }
 

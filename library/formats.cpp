@@ -216,15 +216,17 @@ std::optional<std::int64_t> ParseShift(std::string_view text) {
 
 rivlet::Options WithDefaults(rivlet::Options options, const Format& format) {
   // The formats only batch mode offers are made for today's players alone.
-  if (format.menu_number == kNotInMenu) options.clean = true;
+  if (format.menu_number == kNotInMenu) options.legacy = false;
   return WithReadingDefaults(std::move(options));
 }
 
 rivlet::Options WithReadingDefaults(rivlet::Options options) {
   if (!options.styles) {
-    options.styles = options.clean ? rivlet::Styles::translate : rivlet::Styles::keep;
+    options.styles = options.legacy ? rivlet::Styles::keep : rivlet::Styles::translate;
   }
-  if (!options.from_encoding && options.clean) options.from_encoding = std::string(kDetectEncoding);
+  if (!options.from_encoding && !options.legacy) {
+    options.from_encoding = std::string(kDetectEncoding);
+  }
   return options;
 }
 
@@ -351,7 +353,9 @@ void set_option(Options& options, std::string_view name, std::string_view value)
   } else if (name == "max-cps") {
     options.max_cps = PositiveNumberOf(name, value, "a number of characters a second above 0");
   } else if (name == "clean") {
-    options.clean = true;
+    options.legacy = false;
+  } else if (name == "legacy") {
+    options.legacy = true;
   } else if (name == "styles") {
     if (value == "keep") {
       options.styles = Styles::keep;

@@ -8,7 +8,7 @@
 #include "platform/input_file.h"
 
 // What --from-encoding takes, besides an encoding's name, to have the encoding
-// detected; --clean implies it.
+// detected; the default but under --legacy.
 inline constexpr std::string_view kDetectEncoding = "auto";
 
 // The input that a conversion reads, given --from-encoding (unset,

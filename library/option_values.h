@@ -34,9 +34,9 @@ bool NeedsFrameRate(const Format& format, const rivlet::Options& options);
 // [-]hh:mm:ss[.mmm]; in milliseconds, halves away from zero.
 std::optional<std::int64_t> ParseShift(std::string_view text);
 
-// The options with the defaults that depend on others filled in: clean for
-// the formats only batch mode offers, the styles translated and the encoding
-// detected under clean.
+// The options with the defaults that depend on others filled in: no legacy
+// output for the formats only batch mode offers, the styles translated and the
+// encoding detected unless legacy.
 rivlet::Options WithDefaults(rivlet::Options options, const Format& format);
 // The same for reading alone: the styles and the encoding.
 rivlet::Options WithReadingDefaults(rivlet::Options options);

@@ -33,14 +33,14 @@ struct Reader::State {
         warnings(options) {
     ReaderSettings settings;
     settings.diagnostics = &warnings;
-    if (options.clean) settings.microdvd_rules = MicroDvdRules::Clean();
+    if (!options.legacy) settings.microdvd_rules = MicroDvdRules::Clean();
     settings.microdvd_rules.style_codes = StyleCodesOf(*options.styles);
     settings.style_codes = settings.microdvd_rules.style_codes;
-    settings.remove_unknown_markup = options.clean;
+    settings.remove_unknown_markup = !options.legacy;
     // Only the last line of a frame-timed input may be other than a cue line.
     settings.tests_shape = input_format.shape_test != nullptr;
     settings.shape_test = input_format.shape_test;
-    // The text lines of the formats timed in milliseconds are kept as long as under clean.
+    // The text lines of the formats timed in milliseconds are kept as long as in clean output.
     if (!input_format.times_are_frames) {
       settings.microdvd_rules.longest_line = MicroDvdRules::kLongestCleanLine;
     }

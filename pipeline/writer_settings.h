@@ -21,13 +21,14 @@ struct WriterSettings {
   TemplateSource* template_source = nullptr;
   // Where warnings about the input go (platform/diagnostics.h); null: nowhere.
   Diagnostics* diagnostics = nullptr;
-  // The rules the conversion reads the input by (--clean, --styles); the
-  // dialogue's by default.
+  // The rules the conversion reads the input by (batch mode's clean ones but
+  // under --legacy, --styles); the dialogue's by default.
   MicroDvdRules reading = {};
-  // Output as today's players want it (--clean): among others the SubStation
-  // Alpha output is a whole script. The formats only batch mode offers always are.
+  // Output as today's players want it (batch mode but under --legacy): among
+  // others the SubStation Alpha output is a whole script. The formats only
+  // batch mode offers always are.
   bool clean = false;
-  // How every cue time is rounded (nearest under --clean).
+  // How every cue time is rounded (nearest in clean output).
   TimeRounding rounding = TimeRounding::kCut;
   // What the shift stage moves every cue by (--shift); the writers see the
   // cues moved.

@@ -301,3 +301,85 @@ TEST_F(BatchOptionsTest, TheTimingStagesNeedTheRateOfFrames) {
     EXPECT_EQ(Run(text_only).exit_code, 0) << Shown(text_only);
   }
 }
+
+// A cp1250 file with style codes, three display lines and frame times that
+// fall between milliseconds at 23.976 frames per second.
+constexpr std::string_view kStyledCp1250 =
+    "{25}{50}{y:i}Dobr\xE9|r\xE1no|pane\r\n{75}{100}{c:$0000FF}Kde\r\n";
+
+TEST_F(BatchOptionsTest, EachDefaultAgainstItsLegacyCounterpart) {
+  WriteFileBytes(folder_.File("styled.sub"), kStyledCp1250);
+  struct Case {
+    std::string_view behaviour;
+    std::string format;
+    std::string extension;
+    // A part of the output by default, and what --legacy writes in its place.
+    std::string by_default;
+    std::string legacy;
+  };
+  const Case cases[] = {
+      {"style codes in the target's markup", "srt", ".Srt", "<i>Dobr\xC3\xA9</i>\r\n",
+       "{y:i}Dobr\xE9\r\n"},
+      {"a colour code in the target's markup", "srt", ".Srt",
+       "<font color=\"#FF0000\">Kde</font>\r\n", "{c:$0000FF}Kde\r\n"},
+      {"every | a break", "srt", ".Srt", "no\r\npane\r\n", "no|pane\r\n"},
+      {"times to the nearest unit shown", "srt", ".Srt", "00:00:01,043 --> 00:00:02,085",
+       "00:00:01,040 --> 00:00:02,080"},
+      {"the encoding found, UTF-8 out", "srt", ".Srt", "r\xC3\xA1no", "r\xE1no"},
+      {"a whole SubStation script", "ssa", ".Ssa", "[Script Info]\r\n", "Synch Point: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    for (const bool legacy : {false, true}) {
+      Arguments arguments = {"-f", c.format, "-r", "23.976", "-o", "out", "styled.sub"};
+      if (legacy) arguments.insert(arguments.begin(), "--legacy");
+      const ProgramRun run = Run(arguments);
+      ASSERT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+      const std::string written = Bytes("out" + c.extension);
+      const std::string& expected = legacy ? c.legacy : c.by_default;
+      const std::string& other = legacy ? c.by_default : c.legacy;
+      EXPECT_NE(written.find(expected), std::string::npos) << Shown(arguments) << written;
+      EXPECT_EQ(written.find(other), std::string::npos) << Shown(arguments) << written;
+    }
+  }
+  // Blank lines are skipped; under --legacy such a file is no MicroDVD file.
+  WriteFileBytes(folder_.File("blank.sub"), "{25}{50}a\r\n\r\n{75}{100}b\r\n");
+  const ProgramRun skipped = Run({"-f", "srt", "-r", "25", "-o", "blank", "blank.sub"});
+  EXPECT_EQ(skipped.exit_code, 0) << skipped.errors;
+  EXPECT_EQ(Bytes("blank.Srt"),
+            "1\r\n00:00:01,000 --> 00:00:02,000\r\na\r\n\r\n"
+            "2\r\n00:00:03,000 --> 00:00:04,000\r\nb\r\n\r\n");
+  const ProgramRun refused =
+      Run({"--legacy", "-f", "srt", "-r", "25", "-o", "legacy", "blank.sub"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.errors, "rivlet: blank.sub: not a MicroDVD file\n");
+}
+
+TEST_F(BatchOptionsTest, CleanIsTheDefaultTheLastOfCleanAndLegacyCountsAndStylesChoosesAlone) {
+  WriteFileBytes(folder_.File("styled.sub"), kStyledCp1250);
+  const auto converted = [this](Arguments options) {
+    Arguments arguments = {"-f", "srt", "-r", "23.976", "-o", "out"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("styled.sub");
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
+    return Bytes("out.Srt");
+  };
+  const std::string by_default = converted({});
+  const std::string legacy = converted({"--legacy"});
+  ASSERT_NE(by_default, legacy);
+  EXPECT_EQ(converted({"--clean"}), by_default);
+  EXPECT_EQ(converted({"--legacy", "--clean"}), by_default);
+  EXPECT_EQ(converted({"--clean", "--legacy"}), legacy);
+  // The codes kept as text, everything else as by default.
+  const std::string kept = converted({"--styles", "keep"});
+  EXPECT_NE(kept.find("00:00:01,043 --> 00:00:02,085\r\n{y:i}Dobr\xC3\xA9\r\nr\xC3\xA1no\r\n"
+                      "pane\r\n"),
+            std::string::npos)
+      << kept;
+  // Translated under --legacy, everything else as there.
+  const std::string translated = converted({"--legacy", "--styles", "translate"});
+  EXPECT_NE(translated.find("00:00:01,040 --> 00:00:02,080\r\n<i>Dobr\xE9</i>\r\n"),
+            std::string::npos)
+      << translated;
+}

@@ -73,8 +73,8 @@ TEST_F(BatchTargetsTest, ShiftAndOutputRateMoveEveryCue) {
   const std::vector<Case> cases = {
       {{"-f", "srt", "--clean", "--shift", "-1.5"}, ".Srt", "00:00:14,141 --> 00:00:29,781",
        "00:00:00,000 --> 00:00:00,000"},
-      // Without --clean the moved time is cut as always.
-      {{"-f", "srt", "--shift", "00:01:00.5"}, ".Srt", "00:01:16,140 --> 00:01:31,780",
+      // Under --legacy the moved time is cut as always.
+      {{"-f", "srt", "--legacy", "--shift", "00:01:00.5"}, ".Srt", "00:01:16,140 --> 00:01:31,780",
        "00:01:00,500 --> 00:01:01,500"},
       {{"-f", "vtt", "--shift", "+2"}, ".vtt", "00:00:17.641 --> 00:00:33.281",
        "00:00:02.000 --> 00:00:03.001"},

@@ -60,7 +60,7 @@ TEST_F(BatchTest, EveryFormatWritesTheBytesOfTheDialogue) {
     const ProgramRun dialogue = RunDialogue(entry, "23.976", "dialogue");
     ASSERT_EQ(dialogue.exit_code, 0) << format.label << dialogue.output;
     // The formats that copy frame numbers run without a rate.
-    Arguments arguments = {"-f", std::string(format.name), "-o", "batch", "ep01.sub"};
+    Arguments arguments = {"--legacy", "-f", std::string(format.name), "-o", "batch", "ep01.sub"};
     if (format.frame_rate != FrameRateNeed::kNever) arguments.insert(arguments.end(), {"-r", "23.976"});
     const ProgramRun batch = Run(arguments);
     EXPECT_EQ(batch.exit_code, 0) << format.name << batch.errors;
@@ -136,9 +136,9 @@ TEST_F(BatchTest, CustomClockTimesTakeCleanAndShift) {
     std::string expected;
   };
   const Case cases[] = {
-      {{"--time-structure", "hh:mm:ss,mss"}, "00:00:00,040 --> 00:00:02,080\r\n"},
+      {{"--time-structure", "hh:mm:ss,mss", "--legacy"}, "00:00:00,040 --> 00:00:02,080\r\n"},
       {{"--time-structure", "hh:mm:ss,mss", "--clean"}, "00:00:00,042 --> 00:00:02,085\r\n"},
-      {{"--time-structure", "hh:mm:ss,mss", "--shift", "1.5"},
+      {{"--time-structure", "hh:mm:ss,mss", "--legacy", "--shift", "1.5"},
        "00:00:01,540 --> 00:00:03,580\r\n"},
       {{"--time-structure", "hh:mm:ss,mss", "--clean", "--shift", "-0.5"},
        "00:00:00,000 --> 00:00:01,585\r\n"},

@@ -155,7 +155,7 @@ TEST(CommandLine, CleanTranslatesStylesAndDetectsTheEncodingUnlessTheOptionsSayO
     std::optional<std::string> from_encoding;
   };
   const std::vector<Case> cases = {
-      {{"-f", "srt", "in.sub"}, std::nullopt, std::nullopt},
+      {{"-f", "srt", "--legacy", "in.sub"}, std::nullopt, std::nullopt},
       {{"-f", "srt", "--clean", "in.sub"}, rivlet::Styles::translate, "auto"},
       {{"-f", "srt", "--styles=strip", "--clean", "in.sub"}, rivlet::Styles::strip, "auto"},
       {{"-f", "srt", "--clean", "--from-encoding", "cp1250", "in.sub"},

@@ -268,11 +268,11 @@ TEST_F(EncodingTest, HeadersNameTheCharacterSetWritten) {
     ASSERT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
     EXPECT_NE(Bytes("out" + c.extension).find(c.header), std::string::npos) << Shown(arguments);
   }
-  // Under --clean the header names UTF-8 even when nothing was converted; else
-  // it is the dialogue's.
+  // Under --clean the header names UTF-8 even when nothing was converted;
+  // under --legacy it is the dialogue's.
   ASSERT_EQ(Run({"--clean", "-f", "dvdsubtitle", "-r", "25", "-o", "clean", "ascii.sub"}).exit_code, 0);
   EXPECT_NE(Bytes("clean.Sub").find("\r\nCODEPAGE=65001\r\n"), std::string::npos);
-  ASSERT_EQ(Run({"-f", "smi", "-r", "25", "-o", "plain", "ascii.sub"}).exit_code, 0);
+  ASSERT_EQ(Run({"--legacy", "-f", "smi", "-r", "25", "-o", "plain", "ascii.sub"}).exit_code, 0);
   EXPECT_EQ(Bytes("plain.Smi").find("charset"), std::string::npos);
 }
 

@@ -59,9 +59,12 @@ TEST(LibraryReader, ReadsAPathAStreamAndAStringAlikeAndTellsTheFormat) {
   const std::vector<rivlet::Cue> expected = {
       PlainCue(1000, 3500, {"<i>Good morning,</i> captain!"}),
       PlainCue(4250, 6000, {"Where is", "<b>my cup</b>?"})};
+  // Under legacy the markup stays text.
+  rivlet::Options markup_as_text;
+  markup_as_text.legacy = true;
   for (const rivlet::Input& input : {rivlet::Input::file(path), rivlet::Input::stream(stream),
                                      rivlet::Input::text(std::string(kSubRip))}) {
-    rivlet::Reader reader(input);
+    rivlet::Reader reader(input, markup_as_text);
     EXPECT_EQ(reader.format().name, "srt") << input.name();
     EXPECT_EQ(ReadAll(std::move(reader)), expected) << input.name();
   }
@@ -108,7 +111,6 @@ TEST(LibraryReader, FramesAreTimedAtTheRateGivenOrDeclared) {
 
 TEST(LibraryReader, HandsItsWarningsToTheCaller) {
   rivlet::Options options;
-  options.clean = true;
   options.fps = 25;
   std::vector<std::string> warnings;
   options.on_warning = [&warnings](std::string_view message) { warnings.emplace_back(message); };
@@ -214,6 +216,7 @@ TEST(LibraryConvert, MakesTheBytesThatBatchModeMakesWithTheSameOptions) {
       "{1}{1}25\r\n{0}{25}{y:i}Hello|World\r\n{30}{60}Second\r\n{70}{90}{c:$0000FF}Red\r\n";
   const std::vector<Case> cases = {
       {microdvd, {{"format", "srt"}}},
+      {microdvd, {{"format", "srt"}, {"legacy", ""}}},
       {microdvd, {{"format", "ssa"}, {"clean", ""}}},
       {microdvd, {{"format", "vtt"}, {"shift", "-0.5"}}},
       {microdvd, {{"format", "microdvd"}, {"to-fps", "23.976"}}},
@@ -229,7 +232,7 @@ TEST(LibraryConvert, MakesTheBytesThatBatchModeMakesWithTheSameOptions) {
     rivlet::Options options;
     for (const auto& [name, value] : c.options) {
       arguments.push_back("--" + name);
-      if (name != "clean") arguments.push_back(value);
+      if (name != "clean" && name != "legacy") arguments.push_back(value);
       rivlet::set_option(options, name, value);
     }
     arguments.insert(arguments.end(), {"-o", "batch", "in.txt"});
@@ -258,6 +261,21 @@ TEST(LibraryConvert, AnOpenedInputTellsItsFormatAndIsWrittenAsOftenAsAsked) {
   const rivlet::Error error = ErrorOf([&] { converter.open(rivlet::Input::text("no cues here")); });
   EXPECT_EQ(error.code(), rivlet::ErrorCode::refused);
   EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.txt", "out.vtt"}));
+}
+
+TEST(LibraryConvert, TheDefaultOptionsWriteTodaysOutputAndLegacyTheDialoguesBytes) {
+  const std::string microdvd = "{25}{50}{y:i}Hello|World|again\r\n";
+  rivlet::Options options;
+  options.format = "srt";
+  options.fps = 23.976;
+  std::string converted;
+  rivlet::convert(rivlet::Input::text(microdvd), rivlet::Output::text(converted), options);
+  EXPECT_EQ(converted,
+            "1\r\n00:00:01,043 --> 00:00:02,085\r\n<i>Hello</i>\r\nWorld\r\nagain\r\n\r\n");
+  options.legacy = true;
+  rivlet::convert(rivlet::Input::text(microdvd), rivlet::Output::text(converted), options);
+  EXPECT_EQ(converted,
+            "1\r\n00:00:01,040 --> 00:00:02,080\r\n{y:i}Hello\r\nWorld|again\r\n\r\n");
 }
 
 TEST(LibraryConvert, HandsTheWarningsThatBatchModePrintsToTheCaller) {

@@ -17,7 +17,7 @@ namespace {
 struct RealWorldFile {
   const char* name;
   const char* bytes;
-  // Extra options before the input; --clean translates the markup.
+  // Extra options before the input; --legacy keeps the markup as text.
   std::vector<std::string> options;
   // The SubRip written, its CR LF as LF.
   const char* expected;
@@ -35,10 +35,10 @@ const RealWorldFile kFiles[] = {
      "1\n00:00:01,000 --> 00:00:02,500\nHello\n<i>wide</i> world\n\n"
      "2\n00:00:03,000 --> 00:00:04,000\nTom & <font color=\"#FF0000\">Jerry</font> x\n\n"
      "3\n00:00:04,000 --> 00:00:07,000\nLast\n\n"},
-    // Without --clean the tags stay text.
+    // Under --legacy the tags stay text.
     {"sami.sub",
      "<sami><body><sync start=1000><p><i>a</i> <blink>b</blink><sync start=2000><p>&nbsp;</body>",
-     {},
+     {"--legacy"},
      "1\n00:00:01,000 --> 00:00:02,000\n<i>a</i> <blink>b</blink>\n\n"},
     // "/" makes a line italic; an empty end is the next start.
     {"mpl2.srt", "[10][25]/Italic|plain\n[30][]Open end\n[50][60]Last\n", {"--clean"},

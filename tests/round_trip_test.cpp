@@ -118,7 +118,9 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {
   // The file the conversion into the row's format wrote.
   std::string Written() {
     const RoundTrip& row = GetParam();
-    const std::vector<std::string> arguments = {"-f", row.format, "-r", "25", "-o", "out", "in.sub"};
+    // The dialogue's forms, each time cut to the step.
+    const std::vector<std::string> arguments = {"--legacy", "-f", row.format, "-r", "25", "-o",
+                                                "out", "in.sub"};
     const ProgramRun run = RunRivletWithArguments(folder_.Path(), arguments);
     EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
     for (const std::string& name : FileNames(folder_.Path())) {

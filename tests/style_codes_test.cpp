@@ -82,7 +82,7 @@ std::vector<RealWorldCase> RealWorldCases() {
                      "<i>one</i>\r\n<font color=\"#00FF00\">two</font>")},
       // SubStation's override tags hold until changed, across its breaks.
       {"EachCodeInSubStation",
-       {"--styles=translate", "-r", "25", "-f", "ssa"},
+       {"--legacy", "--styles=translate", "-r", "25", "-f", "ssa"},
        "{0}{25}{y:i}italic\r\n{75}{100}{y:s}strike\r\n{100}{125}{c:$0000FF}{f:Arial}{s:20}x\r\n"
        "{175}{200}{P:0,0}top\r\n{250}{275}{y:b,i}both\r\n{275}{300}{Y:i}one|two\r\n"
        "{300}{325}{y:i}one|two\r\n{325}{350}{y:u}{y:x}{Q:}plain\r\n",
@@ -123,9 +123,9 @@ std::vector<RealWorldCase> RealWorldCases() {
        "   <SYNC START=1000>\r\n      <P><i>a &gt; b</i><br>"
        "<font color=\"#FF0000\">x --&gt; y &amp;amp; z</font>\r\n"
        "   <SYNC START=2000>\r\n      <P>&nbsp;\r\n</BODY>\r\n</SAMI>"},
-      // Without --clean, SAMI writes the text as the dialogue does.
+      // Under --legacy, SAMI writes the text as the dialogue does.
       {"HtmlCharactersInSamiAsTheDialogueWrites",
-       {"--styles=translate", "-r", "25", "-f", "smi"},
+       {"--legacy", "--styles=translate", "-r", "25", "-f", "smi"},
        kHtmlCharacters,
        ".Smi",
        "<BODY>\r\n   <SYNC START=0>\r\n      <P>Tom & Jerry <3\r\n"
@@ -134,17 +134,17 @@ std::vector<RealWorldCase> RealWorldCases() {
        "<font color=\"#FF0000\">x --> y &amp; z</font>\r\n"
        "   <SYNC START=2000>\r\n      <P>&nbsp;\r\n</BODY>\r\n</SAMI>"},
       {"KeptAsTextByDefault",
-       {"-r", "25", "-f", "srt"},
+       {"--legacy", "-r", "25", "-f", "srt"},
        "{0}{25}{y:i}Hi|{c:$0000FF}you|there\r\n",
        ".Srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000", "{y:i}Hi\r\n{c:$0000FF}you|there")},
       {"Stripped",
-       {"--styles=strip", "-r", "25", "-f", "srt"},
+       {"--legacy", "--styles=strip", "-r", "25", "-f", "srt"},
        "{0}{25}{y:i}Hi|{c:$0000FF}you|there\r\n",
        ".Srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000", "Hi\r\nyou|there")},
       {"Translated",
-       {"--styles=translate", "-r", "25", "-f", "srt"},
+       {"--legacy", "--styles=translate", "-r", "25", "-f", "srt"},
        "{0}{25}{y:i}Hi|{c:$0000FF}you|there\r\n",
        ".Srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000",
@@ -245,12 +245,13 @@ TEST(RealWorldMicroDvd, CodesComeBackInMicroDvd) {
   EXPECT_EQ(ReadFileBytes(folder.File("again.sub")), written);
 }
 
-// Without --clean a blank line is no cue line, as in the dialogue.
+// Under --legacy a blank line is no cue line, as in the dialogue.
 TEST(RealWorldMicroDvd, BlankLinesAreRefusedWithoutClean) {
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), "{0}{25}a\r\n\r\n{25}{50}b\r\n");
   const ProgramRun run = RunRivletWithArguments(
-      folder.Path(), {"--styles=translate", "-r", "25", "-f", "srt", "-o", "out", "in.sub"});
+      folder.Path(),
+      {"--legacy", "--styles=translate", "-r", "25", "-f", "srt", "-o", "out", "in.sub"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.errors, "rivlet: in.sub: not a MicroDVD file\n");
   EXPECT_FALSE(std::filesystem::exists(folder.File("out.Srt")));

@@ -198,7 +198,7 @@ TEST_F(TtmlTest, AnElementInsideACueHidesItsTextAndEndsItself) {
 }
 
 TEST_F(TtmlTest, StylesAreTextAloneUnlessTranslated) {
-  const std::string plain = Converted({"-f", "srt"}, "in.ttml", ".Srt");
+  const std::string plain = Converted({"-f", "srt", "--legacy"}, "in.ttml", ".Srt");
   EXPECT_NE(plain.find("\r\nHello\r\nbig world & <more>\r\n"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("{\\an8}"), std::string::npos) << plain;
 }

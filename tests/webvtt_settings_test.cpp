@@ -62,8 +62,8 @@ TEST_F(WebVttSettingsTest, TheSettingsPlaceTheCueInTargetsThatPlaceByAlignment) 
             "1\r\n00:00:01,000 --> 00:00:02,000\r\n{\\an7}Top left\r\n\r\n"
             "2\r\n00:00:03,000 --> 00:00:04,000\r\n{\\an1}Where did he go?\r\n\r\n"
             "3\r\n00:00:05,000 --> 00:00:06,000\r\n<i>Down</i>\r\n\r\n");
-  // Without --clean, SubRip keeps the input's markup as text, and places nothing.
-  EXPECT_EQ(Converted({"-f", "srt", "-o", "plain", "in.vtt"}, "plain.Srt").find("{\\an"),
+  // Under --legacy, SubRip keeps the input's markup as text, and places nothing.
+  EXPECT_EQ(Converted({"-f", "srt", "--legacy", "-o", "plain", "in.vtt"}, "plain.Srt").find("{\\an"),
             std::string::npos);
   EXPECT_EQ(Converted({"-f", "microdvd", "--to-fps", "25", "-o", "out", "in.vtt"}, "out.sub"),
             "{1}{1}25\r\n{25}{50}{P:0,0}Top left\r\n{75}{100}Where did he go?\r\n"

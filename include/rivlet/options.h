@@ -74,14 +74,18 @@ struct Options {
   std::vector<std::int64_t> join_offset_ms;
   // --max-lines: a rule of check alone, a cue of more lines being a problem.
   std::optional<int> max_lines;
-  // --clean: output as today's players want it (every "|" a break, blank
-  // lines skipped, times rounded to the nearest unit shown, whole
-  // SubStation scripts, the encoding detected).
-  bool clean = false;
-  // --styles; unset: translate under clean, else keep.
+  // --legacy: the bytes that batch mode wrote before today's defaults, those
+  // of the dialogue (the style codes kept as text, each "|" as written, times
+  // cut to the unit shown, the input's own encoding); false (--clean, the
+  // default): output as today's players want it (every "|" a break, blank
+  // lines skipped, times rounded to the nearest unit shown, whole SubStation
+  // scripts, the encoding detected and UTF-8 written). The formats that only
+  // batch mode offers are written as today's players want them either way.
+  bool legacy = false;
+  // --styles; unset: translate, or keep under legacy.
   std::optional<Styles> styles;
-  // --from-encoding: a name iconv knows, or "auto" to detect it; unset: auto
-  // under clean, else the input is read as it is.
+  // --from-encoding: a name iconv knows, or "auto" to detect it; unset: auto,
+  // or under legacy the input read as it is.
   std::optional<std::string> from_encoding;
   // --to-encoding: the encoding the output is written in; unset: UTF-8, or
   // the input's own bytes where it is read as it is.
