@@ -425,8 +425,9 @@ TEST(SccDetectionTest, TheHeaderTellsSccAndFromForcesIt) {
   TempFolder folder;
   WriteFileBytes(folder.File("captions.txt"), kCaptions);
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"-f", "srt", "-o", "-", "captions.txt"},
-        std::vector<std::string>{"--from", "scc", "-f", "srt", "-o", "-", "captions.txt"}}) {
+       {std::vector<std::string>{"--legacy", "-f", "srt", "-o", "-", "captions.txt"},
+        std::vector<std::string>{"--legacy", "--from", "scc", "-f", "srt", "-o", "-",
+                                 "captions.txt"}}) {
     const ProgramRun run = RunRivletWithArguments(folder.Path(), arguments);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_NE(run.output.find("00:00:01,001 --> 00:00:02,002\r\nI was here\r\nGo♪É\r\n"),
