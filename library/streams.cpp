@@ -58,6 +58,12 @@ InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
                                 const std::optional<std::string>& from_encoding) {
   std::unique_ptr<InputFile> opened = OpenUndecoded(input);
   if (named != nullptr && named->own_encoding) return {std::move(opened), *named};
+  // A format that names its own encoding is told from its bytes as they stand,
+  // before an encoding is looked for in them (a binary one has none).
+  if (named == nullptr) {
+    const Format* undecoded = DetectFormat(*opened);
+    if (undecoded != nullptr && undecoded->own_encoding) return {std::move(opened), *undecoded};
+  }
   std::unique_ptr<InputFile> decoded = InputInUtf8(*opened, from_encoding);
   const InputFile& text = decoded ? *decoded : *opened;
   const Format* format = named != nullptr ? named : DetectFormat(text);
