@@ -119,6 +119,10 @@ struct Cue {
   // that stood before this cue, "\n" between them, for an LRC target to
   // copy. Empty for other inputs.
   std::string_view lrc_tags;
+  // A Spruce STL input's settings ("$FontName = Arial") that stood before
+  // this cue, "\n" between them, for a Spruce STL target to copy. Empty for
+  // other inputs.
+  std::string_view spruce_settings;
   // The frame numbers as the input wrote them (leading zeros kept), for the
   // formats that copy them; empty unless the times are frames.
   std::string_view start_frame_text;

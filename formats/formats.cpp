@@ -24,6 +24,7 @@
 #include "formats/sbv.h"
 #include "formats/scc/scc.h"
 #include "formats/sonic_dvd.h"
+#include "formats/spruce.h"
 #include "formats/subrip/subrip.h"
 #include "formats/subsonic.h"
 #include "formats/substation/substation_alpha.h"
@@ -74,6 +75,7 @@ constexpr const Format* kFormats[] = {
     &kLrcFormat,
     &kSccFormat,
     &kEbuStlFormat,
+    &kSpruceFormat,
 };
 
 // Enough of the start for every probe: a few records.

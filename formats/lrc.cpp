@@ -192,8 +192,10 @@ class LrcReader final : public CueReader {
   }
 
   [[noreturn]] void Refuse(std::string_view problem) const {
-    throw Refusal(input_.File().Name() + ": line " + std::to_string(line_number_) + ": " +
-                  std::string(problem));
+    const std::string& name = input_.File().Name();
+    throw Refusal::AtLine(name + ": line " + std::to_string(line_number_) + ": " +
+                              std::string(problem),
+                          name, static_cast<std::uint64_t>(line_number_));
   }
 
   TextFileReader& input_;

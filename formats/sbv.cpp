@@ -58,8 +58,10 @@ class SbvReader final : public HeldCueReader {
       if (IsBlankLine(line)) continue;
       timing = ParseTimingLine(line);
       if (!timing) {
-        throw Refusal(Input().File().Name() + ": line " + std::to_string(line_number_) +
-                      ": not an SBV timing line (h:mm:ss.mss,h:mm:ss.mss)");
+        const std::string& name = Input().File().Name();
+        throw Refusal::AtLine(name + ": line " + std::to_string(line_number_) +
+                                  ": not an SBV timing line (h:mm:ss.mss,h:mm:ss.mss)",
+                              name, static_cast<std::uint64_t>(line_number_));
       }
     }
     cue.Begin(timing->start, timing->end);

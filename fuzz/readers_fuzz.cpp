@@ -149,6 +149,9 @@ std::string GrownInput(std::string_view bytes) {
 constexpr StyleCodes kStyleCodes[] = {StyleCodes::kKeep, StyleCodes::kStrip,
                                       StyleCodes::kTranslate};
 
+// The rate -r would give, for the times that count frames of a second.
+constexpr double kFrameRate = 25;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -165,7 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const StyleCodes style_codes : kStyleCodes) {
         for (const bool remove_unknown_markup : {false, true}) {
           ReadAll(file, size, format,
-                  {.style_codes = style_codes, .remove_unknown_markup = remove_unknown_markup},
+                  {.style_codes = style_codes,
+                   .remove_unknown_markup = remove_unknown_markup,
+                   .frame_rate = kFrameRate},
                   limit);
         }
       }
@@ -182,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const FormatRegistry formats = ReadFormats();
   const Format& picked = *formats[data[0] % formats.size()];
   const ReaderSettings busiest{.style_codes = StyleCodes::kTranslate,
-                               .remove_unknown_markup = true};
+                               .remove_unknown_markup = true,
+                               .frame_rate = kFrameRate};
   for (const Format* format : {detected, &picked}) {
     if (format == nullptr) continue;
     ReadAll(file, grown.size(), *format, busiest, MemoryLimit(grown));

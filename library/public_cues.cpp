@@ -36,6 +36,7 @@ class CuesInMemory final : public CueReader {
     cue_.alignment = static_cast<std::uint8_t>(given.alignment);
     cue_.webvtt_settings = given.webvtt_settings;
     cue_.lrc_tags = given.lrc_tags;
+    cue_.spruce_settings = given.spruce_settings;
     cue_.is_last = next_ == cues_.size();
     return &cue_;
   }
@@ -59,6 +60,7 @@ rivlet::Cue OwningCue(const Cue& cue, std::int64_t start_ms, std::int64_t end_ms
   owning.alignment = cue.alignment;
   owning.webvtt_settings = cue.webvtt_settings;
   owning.lrc_tags = cue.lrc_tags;
+  owning.spruce_settings = cue.spruce_settings;
   for (const std::span<const StyleSpan> spans : cue.styles) {
     std::vector<rivlet::StyleSpan>& line = owning.styles.emplace_back();
     for (const StyleSpan& span : spans) line.push_back(OwningSpan(span));

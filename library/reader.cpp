@@ -50,7 +50,8 @@ struct Reader::State {
         *file, TextFileReader::kBufferBytes,
         rules.longest_line + (rules.cut_at_character_boundary ? 1 : 0));
     if (input_format.times_are_frames) TakeFrameRate();
-    settings.frame_rate = frame_rate;
+    // Clock times whose last field counts frames (Spruce STL) count them at -r.
+    settings.frame_rate = input_format.times_are_frames ? frame_rate : options.fps.value_or(0.0);
     cues = input_format.open(*text, settings);
   }
 

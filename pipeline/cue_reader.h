@@ -30,8 +30,9 @@ struct ReaderSettings {
   WholeInputTest shape_test = nullptr;
   // Where warnings about the input go; null: nowhere.
   Diagnostics* diagnostics = nullptr;
-  // The frames per second that a frame-numbered input's frames are timed at;
-  // 0 where it is not known.
+  // The frames per second that a frame-numbered input's frames are timed at,
+  // and that the frames of a second in Spruce STL's clock times count; 0
+  // where it is not known.
   double frame_rate = 0.0;
 };
 

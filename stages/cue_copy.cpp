@@ -15,6 +15,10 @@ void CueCopy::AssignAllButLines(const Cue& cue) {
     lrc_tags_.assign(cue.lrc_tags);
     cue_.lrc_tags = lrc_tags_;
   }
+  if (!cue.spruce_settings.empty()) {
+    spruce_settings_.assign(cue.spruce_settings);
+    cue_.spruce_settings = spruce_settings_;
+  }
   if (!cue.start_frame_text.empty() || !cue.end_frame_text.empty()) {
     frame_texts_.assign(cue.start_frame_text);
     frame_texts_.append(cue.end_frame_text);

@@ -49,5 +49,6 @@ class CueCopy {
   std::vector<std::size_t> font_offsets_;
   std::string webvtt_settings_;
   std::string lrc_tags_;
+  std::string spruce_settings_;
   std::string frame_texts_;
 };

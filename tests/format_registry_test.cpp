@@ -28,7 +28,7 @@ TEST(FormatRegistry, TheMenuListsItsEntriesInTheirFixedOrder) {
 TEST(FormatRegistry, ListsTheMenuThenTheFormatsOnlyBatchModeOffers) {
   std::vector<std::string_view> listed = NamesOf(MenuFormats());
   for (const std::string_view name :
-       {"microdvd", "vtt", "ass", "sbv", "ttml", "lrc", "scc", "ebustl"}) {
+       {"microdvd", "vtt", "ass", "sbv", "ttml", "lrc", "scc", "ebustl", "spruce"}) {
     listed.push_back(name);
   }
   EXPECT_EQ(NamesOf(ListedFormats()), listed);
@@ -39,7 +39,8 @@ TEST(FormatRegistry, ReadsEveryFormatButTheTwoWrittenOnly) {
             (std::vector<std::string_view>{
                 "microdvd", "srt", "smi", "mpl2", "tmplayer", "dks", "subviewer1", "subviewer2",
                 "psb", "rt", "vtt", "ssa", "ass", "zeg", "dvdsubtitle", "sonicdvd", "tts", "vsf",
-                "jss", "subsonic", "macsub", "pjs", "mplayer", "sbv", "ttml", "lrc", "scc", "ebustl"}));
+                "jss", "subsonic", "macsub", "pjs", "mplayer", "sbv", "ttml", "lrc", "scc", "ebustl",
+                "spruce"}));
 }
 
 TEST(FormatRegistry, EachFormatHasANameOfItsOwnAWriterAndAReaderWhereRead) {

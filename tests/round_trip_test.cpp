@@ -58,6 +58,7 @@ constexpr RoundTrip kRoundTrips[] = {
     {"sbv", 1, nullptr},
     {"lrc", 10, " "},
     {"ebustl", kFrame, nullptr},
+    {"spruce", kFrame, nullptr},
 };
 
 // Frames at 25 a second, all within SubSonic's first 256 seconds, with gaps

@@ -36,6 +36,9 @@ struct Cue {
   // An LRC input's ID tags ("[ar:...]", "[ti:...]") that stood before this
   // cue, "\n" between them, for an LRC target.
   std::string lrc_tags;
+  // A Spruce STL input's settings ("$FontName = Arial") that stood before
+  // this cue, "\n" between them, for a Spruce STL target.
+  std::string spruce_settings;
 
   bool operator==(const Cue&) const = default;
 };

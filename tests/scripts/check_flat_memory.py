@@ -158,11 +158,19 @@ def ebu_stl_cue(i):
     return block + b"\x8f" * (128 - len(block))
 
 
+def spruce_cue(i):
+    def time(ms):
+        return (f"{ms // 3_600_000:02}:{ms // 60_000 % 60:02}:{ms // 1000 % 60:02}:"
+                f"{ms % 1000 // 40:02}")
+    return f"{time(i * 2000)} , {time(i * 2000 + 1520)} , Line {i} of the cues|and its second\n"
+
+
 # The readers only batch mode offers: the format's name, the options its
 # input needs, the input's head, cue i of it and its tail (text, or bytes).
 READERS = [
     ("sbv", [], "", sbv_cue, ""),
     ("lrc", [], "[ar:Someone]\n[ti:A song]\n", lrc_cue, ""),
+    ("spruce", ["-r", "25"], "$FontName = Arial\n$FontSize = 30\n", spruce_cue, ""),
     ("ttml", ["--clean"], TTML_HEAD, ttml_cue, TTML_TAIL),
     ("scc", [], "Scenarist_SCC V1.0\n\n", scc_cue, ""),
     ("ebustl", [], EBU_STL_HEAD, ebu_stl_cue, b""),
