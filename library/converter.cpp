@@ -24,9 +24,10 @@ struct Conversion::State {
   State(std::shared_ptr<const Converter::Setup> converter_setup, const Input& input)
       : setup(std::move(converter_setup)),
         name(input.name()),
-        opened(OpenInputOfFormat(input, setup->input_format, setup->options.from_encoding)),
-        format(PublicFormat(opened.format)),
         warnings(setup->options),
+        opened(OpenInputOfFormat(input, setup->input_format, setup->options.from_encoding,
+                                 warnings)),
+        format(PublicFormat(opened.format)),
         writer(setup->writer) {
     writer.diagnostics = &warnings;
     if (opened.format.times_are_frames) {
@@ -39,10 +40,10 @@ struct Conversion::State {
 
   std::shared_ptr<const Converter::Setup> setup;
   std::string name;
+  // Warnings may come as the input is opened and as the output is written.
+  mutable WarningsTo warnings;
   InputOfFormat opened;
   Format format;
-  // Warnings may come as the output is written.
-  mutable WarningsTo warnings;
   WriterSettings writer;
   ReaderSettings reader;
 };

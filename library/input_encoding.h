@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/diagnostics.h"
 #include "platform/input_file.h"
 
 // What --from-encoding takes, besides an encoding's name, to have the encoding
@@ -14,7 +15,9 @@ inline constexpr std::string_view kDetectEncoding = "auto";
 // The input that a conversion reads, given --from-encoding (unset,
 // kDetectEncoding or an encoding's name): null when the input is read as it is
 // (no encoding named, or UTF-8 or ASCII found), else the input decoded into
-// UTF-8. Refuses, naming the option, an input that starts with a UTF-16 byte
-// order mark unless its encoding is named, and one whose encoding is not found.
+// UTF-8. A byte order mark names the encoding whatever is given, with a
+// warning where the name given is another. Refuses, naming the option, an
+// input whose encoding is not found.
 std::unique_ptr<InputFile> InputInUtf8(const InputFile& input,
-                                       const std::optional<std::string>& from_encoding);
+                                       const std::optional<std::string>& from_encoding,
+                                       Diagnostics& warnings);

@@ -25,7 +25,8 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
   file_.reset();
   if (next_input_ == inputs_.size()) return false;
   InputOfFormat opened =
-      OpenInputOfFormat(inputs_[next_input_], setup_.input_format, setup_.options.from_encoding);
+      OpenInputOfFormat(inputs_[next_input_], setup_.input_format, setup_.options.from_encoding,
+                        warnings_);
   ReaderSettings reading;
   if (opened.format.times_are_frames && next_input_ > 0) {
     // The first input's rate times the frames of all; a rate line is no cue.

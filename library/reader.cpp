@@ -26,11 +26,11 @@ namespace rivlet {
 struct Reader::State {
   State(const Input& input, const Options& given)
       : options(WithReadingDefaults(given)),
-        opened(OpenInputOfFormat(input, InputFormatOf(options), options.from_encoding)),
+        warnings(options),
+        opened(OpenInputOfFormat(input, InputFormatOf(options), options.from_encoding, warnings)),
         file(std::move(opened.file)),
         input_format(opened.format),
-        format(PublicFormat(input_format)),
-        warnings(options) {
+        format(PublicFormat(input_format)) {
     ReaderSettings settings;
     settings.diagnostics = &warnings;
     if (!options.legacy) settings.microdvd_rules = MicroDvdRules::Clean();
@@ -81,11 +81,12 @@ struct Reader::State {
   }
 
   Options options;
+  // Before the input is opened, whose byte order mark may be warned about.
+  WarningsTo warnings;
   InputOfFormat opened;
   std::unique_ptr<InputFile> file;
   const ::Format& input_format;
   Format format;
-  WarningsTo warnings;
   std::unique_ptr<TextFileReader> text;
   std::unique_ptr<CueReader> cues;
   double frame_rate = 0.0;

@@ -55,7 +55,8 @@ std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
 }  // namespace
 
 InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
-                                const std::optional<std::string>& from_encoding) {
+                                const std::optional<std::string>& from_encoding,
+                                Diagnostics& warnings) {
   std::unique_ptr<InputFile> opened = OpenUndecoded(input);
   if (named != nullptr && named->own_encoding) return {std::move(opened), *named};
   // A format that names its own encoding is told from its bytes as they stand,
@@ -64,7 +65,7 @@ InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
     const Format* undecoded = DetectFormat(*opened);
     if (undecoded != nullptr && undecoded->own_encoding) return {std::move(opened), *undecoded};
   }
-  std::unique_ptr<InputFile> decoded = InputInUtf8(*opened, from_encoding);
+  std::unique_ptr<InputFile> decoded = InputInUtf8(*opened, from_encoding, warnings);
   const InputFile& text = decoded ? *decoded : *opened;
   const Format* format = named != nullptr ? named : DetectFormat(text);
   if (format == nullptr) {

@@ -58,4 +58,5 @@ struct InputOfFormat {
   const Format& format;
 };
 InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
-                                const std::optional<std::string>& from_encoding);
+                                const std::optional<std::string>& from_encoding,
+                                Diagnostics& warnings);

@@ -278,11 +278,34 @@ std::string DetectEncoding(const InputFile& input) {
   return uchardet.charset(detector.get());
 }
 
-bool StartsWithUtf16ByteOrderMark(const InputFile& input) {
-  char start[2];
-  if (input.ReadAt(start, 2, 0) != 2) return false;
-  const std::string_view mark(start, 2);
-  return mark == "\xFF\xFE" || mark == "\xFE\xFF";
+std::string_view ByteOrderMarkEncoding(const InputFile& input) {
+  struct Mark {
+    std::string_view bytes;
+    std::string_view encoding;
+  };
+  // The longer first: UTF-32LE's mark starts as UTF-16LE's does.
+  static constexpr Mark kMarks[] = {
+      {std::string_view("\xFF\xFE\0\0", 4), "UTF-32LE"},
+      {std::string_view("\0\0\xFE\xFF", 4), "UTF-32BE"},
+      {kUtf8ByteOrderMark, "UTF-8"},
+      {"\xFF\xFE", "UTF-16LE"},
+      {"\xFE\xFF", "UTF-16BE"},
+  };
+  char start[4];
+  const std::string_view read(start, input.ReadAt(start, sizeof start, 0));
+  for (const Mark& mark : kMarks) {
+    if (read.starts_with(mark.bytes)) return mark.encoding;
+  }
+  return {};
+}
+
+bool NamesByteOrderMarkEncoding(std::string_view name, std::string_view marked) {
+  const std::string key = NameKey(name);
+  const std::string marked_key = NameKey(marked);
+  if (key == marked_key) return true;
+  // UTF16 for UTF16LE and UTF16BE.
+  return marked_key.size() == key.size() + 2 && marked_key.starts_with(key) &&
+         (marked_key.ends_with("LE") || marked_key.ends_with("BE"));
 }
 
 std::unique_ptr<InputFile> DecodeToUtf8(const InputFile& input, std::string_view from_encoding) {

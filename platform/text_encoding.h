@@ -24,8 +24,15 @@ bool IsKnownEncoding(std::string_view name);
 // names the input and the package to install.
 std::string DetectEncoding(const InputFile& input);
 
-// Whether the input starts with FF FE or FE FF.
-bool StartsWithUtf16ByteOrderMark(const InputFile& input);
+// The encoding that the input's byte order mark names ("UTF-8", "UTF-16LE",
+// "UTF-16BE", "UTF-32LE", "UTF-32BE"); empty where it starts with none.
+// FF FE 00 00 is UTF-32's mark before it is UTF-16's.
+std::string_view ByteOrderMarkEncoding(const InputFile& input);
+
+// Whether name (any spelling iconv takes: "utf16", "UTF-16", "utf-16le")
+// names the encoding of a byte order mark; a name without the byte order
+// ("UTF-16") names both orders.
+bool NamesByteOrderMarkEncoding(std::string_view name, std::string_view marked);
 
 // The input decoded from from_encoding into UTF-8, with no byte order mark,
 // in a spool file named as the input; memory stays flat. A byte that cannot be

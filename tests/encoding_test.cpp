@@ -226,17 +226,70 @@ TEST_F(EncodingTest, ACharacterTheOutputEncodingCannotHoldNamesTheLineAndLeavesN
   EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"in.sub"});
 }
 
-TEST_F(EncodingTest, AUtf16ByteOrderMarkIsRefusedUnlessTheEncodingIsNamed) {
-  Write("in.sub", Utf16WithMark(u"{25}{50}Hello\r\n{75}{100}Bye"));
-  const Arguments option_sets[] = {{}, {"--from-encoding", "auto"}, {"--clean"}};
-  for (const Arguments& options : option_sets) {
-    Arguments arguments{"-f", "srt", "-r", "25", "in.sub"};
-    arguments.insert(arguments.begin(), options.begin(), options.end());
-    const ProgramRun run = Run(arguments);
-    EXPECT_EQ(run.exit_code, 1) << Shown(options);
-    EXPECT_NE(run.errors.find("UTF-16"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("--from-encoding"), std::string::npos) << run.errors;
-    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"in.sub"}) << Shown(options);
+// The text in UTF-16 or UTF-32, in either byte order, after its byte order mark.
+std::string EncodedWithMark(std::u32string_view text, int unit_size, bool big_endian) {
+  std::string bytes;
+  const auto put = [&](char32_t unit) {
+    for (int i = 0; i < unit_size; ++i) {
+      const int shift = 8 * (big_endian ? unit_size - 1 - i : i);
+      bytes += static_cast<char>((unit >> shift) & 0xFF);
+    }
+  };
+  put(0xFEFF);
+  for (const char32_t code_point : text) {
+    if (unit_size == 2 && code_point > 0xFFFF) {
+      put(0xD800 + ((code_point - 0x10000) >> 10));
+      put(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+    } else {
+      put(code_point);
+    }
+  }
+  return bytes;
+}
+
+// A byte order mark names the encoding, whatever --from-encoding says; a name
+// that says otherwise is warned about. FF FE 00 00 is UTF-32, not UTF-16 with
+// a first character U+0000.
+TEST_F(EncodingTest, AByteOrderMarkNamesTheEncodingAndWinsOverTheOneGiven) {
+  const std::u32string text = U"{25}{50}Zażółć|Съешь 𝄞\r\n{75}{100}Bye";
+  struct Marked {
+    std::string name;
+    std::string bytes;
+  };
+  const std::vector<Marked> inputs = {
+      {"UTF-16LE", EncodedWithMark(text, 2, false)},
+      {"UTF-16BE", EncodedWithMark(text, 2, true)},
+      {"UTF-32LE", EncodedWithMark(text, 4, false)},
+      {"UTF-32BE", EncodedWithMark(text, 4, true)},
+      {"UTF-8", "\xEF\xBB\xBF{25}{50}Zażółć|Съешь 𝄞\r\n{75}{100}Bye"},
+  };
+  struct Given {
+    Arguments options;
+    bool warned;
+  };
+  for (const Marked& input : inputs) {
+    const std::string family = input.name.substr(0, input.name.find("LE")).substr(0, 6);
+    const std::vector<Given> given = {
+        {{"--from-encoding", "auto"}, false},
+        {{"--from-encoding", input.name}, false},
+        {{"--from-encoding", family}, false},
+        {{"--from-encoding", "cp1250"}, true},
+    };
+    for (const Given& g : given) {
+      SCOPED_TRACE(input.name + " " + Shown(g.options));
+      Write("in.sub", input.bytes);
+      Arguments arguments{"-f", "srt", "-r", "25", "in.sub"};
+      arguments.insert(arguments.begin(), g.options.begin(), g.options.end());
+      const ProgramRun run = Run(arguments);
+      ASSERT_EQ(run.exit_code, 0) << run.errors;
+      const std::string warning = "rivlet: in.sub: its byte order mark says " + input.name +
+                                  "; it is read as " + input.name + ", not cp1250\n";
+      EXPECT_EQ(run.errors, g.warned ? warning : "");
+      // Where the writers take the input as it is, its mark stays.
+      const bool mark_kept = input.name == "UTF-8" && g.options[1] == "auto";
+      EXPECT_EQ(Bytes("in.Srt"),
+                (mark_kept ? "\xEF\xBB\xBF" : "") + SubRipOf("Zażółć", "Съешь 𝄞"));
+    }
   }
 }
 
