@@ -6,13 +6,14 @@
 #include <string_view>
 
 // The nearest whole number to value, halves away from zero (std::llround),
-// the largest or smallest count past the range and 0 for no number.
+// the largest or smallest count past the range and 0 for no number. Below
+// 2^52 a half added is exact or rounds within the whole number it is in, so
+// that cutting the sum gives the nearest; past it every double is whole.
 constexpr std::int64_t NearestWhole(double value) {
-  if (!(value > -9.2e18 && value < 9.2e18)) return value > 0 ? INT64_MAX : value < 0 ? INT64_MIN : 0;
-  const auto whole = static_cast<std::int64_t>(value);
-  // Exact: a double less its whole part is a double.
-  const double fraction = value - static_cast<double>(whole);
-  return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+  if (value >= 0.5 && value < 0x1p52) return static_cast<std::int64_t>(value + 0.5);
+  if (value <= -0.5 && value > -0x1p52) return -static_cast<std::int64_t>(0.5 - value);
+  if (!(value > -0x1p63 && value < 0x1p63)) return value > 0 ? INT64_MAX : value < 0 ? INT64_MIN : 0;
+  return static_cast<std::int64_t>(value);
 }
 
 // When a cue starts or ends, in milliseconds, for every input. Where the input

@@ -18,8 +18,15 @@ TEST(CueTime, AFrameIsTimedAtItsNearestMillisecond) {
       ASSERT_TRUE(time.FrameHolds());
     }
   }
-  for (const double value : {0.5, -0.5, 1.5, -2.5, 0.49999999999999994, 4503599627370497.0}) {
+  for (const double value :
+       {0.0, -0.0, 0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+        0.5000000000000001, 2.4999999999999996, 4503599627370495.5, -4503599627370495.5,
+        4503599627370497.0, -4503599627370497.0, 9007199254740993.0, 9.2e18, -9.2e18}) {
     EXPECT_EQ(NearestWhole(value), std::llround(value)) << value;
+    EXPECT_EQ(NearestWhole(std::nextafter(value, 1e300)), std::llround(std::nextafter(value, 1e300)))
+        << value;
+    EXPECT_EQ(NearestWhole(std::nextafter(value, -1e300)), std::llround(std::nextafter(value, -1e300)))
+        << value;
   }
   EXPECT_EQ(NearestWhole(1e300), INT64_MAX);
   EXPECT_EQ(NearestWhole(-1e300), INT64_MIN);
