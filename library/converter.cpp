@@ -8,6 +8,17 @@
 #include "library/option_values.h"
 #include "library/pipeline.h"
 #include "library/streams.h"
+#include "pipeline/cue_reader.h"
+
+namespace {
+
+// What an empty input gives.
+class NoCues final : public CueReader {
+ public:
+  const Cue* Next() override { return nullptr; }
+};
+
+}  // namespace
 
 namespace rivlet {
 
@@ -30,7 +41,10 @@ struct Conversion::State {
         format(PublicFormat(opened.format)),
         writer(setup->writer) {
     writer.diagnostics = &warnings;
-    if (opened.format.times_are_frames) {
+    // Nothing to time: no frame rate is needed.
+    if (opened.is_empty) {
+      warnings.Warn("the input is empty; the output has no cue");
+    } else if (opened.format.times_are_frames) {
       TakeFrameRate(*opened.file, *setup, writer, warnings);
     } else {
       TakeMillisecondTimes(*setup, opened.file->Name(), opened.format.common_name, writer);
@@ -63,6 +77,10 @@ const Format& Conversion::input_format() const { return state_->format; }
 void Conversion::write(const Output& output) const {
   const State& state = *state_;
   WithPublicErrors(state.name, [&] {
+    if (state.opened.is_empty) {
+      RunConversion(*state.setup->format, std::make_unique<NoCues>(), state.writer, output);
+      return;
+    }
     RunConversion(*state.setup->format, *state.opened.file, state.opened.format, state.reader,
                   state.writer, output);
   });

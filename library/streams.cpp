@@ -52,6 +52,20 @@ std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
   return spool.Finish();
 }
 
+// Only blank lines, after a UTF-8 byte order mark where there is one; the
+// first other byte ends the look.
+bool HoldsOnlyBlankLines(const InputFile& input) {
+  char block[1 << 14];
+  for (std::uint64_t offset = 0;;) {
+    const std::size_t count = input.ReadAt(block, sizeof block, offset);
+    if (count == 0) return true;
+    std::string_view bytes(block, count);
+    if (offset == 0 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (bytes.find_first_not_of(" \t\r\n") != std::string_view::npos) return false;
+    offset += count;
+  }
+}
+
 }  // namespace
 
 InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
@@ -71,8 +85,9 @@ InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
   if (format == nullptr) {
     throw Refusal(text.Name() + ": not a subtitle format Rivlet reads (--from NAME forces one)");
   }
-  if (format->own_encoding || !decoded) return {std::move(opened), *format};
-  return {std::move(decoded), *format};
+  const bool is_empty = !format->own_encoding && HoldsOnlyBlankLines(text);
+  if (format->own_encoding || !decoded) return {std::move(opened), *format, is_empty};
+  return {std::move(decoded), *format, is_empty};
 }
 
 namespace rivlet {

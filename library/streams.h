@@ -56,6 +56,9 @@ struct Output::Target {
 struct InputOfFormat {
   std::unique_ptr<InputFile> file;
   const Format& format;
+  // No bytes, or only a byte order mark and blank lines: no cue, whatever
+  // reads it.
+  bool is_empty = false;
 };
 InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
                                 const std::optional<std::string>& from_encoding,

@@ -246,6 +246,48 @@ TEST_F(BatchTest, UsageErrorsGiveTheProblemAndTheUsageLineWithCode2) {
             "rivlet: option '-r' needs a value\n" + std::string(kUsageLine));
 }
 
+// An empty input, or one whose reader finds no cue in it, gives a valid output
+// of no cue and needs no frame rate; text that no reader takes is refused.
+TEST_F(BatchTest, AnEmptyInputGivesAnEmptyOutputAndJunkIsRefused) {
+  struct Case {
+    std::string input;
+    std::string format;
+    // Empty where the input is refused.
+    std::string errors;
+    std::string output;
+  };
+  const std::string empty_warning = "rivlet: in.txt: the input is empty; the output has no cue\n";
+  const std::string refusal =
+      "rivlet: in.txt: not a subtitle format Rivlet reads (--from NAME forces one)\n";
+  const std::vector<Case> cases = {
+      {"", "vtt", empty_warning, "WEBVTT\r\n\r\n"},
+      {"\xEF\xBB\xBF\r\n \r\n\n", "vtt", empty_warning, "WEBVTT\r\n\r\n"},
+      {"", "srt", empty_warning, ""},
+      {"\r\n", "microdvd", empty_warning, ""},
+      {"", "macsub", empty_warning, ""},
+      {"WEBVTT\r\n", "srt", "", ""},
+      {"{1}{1}25\r\n", "srt", "", ""},
+      {"hello world", "srt", refusal, {}},
+      {"hello world\r\n\r\n", "microdvd", refusal, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(std::vector<std::string>{c.input, c.format}));
+    std::filesystem::remove_all(folder_.Path());
+    std::filesystem::create_directory(folder_.Path());
+    WriteFileBytes(folder_.File("in.txt"), c.input);
+    const ProgramRun run = Run({"-f", c.format, "-o", "out", "in.txt"});
+    EXPECT_EQ(run.errors, c.errors);
+    const bool refused = c.errors == refusal;
+    EXPECT_EQ(run.exit_code, refused ? 1 : 0);
+    if (refused) {
+      EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"in.txt"});
+    } else {
+      const std::string extension(FindFormat(c.format)->extension);
+      EXPECT_EQ(Bytes("out" + extension), c.output);
+    }
+  }
+}
+
 TEST_F(BatchTest, SeveralInputsAreConvertedInOrderEachOnItsOwn) {
   std::filesystem::create_directory(folder_.File("season"));
   WriteFileBytes(folder_.File("season/ep02.sub"), kCues);

@@ -28,8 +28,11 @@ void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
       std::to_chars(rate_digits, rate_digits + sizeof rate_digits, output_rate,
                     std::chars_format::fixed)
           .ptr;
-  conversion.Output().Line(
-      "{1}{1}", std::string_view(rate_digits, static_cast<std::size_t>(rate_end - rate_digits)));
+  // An empty input needs no rate, and gives none.
+  if (output_rate > 0) {
+    conversion.Output().Line("{1}{1}", std::string_view(rate_digits, static_cast<std::size_t>(
+                                                                         rate_end - rate_digits)));
+  }
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     out.Write('{', RetimedFrame(cue.start, frame_rate, output_rate, 0), "}{",
               RetimedFrame(cue.end, frame_rate, output_rate, 0), '}');
@@ -40,19 +43,16 @@ void WriteMicroDvd(Conversion& conversion, const WriterSettings& settings) {
 }
 
 // The first line that is not blank is a cue line or the {1}{1}RATE line. An
-// input of blank lines, or of one line of text, is MicroDVD where nothing
-// else claims it: the shape test has always let it through (the last line
-// may be any text).
+// input of blank lines is MicroDVD where nothing else claims it; a line of
+// other text is no subtitle, though the dialogue's shape test lets a last
+// line of any text through.
 int MicroDvdProbeScore(std::string_view start) {
   if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
   while (!start.empty()) {
     const std::size_t stop = start.find_first_of("\r\n");
     const std::string_view line = start.substr(0, stop);
     if (!IsBlankLine(line)) {
-      if (IsCueLine(line) || ParseFrameRateLine(line).has_value()) return 100;
-      const std::string_view rest =
-          stop == std::string_view::npos ? std::string_view() : start.substr(stop);
-      return rest.find_first_not_of(" \t\r\n") == std::string_view::npos ? 1 : 0;
+      return IsCueLine(line) || ParseFrameRateLine(line).has_value() ? 100 : 0;
     }
     if (stop == std::string_view::npos) break;
     start.remove_prefix(stop + 1);
