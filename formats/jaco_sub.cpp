@@ -75,9 +75,10 @@ void WriteJacoSub(Conversion& conversion, const WriterSettings& settings) {
   file.Line("#D");
   for (int directive = 1; directive <= 29; ++directive) file.Line("#D", directive);
   file.Line();
+  // Today's players break lines at "\n"; the dialogue writes "/n".
+  const LineBreakMarkup line_break = settings.clean ? LineBreakMarkup::kZeg : LineBreakMarkup::kSsa;
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    out.Line(clock(cue.start), ' ',
-             clock(cue.end), " {NTP} ", JoinedLines(cue, LineBreakMarkup::kSsa));
+    out.Line(clock(cue.start), ' ', clock(cue.end), " {NTP} ", JoinedLines(cue, line_break));
   });
 }
 

@@ -62,13 +62,35 @@ std::string_view PjsPadding(std::string_view frame_text) {
   return kField.substr(std::min(frame_text.size(), kField.size()));
 }
 
+// The display lines joined by "|", each '"' of them as "'": a reader takes the
+// first '"' after the opening one for the end of the text.
+void WriteUnquotedLines(TextBuffer& out, const Cue& cue) {
+  for (std::size_t index = 0; index < cue.lines.size(); ++index) {
+    if (index > 0) out.Write('|');
+    std::string_view line = cue.lines[index];
+    for (std::size_t quote = line.find('"'); quote != std::string_view::npos;
+         quote = line.find('"')) {
+      out.Write(line.substr(0, quote), '\'');
+      line.remove_prefix(quote + 1);
+    }
+    out.Write(line);
+  }
+}
+
 void WritePjs(Conversion& conversion, const WriterSettings& settings) {
   const OutputFrames frames(settings);
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const FrameText start = frames.Start(cue);
     const FrameText end = frames.End(cue);
-    out.Line(PjsPadding(start), std::string_view(start), ',', PjsPadding(end),
-             std::string_view(end), ", \"", JoinedLines(cue, LineBreakMarkup::kBar), '"');
+    if (!settings.clean) {
+      out.Line(PjsPadding(start), std::string_view(start), ',', PjsPadding(end),
+               std::string_view(end), ", \"", JoinedLines(cue, LineBreakMarkup::kBar), '"');
+      return;
+    }
+    out.Write(PjsPadding(start), std::string_view(start), ',', PjsPadding(end),
+              std::string_view(end), ", \"");
+    WriteUnquotedLines(out, cue);
+    out.Line('"');
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -26,19 +27,31 @@ std::uint32_t WebColour(std::uint32_t bgr) {
   return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
-// The colours that WebVTT names with a default class, by their 0xBBGGRR.
+// The default colour class of WebVTT nearest the colour (0xBBGGRR), by the
+// distance of their red, green and blue: a player knows no other colours.
 std::string_view WebVttColourClass(std::uint32_t bgr) {
-  switch (bgr & 0xFFFFFF) {
-    case 0xFFFFFF: return "white";
-    case 0x00FF00: return "lime";
-    case 0xFFFF00: return "cyan";
-    case 0x0000FF: return "red";
-    case 0x00FFFF: return "yellow";
-    case 0xFF00FF: return "magenta";
-    case 0xFF0000: return "blue";
-    case 0x000000: return "black";
-    default: return "";
+  struct ColourClass {
+    std::string_view name;
+    std::uint32_t bgr;
+  };
+  static constexpr ColourClass kClasses[] = {
+      {"white", 0xFFFFFF}, {"lime", 0x00FF00}, {"cyan", 0xFFFF00}, {"red", 0x0000FF},
+      {"yellow", 0x00FFFF}, {"magenta", 0xFF00FF}, {"blue", 0xFF0000}, {"black", 0x000000},
+  };
+  const auto distance = [bgr](std::uint32_t other) {
+    std::int64_t sum = 0;
+    for (const int shift : {0, 8, 16}) {
+      const std::int64_t difference = static_cast<std::int64_t>((bgr >> shift) & 0xFF) -
+                                      static_cast<std::int64_t>((other >> shift) & 0xFF);
+      sum += difference * difference;
+    }
+    return sum;
+  };
+  const ColourClass* nearest = &kClasses[0];
+  for (const ColourClass& colour_class : kClasses) {
+    if (distance(colour_class.bgr) < distance(nearest->bgr)) nearest = &colour_class;
   }
+  return nearest->name;
 }
 
 std::string_view SimpleTagName(Kind kind) {
@@ -60,8 +73,7 @@ bool HasTag(const StyleSpan& span, StyleMarkup markup) {
     case StyleMarkup::kCleanSami:
       return span.kind != Kind::kSize;
     case StyleMarkup::kWebVtt:
-      if (span.kind == Kind::kColour) return !WebVttColourClass(span.value).empty();
-      return span.kind == Kind::kItalic || span.kind == Kind::kBold ||
+      return span.kind == Kind::kColour || span.kind == Kind::kItalic || span.kind == Kind::kBold ||
              span.kind == Kind::kUnderline;
     case StyleMarkup::kNone:
     case StyleMarkup::kSubStation:

@@ -17,7 +17,8 @@ enum class StyleMarkup : std::uint8_t {
   kSubStation,  // override tags {\i1}..{\i0}, {\c&HBBGGRR&}, {\fnNAME}, {\fsSIZE}, {\an8}
   kSami,        // <i> <b> <u> <s>, <font color="#RRGGBB">, <font face>
   kCleanSami,   // the same, the text's & < > written &amp; &lt; &gt; as HTML wants (--clean)
-  kWebVtt,      // <i> <b> <u>, <c.red> for the colours that have a default class; & < >
+  kWebVtt,      // <i> <b> <u>, <c.red> and the other default colour classes, each colour
+                // as the nearest of them; & < >
                 // of the text written &amp; &lt; &gt;
   kMicroDvd,    // {y:i,b,u,s} {c:$BBGGRR} {f:NAME} {s:SIZE} before a display line,
                 // for spans over all of it; {P:0,0} for a cue at the top

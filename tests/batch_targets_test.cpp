@@ -276,3 +276,179 @@ TEST_F(BatchTargetsTest, FfmpegReadsWebVttTextAsItWas) {
             "1\n00:00:00,000 --> 00:00:01,000\nTom & Jerry <3\n\n"
             "2\n00:00:01,000 --> 00:00:02,000\n<i>a > b</i>\nx --> y &amp; z\n\n");
 }
+
+// Every target that ffmpeg or aeidon reads, written by default, comes back
+// from it with every cue at its start and end to the unit the target shows,
+// and with its text.
+namespace {
+
+// The cues of an input at 23.976 frames per second whose times fall between
+// the units of every target, the first late enough for any target to load.
+constexpr const char* kBetweenUnits =
+    "{1}{1}23.976\r\n{48}{96}First cue\r\n{375}{750}Hello|World\r\n"
+    "{1000}{1048}{y:i}Three|lines|here\r\n{2997}{3100}Bye, now\r\n";
+
+struct PeerReadBack {
+  std::string format;
+  std::string extension;
+  // The unit of the target's times, in milliseconds.
+  double unit_ms;
+  bool ffmpeg_reads;
+  bool aeidon_reads;
+  // What stands between the display lines where the target has no break.
+  std::string joined_by = "|";
+};
+
+std::vector<PeerReadBack> PeerReadBacks() {
+  return {
+      {"srt", ".Srt", 1, true, true},          {"vtt", ".vtt", 1, true, true},
+      {"ass", ".ass", 10, true, true},         {"ssa", ".Ssa", 10, true, true},
+      {"microdvd", ".sub", 1, true, true},     {"mpl2", ".mpl", 100, true, true},
+      {"subviewer2", ".Sub", 10, true, true},  {"tmplayer", ".Txt", 1000, true, true},
+      {"lrc", ".lrc", 10, true, true, " "},    {"subviewer1", ".Sub", 1000, true, false},
+      {"smi", ".Smi", 1, true, false},         {"jss", ".Jss", 10, true, false},
+      {"rt", ".Rt", 10, true, false},          {"sbv", ".sbv", 1, true, false},
+  };
+}
+
+// The cues as read, without the empty ones that end a cue in the formats of
+// starts alone, each display line without the blanks around it.
+std::vector<ReadCue> TextCues(std::vector<ReadCue> cues) {
+  const std::string line_break = "|";
+  std::vector<ReadCue> kept;
+  for (ReadCue& cue : cues) {
+    std::string text;
+    std::size_t begin = 0;
+    while (begin <= cue.text.size()) {
+      std::size_t end = cue.text.find(line_break, begin);
+      if (end == std::string::npos) end = cue.text.size();
+      std::string line = cue.text.substr(begin, end - begin);
+      line.erase(0, line.find_first_not_of(' '));
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (!line.empty()) text += (text.empty() ? "" : "|") + line;
+      begin = end + line_break.size();
+    }
+    if (text.empty()) continue;
+    cue.text = text;
+    kept.push_back(cue);
+  }
+  return kept;
+}
+
+void ExpectCuesBetweenUnits(const std::vector<ReadCue>& read, const PeerReadBack& row,
+                            const std::string& reader) {
+  // The exact times of the frames, in milliseconds.
+  const double rate = 23.976;
+  const struct {
+    double start_ms;
+    double end_ms;
+    const char* text;
+  } expected[] = {{48 / rate * 1000, 96 / rate * 1000, "First cue"},
+                  {375 / rate * 1000, 750 / rate * 1000, "Hello|World"},
+                  {1000 / rate * 1000, 1048 / rate * 1000, "Three|lines|here"},
+                  {2997 / rate * 1000, 3100 / rate * 1000, "Bye, now"}};
+  ASSERT_EQ(read.size(), std::size(expected)) << reader << " " << row.format;
+  // To the nearest unit, and the reader's own milliseconds.
+  const double tolerance = row.unit_ms / 2 + 1;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(reader + " " + row.format + " cue " + std::to_string(i + 1));
+    EXPECT_LE(std::abs(static_cast<double>(read[i].start_ms) - expected[i].start_ms), tolerance)
+        << read[i].start_ms;
+    EXPECT_LE(std::abs(static_cast<double>(read[i].end_ms) - expected[i].end_ms), tolerance)
+        << read[i].end_ms;
+    std::string text = expected[i].text;
+    for (std::size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', bar)) {
+      text.replace(bar, 1, row.joined_by);
+      bar += row.joined_by.size();
+    }
+    EXPECT_EQ(read[i].text, text);
+  }
+}
+
+}  // namespace
+
+TEST_F(BatchTargetsTest, FfmpegReadsEveryTargetItKnowsAsWrittenByDefault) {
+  if (!OutputOf("ffmpeg -version")) GTEST_SKIP() << "ffmpeg is not installed";
+  WriteFileBytes(folder_.File("ep01.sub"), kBetweenUnits);
+  for (const PeerReadBack& row : PeerReadBacks()) {
+    if (!row.ffmpeg_reads) continue;
+    Converted({"-f", row.format}, row.extension);
+    const std::optional<std::string> subrip = OutputOf(
+        "ffmpeg -v error -i " + ShellQuoted(folder_.File("out" + row.extension)) + " -f srt -");
+    ASSERT_TRUE(subrip) << "ffmpeg refused " << row.format;
+    ExpectCuesBetweenUnits(TextCues(SubRipCues(*subrip)), row, "ffmpeg");
+  }
+}
+
+TEST_F(BatchTargetsTest, AeidonReadsEveryTargetItKnowsAsWrittenByDefault) {
+  const std::optional<std::string> python = PythonWithAeidon();
+  if (!python) GTEST_SKIP() << "python3-aeidon is not installed";
+  WriteFileBytes(folder_.File("ep01.sub"), kBetweenUnits);
+  for (const PeerReadBack& row : PeerReadBacks()) {
+    if (!row.aeidon_reads) continue;
+    Converted({"-f", row.format}, row.extension);
+    std::vector<ReadCue> read = AeidonCues(*python, folder_.File("out" + row.extension));
+    // aeidon takes MicroDVD's frame-rate line for a cue of its own.
+    std::erase_if(read, [](const ReadCue& cue) { return cue.text == "23.976"; });
+    ExpectCuesBetweenUnits(TextCues(read), row, "aeidon");
+  }
+}
+
+// SubRip's colours of six digits and of eight (#RRGGBBAA, as ttconv writes
+// them, the alpha left out) become WebVTT's colour classes, each the nearest
+// class; and a class read from WebVTT is that colour again.
+TEST_F(BatchTargetsTest, ColoursBecomeTheNearestWebVttClassAndComeBack) {
+  struct Case {
+    std::string colour;
+    std::string webvtt_class;
+    std::string subrip_colour;
+  };
+  const Case cases[] = {
+      {"#ff0000ff", "red", "#FF0000"},   {"#00FF0080", "lime", "#00FF00"},
+      {"#00ffff", "cyan", "#00FFFF"},    {"#FFA500", "yellow", "#FFFF00"},
+      {"#C000C0", "magenta", "#FF00FF"}, {"#101080", "blue", "#0000FF"},
+      {"#E0E0E0", "white", "#FFFFFF"},   {"#202020", "black", "#000000"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(folder_.File("in.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\n<font color=\"" +
+                                               c.colour + "\">Hi</font> there\r\n\r\n");
+    const std::string webvtt =
+        ConvertedInFolder(folder_.Path(), {"-f", "vtt", "-o", "out", "in.srt"}, "out.vtt");
+    EXPECT_NE(webvtt.find("\r\n<c." + c.webvtt_class + ">Hi</c> there\r\n"), std::string::npos)
+        << c.colour << "\n" << webvtt;
+    const std::string subrip =
+        ConvertedInFolder(folder_.Path(), {"-f", "srt", "-o", "back", "out.vtt"}, "back.Srt");
+    EXPECT_NE(subrip.find("\r\n<font color=\"" + c.subrip_colour + "\">Hi</font> there\r\n"),
+              std::string::npos)
+        << c.colour << "\n" << subrip;
+  }
+}
+
+// The forms that today's players read, against the dialogue's (--legacy).
+TEST_F(BatchTargetsTest, TmPlayerJacoSubAndPjsWriteWhatPlayersRead) {
+  WriteFileBytes(folder_.File("ep01.sub"),
+                 "{1}{1}25\r\n{25}{60}Say \"hi\"|there\r\n{60}{80}Next\r\n{120}{130}Last\r\n");
+  struct Case {
+    std::string format;
+    std::string extension;
+    std::string by_default;
+    std::string legacy;
+  };
+  const Case cases[] = {
+      // Whole seconds; an end of no text only where the next cue starts later.
+      {"tmplayer", ".Txt",
+       "00:00:01:Say \"hi\"|there\r\n00:00:02:Next\r\n00:00:03:\r\n00:00:05:Last\r\n",
+       "00:00:01,0=Say \"hi\"|there\r\n00:00:02,4=\r\n00:00:02,4=Next\r\n00:00:03,2=\r\n"
+       "00:00:04,8=Last\r\n00:00:05,2=\r\n"},
+      {"jss", ".Jss", "0:00:01.00 0:00:02.40 {NTP} Say \"hi\"\\nthere\r\n",
+       "0:00:01.00 0:00:02.40 {NTP} Say \"hi\"/nthere\r\n"},
+      {"pjs", ".Pjs", "     25,     60, \"Say 'hi'|there\"\r\n",
+       "     25,     60, \"Say \"hi\"|there\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string written = Converted({"-f", c.format}, c.extension);
+    EXPECT_NE(written.find(c.by_default), std::string::npos) << c.format << "\n" << written;
+    const std::string legacy = Converted({"-f", c.format, "--legacy"}, c.extension);
+    EXPECT_NE(legacy.find(c.legacy), std::string::npos) << c.format << "\n" << legacy;
+  }
+}

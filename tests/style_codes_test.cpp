@@ -316,8 +316,9 @@ TEST(StyleMarkup, WritesSpansThatOverlapInEachMarkup) {
       {StyleMarkup::kSubRip, coloured,
        "<font color=\"#FF0000\">abc</font><s>d<font color=\"#563412\">ef</font></s>"},
       {StyleMarkup::kSubStation, coloured, "{\\c&H0000FF&}abc{\\s1\\c}d{\\c&H123456&}ef"},
-      // WebVTT has a class for red but none for strike or another colour.
-      {StyleMarkup::kWebVtt, coloured, "<c.red>abc</c>def"},
+      // WebVTT has no tag for strike; a colour without a class of its own
+      // takes the nearest class (#563412 is nearest black).
+      {StyleMarkup::kWebVtt, coloured, "<c.red>abc</c>d<c.black>ef</c>"},
       {StyleMarkup::kSami, coloured,
        "<font color=\"#FF0000\">abc</font><s>d<font color=\"#563412\">ef</font></s>"},
   };

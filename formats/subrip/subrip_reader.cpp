@@ -104,8 +104,8 @@ struct FontTag {
 };
 
 // The attributes of a <font ...> tag (the text between "font" and ">"):
-// color="#RRGGBB", face="NAME", size="N", quoted or not; any other makes the
-// tag unknown.
+// color="#RRGGBB" or "#RRGGBBAA", face="NAME", size="N", quoted or not; any
+// other makes the tag unknown.
 FontTag ParseFontAttributes(std::string_view attributes) {
   FontTag tag;
   bool any = false;
@@ -131,8 +131,10 @@ FontTag ParseFontAttributes(std::string_view attributes) {
       attributes.remove_prefix(length);
     }
     if (EqualsIgnoringCase(name, "color")) {
-      if (value.size() != 7 || value.front() != '#') return {};
-      const std::optional<std::uint32_t> rgb = HexValue(value.substr(1));
+      // #RRGGBB, or #RRGGBBAA as ttconv writes it, the alpha left out.
+      if ((value.size() != 7 && value.size() != 9) || value.front() != '#') return {};
+      const std::optional<std::uint32_t> rgb = HexValue(value.substr(1, 6));
+      if (!HexValue(value.substr(7))) return {};
       if (!rgb) return {};
       // 0xRRGGBB as the style model's 0xBBGGRR.
       tag.value[0] = ((*rgb & 0xFF) << 16) | (*rgb & 0xFF00) | (*rgb >> 16);
