@@ -135,6 +135,14 @@ void RefuseStandardOutputOntoGuardedFile(const std::string& input,
          replaced->name + "; nothing was written");
 }
 
+// -n: an output that exists, by any kind of file, is left as it is.
+void RefuseToClobber(const std::string& input, const std::string& output_file_name,
+                     const CommandLine& command_line) {
+  struct stat info {};
+  if (!command_line.no_clobber || lstat(output_file_name.c_str(), &info) != 0) return;
+  Refuse(input + ": " + output_file_name + " exists; it is left alone (--no-clobber)");
+}
+
 // -o -, or standard input with no -o: the output goes to standard output.
 bool WritesToStandardOutput(const std::string& input, const CommandLine& command_line) {
   if (command_line.output_base_name) return *command_line.output_base_name == kStandardStreamName;
@@ -167,7 +175,7 @@ void ConvertOne(const std::string& input_name, Run& run) {
     return;
   }
   const std::string output_file_name =
-      OutputBaseNameFor(input_name, run.command_line) + run.extension;
+      OutputFileNameFor(input_name, run.command_line, run.extension);
   if (output_file_name.size() > kLongestName) {
     Refuse(input_name + ": the output name " + output_file_name +
            " is longer than 255 characters");
@@ -180,6 +188,7 @@ void ConvertOne(const std::string& input_name, Run& run) {
                                    *existing_output) != run.written_outputs.end()) {
     Refuse(input_name + ": " + output_file_name + " was already written by this run");
   }
+  RefuseToClobber(input_name, output_file_name, run.command_line);
   conversion.write(rivlet::Output::file(output_file_name));
   if (const std::optional<FileIdentity> output = IdentityOf(output_file_name)) {
     run.written_outputs.push_back(*output);
@@ -203,7 +212,7 @@ void JoinAll(Run& run) {
     return;
   }
   const std::string output_file_name =
-      OutputBaseNameFor(names.front(), run.command_line) + run.extension;
+      OutputFileNameFor(names.front(), run.command_line, run.extension);
   if (output_file_name.size() > kLongestName) {
     Refuse(names.front() + ": the output name " + output_file_name +
            " is longer than 255 characters");
@@ -211,6 +220,7 @@ void JoinAll(Run& run) {
   for (const std::string& name : names) {
     RefuseToOverwriteGuardedFile(name, output_file_name, run.guarded_files);
   }
+  RefuseToClobber(names.front(), output_file_name, run.command_line);
   run.converter.convert(inputs, rivlet::Output::file(output_file_name));
 }
 
@@ -334,6 +344,14 @@ int CheckAll(const CommandLine& command_line) {
 }
 
 }  // namespace
+
+std::string OutputFileNameFor(std::string_view input_file_name, const CommandLine& command_line,
+                              std::string_view extension) {
+  if (command_line.output_base_name && !ExtensionOf(*command_line.output_base_name).empty()) {
+    return *command_line.output_base_name;
+  }
+  return OutputBaseNameFor(input_file_name, command_line) + std::string(extension);
+}
 
 std::string OutputBaseNameFor(std::string_view input_file_name, const CommandLine& command_line) {
   if (command_line.output_base_name) return *command_line.output_base_name;

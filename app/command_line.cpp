@@ -4,6 +4,7 @@
 #include <rivlet/formats.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <utility>
 
@@ -33,6 +34,7 @@ enum class OptionId {
   kHelp,
   kVersion,
   kListFormats,
+  kNoClobber,
 };
 
 struct KnownOption {
@@ -77,6 +79,7 @@ constexpr KnownOption kOptions[] = {
     {'h', "help", false, OptionId::kHelp},
     {'V', "version", false, OptionId::kVersion},
     {'\0', "list-formats", false, OptionId::kListFormats},
+    {'n', "no-clobber", false, OptionId::kNoClobber},
 };
 
 const KnownOption* FindLongOption(std::string_view name) {
@@ -155,6 +158,7 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
     case OptionId::kStage: unchecked.stage_values.emplace_back(option.long_name, value); return false;
     case OptionId::kCheck: command_line.check = true; return false;
     case OptionId::kJoin: command_line.join = true; return false;
+    case OptionId::kNoClobber: command_line.no_clobber = true; return false;
     case OptionId::kCheckFormat: unchecked.check_format = std::string(value); return false;
     case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
     case OptionId::kVersion: command_line.request = CommandRequest::kShowVersion; return true;
@@ -183,18 +187,29 @@ void CheckValues(const UncheckedValues& unchecked, rivlet::Options& options) {
   }
 }
 
-// "macsub, pjs, mplayer and microdvd": the formats --to-fps is for.
-std::string FrameNumberFormatsText() {
-  std::vector<std::string> names;
-  for (const rivlet::Format& format : rivlet::formats()) {
-    if (format.counts_frames) names.push_back(format.name);
-  }
+// "a, b and c".
+std::string ListText(const std::vector<std::string>& names) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
     text += names[i];
   }
   return text;
+}
+
+// "macsub, pjs, mplayer and microdvd": the formats --to-fps is for.
+std::string FrameNumberFormatsText() {
+  std::vector<std::string> names;
+  for (const rivlet::Format& format : rivlet::formats()) {
+    if (format.counts_frames) names.push_back(format.name);
+  }
+  return ListText(names);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 // The options that change what is written, which --check writes nothing of.
@@ -241,12 +256,27 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
                   [](const auto& option) { return option.first == "max-lines"; })) {
     return UsageError("--max-lines is a rule of --check");
   }
-  if (!unchecked.format) {
+  std::optional<std::string> format_name = unchecked.format;
+  if (!format_name && command_line.output_base_name) {
+    const std::string_view extension = ExtensionOf(*command_line.output_base_name);
+    std::vector<std::string> named;
+    for (const rivlet::Format& format : rivlet::formats()) {
+      if (format.writes && !extension.empty() && EqualIgnoringCase(format.extension, extension)) {
+        named.push_back(format.name);
+      }
+    }
+    if (named.size() > 1) {
+      return UsageError("-o " + *command_line.output_base_name + ": " + std::string(extension) +
+                        " is the extension of " + ListText(named) + "; choose one with -f NAME");
+    }
+    if (named.size() == 1) format_name = named.front();
+  }
+  if (!format_name) {
     return UsageError("no output format chosen (-f NAME; --list-formats shows them)");
   }
   rivlet::Options& options = command_line.options;
   try {
-    const rivlet::Format format = rivlet::find_format(*unchecked.format);
+    const rivlet::Format format = rivlet::find_format(*format_name);
     options.format = format.name;
     if (command_line.input_file_names.empty()) return UsageError("no input file given");
     if (!format.needs_template) {
@@ -305,6 +335,15 @@ std::string_view ReadsAndWritesText(const rivlet::Format& format) {
 }
 
 }  // namespace
+
+std::string_view ExtensionOf(std::string_view file_name) {
+  const std::size_t slash = file_name.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return {};
+  return name.substr(dot);
+}
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine command_line;
@@ -418,15 +457,19 @@ std::string HelpText() {
          "MicroDVD.\n"
          "\n"
          "Options:\n"
-         "  -f, --format NAME        the output format: a name or a menu number (below)\n"
+         "  -f, --format NAME        the output format: a name or a menu number (below);\n"
+         "                           without it, the extension of -o FILE where one\n"
+         "                           format alone has it (.srt, .vtt, .ass...)\n"
          "  -r, --fps RATE           the video's frame rate, a positive number such as 25,\n"
          "                           23.976 or 2.5E1; needed by every format that shows\n"
          "                           times (not by " +
          copying_formats +
          ")\n"
          "                           unless the input's first line gives it\n"
-         "  -o, --output BASE        the output name, before the format's extension\n"
-         "                           (one input only)\n"
+         "  -o, --output FILE        the output's name (one input only); the format's\n"
+         "                           extension is added only where FILE has none\n"
+         "  -n, --no-clobber         leave an existing output alone and say so (that\n"
+         "                           input fails)\n"
          "  -d, --output-dir DIR     write every output into the existing folder DIR\n"
          "      --template FILE      custom format: header lines, a line BEGIN, the\n"
          "                           template lines with <START>, <END> and <TEXT>, and a\n"
@@ -517,7 +560,8 @@ std::string HelpText() {
          "Without -o or -d an output is named after its input without the last\n"
          "extension, and the format's extension is appended: ep01.sub gives ep01.Srt.\n"
          "With -d DIR it is DIR/ep01.Srt. An existing file is replaced, unless it is\n"
-         "the input itself or an output already written by the same run.\n"
+         "the input itself or an output already written by the same run, or -n is\n"
+         "given.\n"
          "\n"
          "The inputs are converted in order, each on its own; a failure is one line on\n"
          "standard error that names the file and why, and the next input is converted\n"

@@ -31,6 +31,8 @@ struct CommandLine {
   bool check = false;
   // --join: the inputs, in order, as one subtitle into one output.
   bool join = false;
+  // -n, --no-clobber: an output that exists is left alone, and its input fails.
+  bool no_clobber = false;
   bool check_as_json = false;
   std::optional<std::string> frame_rate_text;
   std::optional<std::string> output_base_name;
@@ -43,6 +45,10 @@ struct CommandLine {
 // --help, --version and --list-formats take effect where they stand: what
 // follows them is not looked at. arguments leaves out the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+
+// The extension of a file's name, from its last dot ("ep01.srt" gives ".srt");
+// empty where the name has none (a leading dot starts a hidden name).
+std::string_view ExtensionOf(std::string_view file_name);
 
 inline constexpr std::string_view kUsageLine = "Usage: rivlet [OPTIONS] INPUT...";
 // The format table as lines of number, name, label, extension and "read",

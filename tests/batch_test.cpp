@@ -288,6 +288,73 @@ TEST_F(BatchTest, AnEmptyInputGivesAnEmptyOutputAndJunkIsRefused) {
   }
 }
 
+// -o FILE is the file's name, the format's extension added only where FILE
+// has none; without -f an extension of one format alone chooses it.
+TEST_F(BatchTest, OutputNamesAsTypedAndTheFormatFromTheirExtension) {
+  WriteFileBytes(folder_.File("a.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n\r\n");
+  const std::string webvtt = "WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000\r\nHi\r\n\r\n";
+  struct Case {
+    Arguments arguments;
+    int exit_code;
+    // The file written, or the start of the error where the exit code is 2.
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {{"a.srt", "-o", "b.vtt"}, 0, "b.vtt"},
+      {{"a.srt", "-o", "c.VTT"}, 0, "c.VTT"},
+      {{"-f", "vtt", "-o", "d.vtt", "a.srt"}, 0, "d.vtt"},
+      {{"-f", "vtt", "-o", "e", "a.srt"}, 0, "e.vtt"},
+      {{"-f", "vtt", "-o", "f.txt", "a.srt"}, 0, "f.txt"},
+      {{"a.srt", "-o", "g.sub"},
+       2,
+       "rivlet: -o g.sub: .sub is the extension of dvdsubtitle, sonicdvd, subviewer1, "
+       "subviewer2, subsonic and microdvd; choose one with -f NAME\n"},
+      {{"a.srt", "-o", "h.txt"}, 2, "rivlet: -o h.txt: .txt is the extension of "},
+      {{"a.srt", "-o", "i.nope"}, 2, "rivlet: no output format chosen"},
+      {{"a.srt", "-o", "j"}, 2, "rivlet: no output format chosen"},
+  };
+  for (const Case& c : cases) {
+    const std::set<std::string> before = FileNames(folder_.Path());
+    const ProgramRun run = Run(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << Shown(c.arguments) << run.errors;
+    if (c.exit_code == 2) {
+      EXPECT_TRUE(run.errors.starts_with(c.written)) << run.errors;
+      EXPECT_EQ(FileNames(folder_.Path()), before) << Shown(c.arguments);
+      continue;
+    }
+    std::set<std::string> after = before;
+    after.insert(c.written);
+    EXPECT_EQ(FileNames(folder_.Path()), after) << Shown(c.arguments);
+    EXPECT_EQ(Bytes(c.written), webvtt) << Shown(c.arguments);
+  }
+}
+
+// -n leaves an existing output, of any kind, alone: that input fails, the
+// others are converted.
+TEST_F(BatchTest, NoClobberLeavesAnExistingOutputAlone) {
+  WriteFileBytes(folder_.File("ep01.srt"), "earlier");
+  const ProgramRun named =
+      Run({"--no-clobber", "-f", "srt", "-r", "25", "-o", "ep01.srt", "ep01.sub"});
+  EXPECT_EQ(named.exit_code, 1);
+  EXPECT_EQ(named.errors, "rivlet: ep01.sub: ep01.srt exists; it is left alone (--no-clobber)\n");
+  EXPECT_EQ(Bytes("ep01.srt"), "earlier");
+
+  std::filesystem::rename(folder_.File("ep01.srt"), folder_.File("ep01.Srt"));
+  WriteFileBytes(folder_.File("ep02.sub"), kCues);
+  WriteFileBytes(folder_.File("ep03.sub"), kCues);
+  std::filesystem::create_symlink("gone.Srt", folder_.File("ep03.Srt"));
+  const ProgramRun several =
+      Run({"-n", "-f", "srt", "-r", "25", "ep01.sub", "ep02.sub", "ep03.sub"});
+  EXPECT_EQ(several.exit_code, 1);
+  EXPECT_EQ(several.errors,
+            "rivlet: ep01.sub: ep01.Srt exists; it is left alone (--no-clobber)\n"
+            "rivlet: ep03.sub: ep03.Srt exists; it is left alone (--no-clobber)\n");
+  EXPECT_EQ(Bytes("ep01.Srt"), "earlier");
+  EXPECT_EQ(Bytes("ep02.Srt"), kCuesAsSubRip);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("ep03.Srt")));
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("gone.Srt")));
+}
+
 TEST_F(BatchTest, SeveralInputsAreConvertedInOrderEachOnItsOwn) {
   std::filesystem::create_directory(folder_.File("season"));
   WriteFileBytes(folder_.File("season/ep02.sub"), kCues);
