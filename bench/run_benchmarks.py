@@ -23,6 +23,9 @@ the same run, with the median, least and largest ratio of the pairs:
   noise        the plain loop against itself, pinned: how far two runs of one
                program differ on the machine at hand.
 
+rivlet runs under --legacy throughout: it then writes the dialogue's bytes,
+as the baseline and the plain loop do, so that each pair does the same work.
+
 Peak resident memory is taken at 1,000,000 and 10,000,000 cues (the output
 written to standard output, into /dev/null), three runs each. The targets it
 judges:
@@ -228,6 +231,9 @@ def list_formats(binary):
             continue
         number, rest = line.split(None, 1)
         name, rest = rest.split(None, 1)
+        # Newer builds end the line with what the format does: read, write or both.
+        if rest.rsplit(None, 1)[-1] in ("read", "write", "read,write"):
+            rest = rest.rsplit(None, 1)[0]
         label, extension = rest.rsplit(None, 1)
         formats.append((int(number), name, label.strip(), extension))
     return formats
@@ -262,8 +268,8 @@ def static_hello_world(work_dir):
     return program
 
 
-def conversion_command(binary, name, input_path, output_base, template_path):
-    command = [binary, "-f", name, "-r", RATE, "-o", output_base]
+def conversion_command(program, name, input_path, output_base, template_path):
+    command = [*program, "-f", name, "-r", RATE, "-o", output_base]
     if name == "custom":
         command += ["--template", template_path] + CUSTOM_OPTIONS
     return command + [input_path]
@@ -319,7 +325,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
     with open(template_path, "w") as template:
         template.write(CUSTOM_TEMPLATE)
     subrip_path = os.path.join(work_dir, "SUBRIP_INPUT.Srt")
-    bench.run(Job([binary, "-f", "srt", "-r", RATE, "-o", subrip_path[:-4], input_path],
+    bench.run(Job([*binary, "-f", "srt", "-r", RATE, "-o", subrip_path[:-4], input_path],
                   subrip_path), pinned=False)
 
     def microdvd_row(number, name, extension):
@@ -331,7 +337,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
     rows = [microdvd_row(number, name, extension) for number, name, _, extension in formats]
     # The same cues read as SubRip (times, not frames: no -r) and written as SubRip.
     subrip_row = Row("  -", "srt<-srt",
-                     lambda program, base: [program, "-f", "srt", "-o", base, subrip_path],
+                     lambda program, base: [*program, "-f", "srt", "-o", base, subrip_path],
                      output_base + ".Srt")
     rows.append(subrip_row)
     rows_by_name = {row.name: row for row in rows}
@@ -342,7 +348,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
           "load average %.2f %.2f %.2f" %
           (format(args.cues, ","), os.path.getsize(input_path) / 1e6, RATE, args.runs, args.core,
            len(os.sched_getaffinity(0)), *load))
-    print("baseline: " + (baseline or "none (--baseline BINARY names one)"))
+    print("baseline: " + (" ".join(baseline) if baseline else "none (--baseline BINARY names one)"))
     print()
     print("A = rivlet, B = the baseline; times are medians of the pairs, the ratio's median, "
           "least and largest")
@@ -380,7 +386,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
         sys.stdout.flush()
 
     print()
-    print("A = rivlet --legacy, B = the plain loop (bench/plain_loop.cpp), which writes its bytes")
+    print("A = rivlet, B = the plain loop (bench/plain_loop.cpp), which writes its bytes")
     print("%-26s | %-38s | %-38s" % ("", "pinned", "all cores (the plain loop on one thread)"))
     header = "%-26s | %s | %s" % ("conversion", PAIR_HEADER, PAIR_HEADER)
     print(header)
@@ -391,9 +397,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
     for name, mode, source in plain_conversions:
         if name not in rows_by_name:
             continue
-        # The plain loop writes the dialogue's bytes, which rivlet writes under --legacy.
-        row_job = rows_by_name[name].job(binary)
-        job = Job([binary, "--legacy", *row_job.command[1:]], row_job.output)
+        job = rows_by_name[name].job(binary)
         plain = Job([plain_loop, mode, source, plain_output], plain_output)
         if not same_bytes(bench, job, plain):
             sys.exit("the plain loop's %s does not write rivlet's bytes: no yardstick" % mode)
@@ -438,7 +442,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
         plain_job = subrip_row.job(binary)
         # The films of the input start anew every 1,200 cues: --fix-overlaps warns of
         # each such pair, which the table has no use for (sh execs into rivlet).
-        staged_job = Job(["sh", "-c", 'exec "$0" "$@" 2>/dev/null', binary, "-f", "srt",
+        staged_job = Job(["sh", "-c", 'exec "$0" "$@" 2>/dev/null', *binary, "-f", "srt",
                           *STAGE_OPTIONS, "-o", subrip_row.output_base(), subrip_path],
                          subrip_row.output)
         stages = bench.pairs(staged_job, plain_job, args.runs, pinned=True)
@@ -458,7 +462,7 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
     startup = {}
     for name, program in [("rivlet", binary), ("baseline", baseline)]:
         if program:
-            small = Job([program, "-f", "srt", "-r", RATE, "-o", small_base, small_path],
+            small = Job([*program, "-f", "srt", "-r", RATE, "-o", small_base, small_path],
                         small_base + ".Srt")
             try:
                 startup[name] = bench.pairs(small, hello, args.startup_runs, pinned=True)
@@ -593,7 +597,9 @@ def main():
         plain_loop = find_bench_program(args.build_dir, work_dir, "rivlet_plain_loop",
                                         "plain_loop.cpp", "-O3")
         hello_world = static_hello_world(work_dir)
-        benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_dir, formats)
+        # rivlet writes the dialogue's bytes under --legacy, as the baseline (a77ae9c)
+        # and the plain loop do: the rows compare the same work.
+        benchmark(args, [binary, "--legacy"], [baseline] if baseline else None, launcher, plain_loop, hello_world, work_dir, formats)
     except RunFailed as failure:
         sys.exit(str(failure))
     finally:
