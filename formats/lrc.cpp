@@ -235,6 +235,13 @@ std::unique_ptr<CueReader> OpenLrcReader(TextFileReader& input, const ReaderSett
   return std::make_unique<LrcReader>(input);
 }
 
+void TestLrcInput(const InputFile& input, const MicroDvdRules& rules) {
+  TextFileReader lines(input, TextFileReader::kBufferBytes, rules.longest_line + 1);
+  LrcReader reader(lines);
+  while (reader.Next() != nullptr) {
+  }
+}
+
 namespace {
 
 // "[mm:ss.xx]", the minutes as many digits as they need.
@@ -286,5 +293,6 @@ const Format kLrcFormat = {
     .extension = ".lrc",
     .write = WriteLrc,
     .probe = LrcProbeScore,
+    .shape_test = TestLrcInput,
     .open = OpenLrcReader,
 };

@@ -15,5 +15,8 @@
 // naming the line; lines of no tag at all are skipped.
 int LrcProbeScore(std::string_view start);
 std::unique_ptr<CueReader> OpenLrcReader(TextFileReader& input, const ReaderSettings& settings);
+// Reads the whole input as the reader does, refusing it where the reader
+// would: before an output written in place is touched.
+void TestLrcInput(const InputFile& input, const MicroDvdRules& rules);
 
 extern const Format kLrcFormat;

@@ -97,6 +97,13 @@ std::unique_ptr<CueReader> OpenSbvReader(TextFileReader& input, const ReaderSett
   return std::make_unique<SbvReader>(input, settings);
 }
 
+void TestSbvInput(const InputFile& input, const MicroDvdRules& rules) {
+  TextFileReader lines(input, TextFileReader::kBufferBytes, rules.longest_line + 1);
+  SbvReader reader(lines, {});
+  while (reader.Next() != nullptr) {
+  }
+}
+
 namespace {
 
 // "h:mm:ss.mss", the hours as many digits as they need.
@@ -138,5 +145,6 @@ const Format kSbvFormat = {
     .extension = ".sbv",
     .write = WriteSbv,
     .probe = SbvProbeScore,
+    .shape_test = TestSbvInput,
     .open = OpenSbvReader,
 };

@@ -12,5 +12,8 @@
 // is refused, naming the line.
 int SbvProbeScore(std::string_view start);
 std::unique_ptr<CueReader> OpenSbvReader(TextFileReader& input, const ReaderSettings& settings);
+// Reads the whole input as the reader does, refusing it where the reader
+// would: before an output written in place is touched.
+void TestSbvInput(const InputFile& input, const MicroDvdRules& rules);
 
 extern const Format kSbvFormat;

@@ -174,6 +174,15 @@ std::unique_ptr<CueReader> OpenSpruceReader(TextFileReader& input, const ReaderS
   return std::make_unique<SpruceReader>(input, settings);
 }
 
+void TestSpruceInput(const InputFile& input, const MicroDvdRules& rules) {
+  TextFileReader lines(input, TextFileReader::kBufferBytes, rules.longest_line + 1);
+  // The test is not given the rate: every frame of three digits passes, and
+  // the frames are held to the rate as the input is converted.
+  SpruceReader reader(lines, {.frame_rate = 1000});
+  while (reader.Next() != nullptr) {
+  }
+}
+
 namespace {
 
 // "hh:mm:ss:ff": the nearest frame at the rate, a second up where it rounds
@@ -229,5 +238,6 @@ const Format kSpruceFormat = {
     .extension = ".stl",
     .write = WriteSpruce,
     .probe = SpruceProbeScore,
+    .shape_test = TestSpruceInput,
     .open = OpenSpruceReader,
 };

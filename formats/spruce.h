@@ -15,5 +15,9 @@
 // the input is refused.
 int SpruceProbeScore(std::string_view start);
 std::unique_ptr<CueReader> OpenSpruceReader(TextFileReader& input, const ReaderSettings& settings);
+// Reads the whole input as the reader does, refusing each line the reader
+// refuses, before an output written in place is touched; a frame past the
+// rate, which the test is not given, is refused as the input is converted.
+void TestSpruceInput(const InputFile& input, const MicroDvdRules& rules);
 
 extern const Format kSpruceFormat;

@@ -173,6 +173,11 @@ TEST(Lrc, AMalformedInputWritesNothingAndFails) {
   EXPECT_NE(run.errors.find("in.lrc: line 3: a time that is not"), std::string::npos)
       << run.errors;
   EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.lrc"}));
+  // Nor on standard output, which is written in place: the input is read whole first.
+  const ProgramRun piped =
+      RunRivletWithArguments(folder.Path(), {"-f", "srt", "-o", "-", "in.lrc"});
+  EXPECT_EQ(piped.exit_code, 1);
+  EXPECT_EQ(piped.output, "");
 }
 
 // ffmpeg reads every cue at its start (within 10 ms) with its text; the times

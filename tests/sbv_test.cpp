@@ -122,12 +122,18 @@ TEST(Sbv, WritesItsRecordsSeparatedByABlankLine) {
 
 TEST(Sbv, AMalformedInputWritesNothingAndFails) {
   TempFolder folder;
-  WriteFileBytes(folder.File("in.sbv"), "0:00:01.000,0:00:02.000\nOne\n\n0:00:03.000\nTwo\n");
+  WriteFileBytes(folder.File("in.sbv"), "0:00:01.000,0:00:02.000\nOne\n\n"
+                                        "0:00:02.000,0:00:03.000\nTwo\n\n0:00:03.000\nThree\n");
   const ProgramRun run = RunRivletWithArguments(folder.Path(), {"-f", "srt", "in.sbv"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.errors.find("in.sbv: line 4: not an SBV timing line"), std::string::npos)
+  EXPECT_NE(run.errors.find("in.sbv: line 7: not an SBV timing line"), std::string::npos)
       << run.errors;
   EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.sbv"}));
+  // Nor on standard output, which is written in place: the input is read whole first.
+  const ProgramRun piped =
+      RunRivletWithArguments(folder.Path(), {"-f", "srt", "-o", "-", "in.sbv"});
+  EXPECT_EQ(piped.exit_code, 1);
+  EXPECT_EQ(piped.output, "");
 }
 
 TEST(Sbv, FfmpegReadsEveryCueAtItsTime) {

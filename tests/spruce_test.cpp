@@ -164,7 +164,9 @@ TEST(Spruce, WithoutARateOrWithAMalformedLineNothingIsWritten) {
   TempFolder folder;
   WriteFileBytes(folder.File("in.stl"), "00:00:01:00 , 00:00:02:00 , One\n");
   WriteFileBytes(folder.File("in.srt"), "1\n00:00:01,000 --> 00:00:02,000\nOne\n");
-  WriteFileBytes(folder.File("bad.stl"), "00:00:01:00 , 00:00:02:00 , One\n00:00:03:30 , x\n");
+  WriteFileBytes(folder.File("bad.stl"),
+                 "00:00:01:00 , 00:00:02:00 , One\n00:00:02:00 , 00:00:03:00 , Two\n"
+                 "00:00:03:30 , x\n");
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -172,13 +174,18 @@ TEST(Spruce, WithoutARateOrWithAMalformedLineNothingIsWritten) {
   const std::vector<Case> cases = {
       {{"-f", "srt", "in.stl"}, "in.stl: Spruce STL times count frames: give their frame rate"},
       {{"-f", "spruce", "-o", "out", "in.srt"}, "Spruce STL writes frames of a second: give their frame rate"},
-      {{"-f", "srt", "-r", "25", "bad.stl"}, "bad.stl: line 2: not a Spruce STL subtitle line"},
+      {{"-f", "srt", "-r", "25", "bad.stl"}, "bad.stl: line 3: not a Spruce STL subtitle line"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunRivletWithArguments(folder.Path(), c.arguments);
     EXPECT_EQ(run.exit_code, 1) << Shown(c.arguments);
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
   }
+  // Nor on standard output, which is written in place: the input is read whole first.
+  const ProgramRun piped =
+      RunRivletWithArguments(folder.Path(), {"-f", "srt", "-r", "25", "-o", "-", "bad.stl"});
+  EXPECT_EQ(piped.exit_code, 1);
+  EXPECT_EQ(piped.output, "");
   EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"bad.stl", "in.srt", "in.stl"}));
 }
 
