@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "formats/microdvd/microdvd_lines.h"
 #include "platform/refusal.h"
@@ -68,13 +69,23 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
 }
 
 const Cue* JoinedCues::Next() {
+  const Cue* cue = std::exchange(ahead_, nullptr);
+  if (cue == nullptr) cue = NextMoved();
+  if (cue == nullptr || !cue->is_last || next_input_ == inputs_.size()) return cue;
+  // The inputs after may have no cue: this one is the last unless one does.
+  // Opening them ends this input's bytes, so the cue is copied first.
+  last_of_input_.Assign(*cue);
+  ahead_ = NextMoved();
+  last_of_input_.TheCue().is_last = ahead_ == nullptr;
+  return &last_of_input_.TheCue();
+}
+
+const Cue* JoinedCues::NextMoved() {
   while (reader_ != nullptr) {
     if (const Cue* cue = reader_->Next()) {
       moved_ = *cue;
       moved_.start = cue->start.MovedBy(offset_milliseconds_);
       moved_.end = cue->end.MovedBy(offset_milliseconds_);
-      // Only the last input's last cue is the last.
-      moved_.is_last = cue->is_last && next_input_ == inputs_.size();
       latest_end_milliseconds_ = std::max(latest_end_milliseconds_, moved_.end.MillisecondCount());
       return &moved_;
     }

@@ -10,6 +10,7 @@
 #include "library/streams.h"
 #include "pipeline/cue_reader.h"
 #include "platform/text_file_reader.h"
+#include "stages/cue_copy.h"
 
 // The cues of several inputs, in the order given, as one subtitle (--join):
 // each input after the first moved by the end of the latest cue given before
@@ -28,6 +29,9 @@ class JoinedCues final : public CueReader {
   // Opens the next input with the settings of its own that writer takes;
   // false where none is left.
   bool OpenNext(WriterSettings& writer);
+  // The next cue of the inputs, moved, is_last where its input has no more;
+  // null after the last input.
+  const Cue* NextMoved();
 
   const ConversionSetup& setup_;
   const std::span<const rivlet::Input> inputs_;
@@ -41,4 +45,8 @@ class JoinedCues final : public CueReader {
   std::int64_t offset_milliseconds_ = 0;
   std::int64_t latest_end_milliseconds_ = 0;
   Cue moved_;
+  // An input's last cue, kept while the inputs after it are opened to learn
+  // whether it is the last of all, and the next input's first cue if not.
+  CueCopy last_of_input_;
+  const Cue* ahead_ = nullptr;
 };

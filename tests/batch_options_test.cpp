@@ -282,6 +282,26 @@ TEST_F(BatchOptionsTest, JoinWritesTheInputsAsOneSubtitle) {
   }
 }
 
+// Inputs without a cue at the end of a join leave the cue before them the
+// last: the targets that end every cue but the last with a blank line write
+// the joined output as they write the first input alone.
+TEST_F(BatchOptionsTest, JoinEndsWithTheLastCueOfAnyInput) {
+  WriteFileBytes(folder_.File("empty.srt"), "");
+  WriteFileBytes(folder_.File("blank.srt"), "\r\n");
+  for (const std::string format : {"subviewer2", "sonicdvd", "srt"}) {
+    const ProgramRun alone = Run({"-f", format, "-r", "25", "-o", "-", "ep01.sub"});
+    ASSERT_EQ(alone.exit_code, 0) << alone.errors;
+    for (const Arguments& inputs :
+         std::vector<Arguments>{{"ep01.sub", "empty.srt"}, {"ep01.sub", "blank.srt", "empty.srt"}}) {
+      Arguments arguments = {"-f", format, "-r", "25", "--join", "-o", "-"};
+      arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+      const ProgramRun joined = Run(arguments);
+      EXPECT_EQ(joined.exit_code, 0) << Shown(arguments) << joined.errors;
+      EXPECT_EQ(joined.output, alone.output) << Shown(arguments);
+    }
+  }
+}
+
 // A stage that compares or moves times times the frames: without a rate an
 // input of frames is refused, whatever the target; the text stages need none.
 TEST_F(BatchOptionsTest, TheTimingStagesNeedTheRateOfFrames) {
