@@ -297,6 +297,10 @@ struct PeerReadBack {
   bool aeidon_reads;
   // What stands between the display lines where the target has no break.
   std::string joined_by = "|";
+  // How far the peer's reading of the times may stray besides: ffmpeg reads
+  // SCC's drop-frame timecodes as seconds and 30 frames a second, up to the
+  // two frames that a minute drops from its time.
+  double reader_drift_ms = 0;
 };
 
 std::vector<PeerReadBack> PeerReadBacks() {
@@ -308,6 +312,7 @@ std::vector<PeerReadBack> PeerReadBacks() {
       {"lrc", ".lrc", 10, true, true, " "},    {"subviewer1", ".Sub", 1000, true, false},
       {"smi", ".Smi", 1, true, false},         {"jss", ".Jss", 10, true, false},
       {"rt", ".Rt", 10, true, false},          {"sbv", ".sbv", 1, true, false},
+      {"scc", ".scc", 1001.0 / 30, true, false, "|", 2 * 1001.0 / 30},
   };
 }
 
@@ -349,7 +354,7 @@ void ExpectCuesBetweenUnits(const std::vector<ReadCue>& read, const PeerReadBack
                   {2997 / rate * 1000, 3100 / rate * 1000, "Bye, now"}};
   ASSERT_EQ(read.size(), std::size(expected)) << reader << " " << row.format;
   // To the nearest unit, and the reader's own milliseconds.
-  const double tolerance = row.unit_ms / 2 + 1;
+  const double tolerance = row.unit_ms / 2 + row.reader_drift_ms + 1;
   for (std::size_t i = 0; i < read.size(); ++i) {
     SCOPED_TRACE(reader + " " + row.format + " cue " + std::to_string(i + 1));
     EXPECT_LE(std::abs(static_cast<double>(read[i].start_ms) - expected[i].start_ms), tolerance)
