@@ -46,6 +46,10 @@ class CueReader {
   // The input line, from 1, of the cue Next gave last, where each cue is one
   // line of the input; 0 where cues are told by their count instead.
   virtual std::int64_t LineOfLastCue() const { return 0; }
+  // Whether the cue Next gave lasts one call more, to the end of the call
+  // after: a stage that reads one cue ahead of such a source keeps a view of
+  // it rather than a copy.
+  virtual bool CuesLastOneCallMore() const { return false; }
 };
 
 class TextFileReader;

@@ -52,3 +52,19 @@ class CueCopy {
   std::string spruce_settings_;
   std::string frame_texts_;
 };
+
+// The copies of a stage that reads one cue ahead: the cue it gives, the cue
+// ahead, and the cue it gave before, which stays as it was through the call
+// after the one that gave it.
+class LookAheadCopies {
+ public:
+  CueCopy& Given() { return copies_[given_]; }
+  CueCopy& Ahead() { return copies_[(given_ + 1) % 3]; }
+  // The cue ahead becomes the cue given; the copy given two calls ago takes
+  // the next cue ahead.
+  void Advance() { given_ = (given_ + 1) % 3; }
+
+ private:
+  CueCopy copies_[3];
+  std::size_t given_ = 0;
+};

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <utility>
-
 #include "pipeline/cue_stage.h"
 #include "stages/cue_copy.h"
 
@@ -17,22 +15,21 @@ class LastCueMarking final : public CueStage {
       ReadAhead();
     }
     if (!has_ahead_) return nullptr;
-    std::swap(given_, ahead_);
+    copies_.Advance();
     ReadAhead();
-    given_->TheCue().is_last = !has_ahead_;
-    return &given_->TheCue();
+    copies_.Given().TheCue().is_last = !has_ahead_;
+    return &copies_.Given().TheCue();
   }
+  bool CuesLastOneCallMore() const override { return true; }
 
  private:
   void ReadAhead() {
     const Cue* cue = Source().Next();
     has_ahead_ = cue != nullptr;
-    if (has_ahead_) ahead_->Assign(*cue);
+    if (has_ahead_) copies_.Ahead().Assign(*cue);
   }
 
-  CueCopy cues_[2];
-  CueCopy* given_ = &cues_[0];
-  CueCopy* ahead_ = &cues_[1];
+  LookAheadCopies copies_;
   bool has_ahead_ = false;
   bool started_ = false;
 };

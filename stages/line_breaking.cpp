@@ -104,27 +104,30 @@ const Cue* LineBreaking::Next() {
       })) {
     return cue;
   }
-  broken_.AssignAllButLines(*cue);
-  broken_.BeginLines();
+  last_broken_ = 1 - last_broken_;
+  CueCopy& broken = broken_[last_broken_];
+  broken.AssignAllButLines(*cue);
+  broken.BeginLines();
   // A dialogue dash starts a group of lines that is broken on its own.
   for (std::size_t first = 0; first < cue->lines.size();) {
     std::size_t last = first + 1;
     while (last < cue->lines.size() && !StartsWithDash(cue->lines[last])) ++last;
-    BreakLines(*cue, first, last);
+    BreakLines(*cue, first, last, broken);
     first = last;
   }
-  broken_.EndLines();
-  return &broken_.TheCue();
+  broken.EndLines();
+  return &broken.TheCue();
 }
 
-void LineBreaking::BreakLines(const Cue& cue, std::size_t first, std::size_t last) {
+void LineBreaking::BreakLines(const Cue& cue, std::size_t first, std::size_t last,
+                              CueCopy& broken) {
   const auto spans_of = [&cue](std::size_t line) {
     return line < cue.styles.size() ? cue.styles[line] : std::span<const StyleSpan>();
   };
   if (std::all_of(cue.lines.begin() + static_cast<std::ptrdiff_t>(first),
                   cue.lines.begin() + static_cast<std::ptrdiff_t>(last),
                   [this](std::string_view line) { return VisibleCharacters(line) <= longest_line_; })) {
-    for (std::size_t line = first; line < last; ++line) broken_.AddLine(cue.lines[line], spans_of(line));
+    for (std::size_t line = first; line < last; ++line) broken.AddLine(cue.lines[line], spans_of(line));
     return;
   }
   text_.clear();
@@ -160,7 +163,7 @@ void LineBreaking::BreakLines(const Cue& cue, std::size_t first, std::size_t las
   }
   if (in_word) word_ends_.push_back(text_.size());
   if (word_begins_.empty()) {
-    for (std::size_t line = first; line < last; ++line) broken_.AddLine(cue.lines[line], spans_of(line));
+    for (std::size_t line = first; line < last; ++line) broken.AddLine(cue.lines[line], spans_of(line));
     return;
   }
   const auto width = [this](std::size_t first_word, std::size_t last_word) {
@@ -180,6 +183,6 @@ void LineBreaking::BreakLines(const Cue& cue, std::size_t first, std::size_t las
       part.end = static_cast<std::uint32_t>(std::min<std::size_t>(span.end, end) - begin);
       line_spans_.push_back(part);
     }
-    broken_.AddLine(std::string_view(text_).substr(begin, end - begin), line_spans_);
+    broken.AddLine(std::string_view(text_).substr(begin, end - begin), line_spans_);
   }
 }

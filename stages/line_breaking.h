@@ -17,17 +17,24 @@
 class LineBreaking final : public CueStage {
  public:
   LineBreaking(CueReader& source, std::size_t longest_line)
-      : CueStage(source), longest_line_(longest_line) {}
+      : CueStage(source),
+        longest_line_(longest_line),
+        source_keeps_cues_(source.CuesLastOneCallMore()) {}
 
   const Cue* Next() override;
+  // A cue broken anew takes the copy the cue before did not.
+  bool CuesLastOneCallMore() const override { return source_keeps_cues_; }
 
  private:
-  // Adds the lines [first, last) of cue to broken_, broken anew where one is
+  // Adds the lines [first, last) of cue to broken, broken anew where one is
   // too long.
-  void BreakLines(const Cue& cue, std::size_t first, std::size_t last);
+  void BreakLines(const Cue& cue, std::size_t first, std::size_t last, CueCopy& broken);
 
   const std::size_t longest_line_;
-  CueCopy broken_;
+  const bool source_keeps_cues_;
+  // The cues broken anew, in turn.
+  CueCopy broken_[2];
+  std::size_t last_broken_ = 0;
   // The lines being broken, one space apart, their spans, and each word as
   // [begin, end) of the text.
   std::string text_;

@@ -1,7 +1,6 @@
 #include "stages/merge_same.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -35,21 +34,21 @@ const Cue* MergeSame::Next() {
   if (!started_) {
     started_ = true;
     if (const Cue* first = Source().Next()) {
-      ahead_->Assign(*first);
+      copies_.Ahead().Assign(*first);
       has_ahead_ = true;
     }
   }
   if (!has_ahead_) return nullptr;
-  std::swap(given_, ahead_);
-  Cue& merged = given_->TheCue();
+  copies_.Advance();
+  Cue& merged = copies_.Given().TheCue();
   has_ahead_ = false;
   while (const Cue* next = Source().Next()) {
     const std::int64_t gap = next->start.MillisecondCount() - merged.end.MillisecondCount();
     if (gap <= gap_milliseconds_ && HaveSameText(merged, *next)) {
-      given_->TakeEndOf(*next);
+      copies_.Given().TakeEndOf(*next);
       continue;
     }
-    ahead_->Assign(*next);
+    copies_.Ahead().Assign(*next);
     has_ahead_ = true;
     break;
   }

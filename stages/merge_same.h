@@ -15,12 +15,11 @@ class MergeSame final : public CueStage {
       : CueStage(source), gap_milliseconds_(gap_milliseconds) {}
 
   const Cue* Next() override;
+  bool CuesLastOneCallMore() const override { return true; }
 
  private:
   const std::int64_t gap_milliseconds_;
-  CueCopy cues_[2];
-  CueCopy* given_ = &cues_[0];
-  CueCopy* ahead_ = &cues_[1];
+  LookAheadCopies copies_;
   bool has_ahead_ = false;
   bool started_ = false;
 };

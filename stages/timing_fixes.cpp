@@ -3,31 +3,32 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "stages/visible_text.h"
 
 const Cue* TimingFixes::Next() {
   if (!started_) {
     started_ = true;
-    if (const Cue* first = Source().Next()) {
-      ahead_->Assign(*first);
-      has_ahead_ = true;
-    }
+    ReadAhead();
   }
-  if (!has_ahead_) return nullptr;
-  std::swap(given_, ahead_);
-  const Cue* next = Source().Next();
-  has_ahead_ = next != nullptr;
-  if (has_ahead_) ahead_->Assign(*next);
-  Cue& cue = given_->TheCue();
-  cue.is_last = !has_ahead_;
+  if (ahead_ == nullptr) return nullptr;
+  given_ = *ahead_;
+  ReadAhead();
+  given_.is_last = ahead_ == nullptr;
   ++cues_given_;
   const std::optional<std::int64_t> next_start =
-      has_ahead_ ? std::optional(next->start.MillisecondCount()) : std::nullopt;
-  const std::int64_t end = FixedEnd(cue, next_start);
-  if (end != cue.end.MillisecondCount()) cue.end = cue.end.At(end);
-  return &cue;
+      ahead_ != nullptr ? std::optional(ahead_->start.MillisecondCount()) : std::nullopt;
+  const std::int64_t end = FixedEnd(given_, next_start);
+  if (end != given_.end.MillisecondCount()) given_.end = given_.end.At(end);
+  return &given_;
+}
+
+void TimingFixes::ReadAhead() {
+  ahead_ = Source().Next();
+  if (ahead_ == nullptr || source_keeps_cues_) return;
+  copies_.Advance();
+  copies_.Ahead().Assign(*ahead_);
+  ahead_ = &copies_.Ahead().TheCue();
 }
 
 std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> next_start) {

@@ -18,7 +18,10 @@ class TimingFixes final : public CueStage {
  public:
   TimingFixes(CueReader& source, const StageSettings& settings,
               Diagnostics* diagnostics)
-      : CueStage(source), settings_(settings), diagnostics_(diagnostics) {}
+      : CueStage(source),
+        settings_(settings),
+        diagnostics_(diagnostics),
+        source_keeps_cues_(source.CuesLastOneCallMore()) {}
 
   const Cue* Next() override;
 
@@ -26,12 +29,18 @@ class TimingFixes final : public CueStage {
   // The end of cue, given where the next cue starts (none after the last).
   std::int64_t FixedEnd(const Cue& cue, std::optional<std::int64_t> next_start);
 
+  // Takes the source's next cue as the cue ahead: a copy of it where the
+  // source does not keep it through the call after.
+  void ReadAhead();
+
   const StageSettings settings_;
   Diagnostics* const diagnostics_;
-  CueCopy cues_[2];
-  CueCopy* given_ = &cues_[0];
-  CueCopy* ahead_ = &cues_[1];
-  bool has_ahead_ = false;
+  const bool source_keeps_cues_;
+  LookAheadCopies copies_;
+  // Null after the last cue.
+  const Cue* ahead_ = nullptr;
+  // The cue given, its views into the cue ahead it was.
+  Cue given_;
   bool started_ = false;
   std::int64_t cues_given_ = 0;
 };
