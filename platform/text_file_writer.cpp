@@ -152,6 +152,41 @@ TextFileWriter::TextFileWriter(int descriptor, std::string_view name,
 
 bool TextFileWriter::CreateTemporaryFile(const std::string& final_name,
                                          const struct stat* replaced_file) {
+  if (!CreateUnnamedFile(final_name)) {
+    descriptor_ = CreateNamedTemporaryFile(final_name);
+    // The folder takes no new file (or the name is taken over and over):
+    // writing in place reports what stands in the way, if anything does.
+    if (descriptor_ < 0) return false;
+  }
+  final_name_ = final_name;
+  replaces_file_ = replaced_file != nullptr;
+  if (replaced_file == nullptr) return true;
+  if (fchown(descriptor_, replaced_file->st_uid, replaced_file->st_gid) != 0) {
+    // Only root may give a file away: anyone else's replacement stays theirs.
+  }
+  // After fchown, which clears the set-id bits.
+  if (fchmod(descriptor_, replaced_file->st_mode & 07777) == 0) return true;
+  ::close(descriptor_);
+  descriptor_ = -1;
+  unnamed_ = false;
+  final_name_.clear();
+  if (!temporary_name_.empty()) RemoveTemporaryFile();
+  return false;
+}
+
+bool TextFileWriter::CreateUnnamedFile(const std::string& final_name) {
+  const std::size_t slash = final_name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : final_name.substr(0, slash + 1);
+  // Readable too, so that its bytes can be copied where it cannot be linked.
+  // Mode 0666 less the umask, as a file created in place would have.
+  const int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  descriptor_ = descriptor;
+  unnamed_ = true;
+  return true;
+}
+
+int TextFileWriter::CreateNamedTemporaryFile(const std::string& final_name) {
   const std::size_t slash = final_name.rfind('/');
   const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
   const std::string prefix = final_name.substr(0, name_start) + "." +
@@ -159,28 +194,78 @@ bool TextFileWriter::CreateTemporaryFile(const std::string& final_name,
                              ".rivlet-";
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     std::string name = prefix + RandomSuffix();
-    // Mode 0666 less the umask, as a file created in place would have.
     const int descriptor =
         open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor < 0 && errno == EEXIST) continue;
-    // The folder takes no new file (or the name is taken over and over):
-    // writing in place reports what stands in the way, if anything does.
-    if (descriptor < 0) return false;
-    descriptor_ = descriptor;
+    if (descriptor < 0) return -1;
     temporary_name_ = std::move(name);
     temporary_slot_ = RecordTemporaryFile(temporary_name_);
-    final_name_ = final_name;
-    if (replaced_file == nullptr) return true;
-    if (fchown(descriptor_, replaced_file->st_uid, replaced_file->st_gid) != 0) {
-      // Only root may give a file away: anyone else's replacement stays theirs.
-    }
-    // After fchown, which clears the set-id bits.
-    if (fchmod(descriptor_, replaced_file->st_mode & 07777) == 0) return true;
-    ::close(descriptor_);
-    descriptor_ = -1;
-    RemoveTemporaryFile();
-    return false;
+    return descriptor;
   }
+  return -1;
+}
+
+bool TextFileWriter::NameUnnamedFile() {
+  unnamed_ = false;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor_);
+  const auto link_as = [&path](const std::string& name) {
+    return linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  };
+  // A file of that name that came meanwhile is replaced, as one before would be.
+  if (!replaces_file_) {
+    const int error_code = link_as(final_name_);
+    if (error_code == 0) return true;
+    if (error_code != EEXIST && error_code != EXDEV && error_code != EPERM &&
+        error_code != EOPNOTSUPP && error_code != ENOENT) {
+      ThrowFileError(FailingOperation::kCloseOutput, file_name_, error_code);
+    }
+  }
+  const std::size_t slash = final_name_.rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string prefix = final_name_.substr(0, name_start) + "." +
+                             final_name_.substr(name_start, kMaxNamePartInTemporaryName) +
+                             ".rivlet-";
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    std::string name = prefix + RandomSuffix();
+    // Recorded before it exists, so that no signal finds it unrecorded.
+    temporary_slot_ = RecordTemporaryFile(name);
+    const int error_code = link_as(name);
+    if (error_code == 0) {
+      temporary_name_ = std::move(name);
+      return false;
+    }
+    ForgetTemporaryFile(temporary_slot_);
+    temporary_slot_ = -1;
+    if (error_code != EEXIST) break;
+  }
+  // No link can be made (another file system under the name, /proc missing,
+  // a file system without links): the bytes go to a named temporary file.
+  struct stat info {};
+  const int copy = CreateNamedTemporaryFile(final_name_);
+  if (copy < 0 || fstat(descriptor_, &info) != 0) {
+    const int error_code = errno;
+    if (copy >= 0) ::close(copy);
+    ThrowFileError(FailingOperation::kCloseOutput, file_name_, error_code);
+  }
+  if (fchmod(copy, info.st_mode & 07777) != 0) {
+    // The mode of a new file is the umask's anyway.
+  }
+  char block[1 << 16];
+  for (off_t offset = 0;;) {
+    const ssize_t count = pread(descriptor_, block, sizeof block, offset);
+    if (count < 0 && errno == EINTR) continue;
+    if (count == 0) break;
+    const int error_code =
+        count < 0 ? errno : WriteAllBytes(copy, {block, static_cast<std::size_t>(count)});
+    if (error_code != 0) {
+      ::close(copy);
+      ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
+    }
+    offset += count;
+  }
+  ::close(descriptor_);
+  descriptor_ = copy;
   return false;
 }
 
@@ -222,7 +307,7 @@ TextFileWriter::~TextFileWriter() {
     // Unwinding from a failure: in place, keep as much as was written, report
     // nothing more. After a failed write nothing follows, so the file has no gap.
     // Converting could fail again, and nothing may be thrown here.
-    if (temporary_name_.empty() && !encoder_) WriteAllBytes(descriptor_, {buffer_.get(), used_});
+    if (final_name_.empty() && !encoder_) WriteAllBytes(descriptor_, {buffer_.get(), used_});
     ::close(descriptor_);
   }
   if (!temporary_name_.empty()) RemoveTemporaryFile();
@@ -277,10 +362,13 @@ void TextFileWriter::Close() {
       ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
     }
   }
+  const bool named_at_end = unnamed_ && NameUnnamedFile();
   const int descriptor = descriptor_;
   descriptor_ = -1;
   if (::close(descriptor) != 0 && errno != EINTR) {
-    ThrowFileError(FailingOperation::kCloseOutput, file_name_, errno);
+    const int error_code = errno;
+    if (named_at_end) unlink(final_name_.c_str());
+    ThrowFileError(FailingOperation::kCloseOutput, file_name_, error_code);
   }
   if (temporary_name_.empty()) return;
   // A plain rename over the earlier file, never a swap and unlink: ext4 then

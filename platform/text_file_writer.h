@@ -16,9 +16,12 @@
 // end-of-file character. Failures throw RuntimeError, naming the file as given.
 //
 // A new file, or an existing regular file with no other hard link, is written
-// under a temporary name in the folder of the file it replaces (through any
-// symbolic links: the links stay) and renamed over it by Close, so that a
-// failure or an ending signal leaves the earlier file as it was. The
+// to an unnamed file in the folder of the file it replaces (through any
+// symbolic links: the links stay), which Close links under the new name, or
+// for a file it replaces under a temporary name renamed over it at once: a
+// failure or any kill leaves no file behind and the earlier file as it was.
+// Where the folder takes no unnamed file, or the link cannot be made, the
+// bytes go to a named temporary file, which an ending signal removes. The
 // replacement keeps the mode and, where allowed, the owner of the file it
 // replaces. Anything else (a FIFO, a device, a file with other hard links, a
 // folder where no new file may be made) is written in place, and what was
@@ -63,13 +66,27 @@ class TextFileWriter final : public TextBuffer {
   void OpenInPlace(const std::function<void()>& before_writing);
   // False when no temporary file could be made beside final_name.
   bool CreateTemporaryFile(const std::string& final_name, const struct stat* replaced_file);
+  // An unnamed file in the folder of final_name; false where it takes none.
+  bool CreateUnnamedFile(const std::string& final_name);
+  // A named temporary file beside final_name, recorded for the signal
+  // handlers; its descriptor, or -1.
+  int CreateNamedTemporaryFile(const std::string& final_name);
+  // Gives the unnamed file its name at the end, or a temporary name where it
+  // replaces a file; where the link cannot be made, its bytes are copied into
+  // a named temporary file, which then takes the descriptor's place.
+  // True where it was linked under final_name_ itself.
+  bool NameUnnamedFile();
   void RemoveTemporaryFile();
 
   std::string file_name_;
   int descriptor_ = -1;
   // Set while a temporary file stands in for final_name_.
   std::string temporary_name_;
+  // Set where the output is not written in place.
   std::string final_name_;
+  // The descriptor is an unnamed file that final_name_ will name.
+  bool unnamed_ = false;
+  bool replaces_file_ = false;
   int temporary_slot_ = -1;
   // Only where an encoding was named.
   std::unique_ptr<OutputEncoder> encoder_;

@@ -72,20 +72,36 @@ class LargeInput : public testing::Test {
 
 TempFolder* LargeInput::input_folder_ = nullptr;
 
-// True once a temporary file in folder has grown past size; false when the
-// program ended (it renamed its file) or half a minute passed first.
-bool WaitForTemporaryFileOfSize(const fs::path& folder, std::uintmax_t size) {
+// How the output being written is seen from outside.
+enum class OutputBeingWritten { kNotSeen, kUnnamed, kNamedTemporary };
+
+// What the program writes its output to once it has grown past size in
+// folder: an unnamed file, or a temporary one of a name; kNotSeen when the
+// program ended (it named its file) or half a minute passed first.
+OutputBeingWritten WaitForOutputOfSize(pid_t program, const fs::path& folder,
+                                       std::uintmax_t size) {
+  const std::string folder_prefix = fs::canonical(folder).string() + "/";
+  const fs::path descriptors = "/proc/" + std::to_string(program) + "/fd";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& name : TemporaryFiles(folder)) {
-      std::error_code ignored;
-      const std::uintmax_t grown = fs::file_size(folder / name, ignored);
-      if (!ignored && grown >= size) return true;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(descriptors, ignored)) {
+      const std::string target = fs::read_symlink(entry.path(), ignored).string();
+      if (ignored || !target.starts_with(folder_prefix)) continue;
+      // The link of an open file follows to it, named or not.
+      const std::uintmax_t grown = fs::file_size(entry.path(), ignored);
+      if (ignored || grown < size) continue;
+      if (target.find(kTemporaryMark) != std::string::npos) {
+        return OutputBeingWritten::kNamedTemporary;
+      }
+      if (target.ends_with(" (deleted)")) return OutputBeingWritten::kUnnamed;
     }
-    if (ReadFileBytes((folder / "out.Srt").string()) != kEarlier) return false;
+    if (ReadFileBytes((folder / "out.Srt").string()) != kEarlier) {
+      return OutputBeingWritten::kNotSeen;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  return false;
+  return OutputBeingWritten::kNotSeen;
 }
 
 TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
@@ -111,7 +127,9 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
     RivletProcess program(setup);
     // Down the menu to SubRip, then start.
     if (c.dialogue) program.Send(Input() + "\r25\rout\r" + std::string(7, 'P') + "s");
-    ASSERT_TRUE(WaitForTemporaryFileOfSize(folder.Path(), kSignalledSize))
+    const OutputBeingWritten written =
+        WaitForOutputOfSize(program.Pid(), folder.Path(), kSignalledSize);
+    ASSERT_NE(written, OutputBeingWritten::kNotSeen)
         << "the conversion ended before it could be signalled";
     program.SendSignal(c.signal_number);
     const ProgramRun run = program.Finish();
@@ -119,9 +137,10 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
     ASSERT_TRUE(WIFSIGNALED(status)) << run.output << run.errors;
     EXPECT_EQ(WTERMSIG(status), c.signal_number);
     EXPECT_EQ(ReadFileBytes(folder.File("out.Srt")), kEarlier);
-    // Nothing can remove the file after SIGKILL; its name tells whose it is.
+    // Nothing can remove a named file after SIGKILL; its name tells whose it
+    // is. An unnamed one goes with the process.
     const std::set<std::string> left = TemporaryFiles(folder.Path());
-    if (c.signal_number == SIGKILL) {
+    if (c.signal_number == SIGKILL && written == OutputBeingWritten::kNamedTemporary) {
       ASSERT_EQ(left.size(), 1u);
       EXPECT_TRUE(left.begin()->starts_with(".out.Srt.rivlet-")) << *left.begin();
     } else {

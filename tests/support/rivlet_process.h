@@ -56,6 +56,8 @@ class RivletProcess {
   ProgramRun Finish();
   // Sends the running program a signal.
   void SendSignal(int signal_number);
+  // The running program's process id.
+  pid_t Pid() const { return child_; }
   // The wait status that Finish collected: how the program ended.
   int WaitStatus() const { return wait_status_; }
 
