@@ -42,12 +42,13 @@ void CueCopy::Assign(const Cue& cue) {
     // Without spans the lines are copied in one pass.
     text_.clear();
     for (const std::string_view line : cue.lines) text_.append(line);
-    lines_.resize(cue.lines.size());
+    // The views keep their room too: the cue takes as many as it has lines.
+    if (lines_.size() < cue.lines.size()) lines_.resize(cue.lines.size());
     for (std::size_t line = 0, begin = 0; line < cue.lines.size(); ++line) {
       lines_[line] = std::string_view(text_).substr(begin, cue.lines[line].size());
       begin += cue.lines[line].size();
     }
-    cue_.lines = lines_;
+    cue_.lines = std::span<const std::string_view>(lines_).first(cue.lines.size());
     cue_.styles = {};
     return;
   }

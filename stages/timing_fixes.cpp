@@ -66,8 +66,9 @@ std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> n
     };
     std::size_t bytes = 0;
     for (const std::string_view line : cue.lines) bytes += line.size();
-    // A cue long enough to read its bytes needs no count of its characters.
-    if (reading_end(bytes) > end) {
+    // A cue long enough to read its bytes, or that may grow no longer, needs
+    // no count of its characters.
+    if (std::min(reading_end(bytes), latest_end) > end) {
       std::size_t characters = 0;
       for (const std::string_view line : cue.lines) characters += VisibleCharacters(line);
       lengthen_to(reading_end(characters));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Where a markup tag that a line keeps as text ends: at begin stands '<' or
@@ -12,15 +14,31 @@ inline std::size_t EndOfMarkupAt(std::string_view line, std::size_t begin) {
   return close == std::string_view::npos ? begin : close + 1;
 }
 
+// The code points of UTF-8 text: its bytes but those that continue a
+// sequence (10xxxxxx), counted eight bytes at a time.
+inline std::size_t CodePointCount(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t continuing = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + at, 8);
+    // Bit 7 of each byte where bit 7 is set and bit 6 is not.
+    const std::uint64_t marks = bytes & ~(bytes << 1) & kHighBits;
+    // One per marked byte, summed into the top byte.
+    continuing += static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101ULL) >> 56);
+  }
+  for (; at < text.size(); ++at) continuing += (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+  return text.size() - continuing;
+}
+
 // The characters a reader sees in a line: its code points, spaces counted,
 // the markup it keeps as text not.
 inline std::size_t VisibleCharacters(std::string_view line) {
   std::size_t count = 0;
-  // Most lines hold no markup: each byte but those that continue a UTF-8
-  // sequence is a character.
+  // Most lines hold no markup: each code point is a character.
   if (line.find('<') == std::string_view::npos && line.find('{') == std::string_view::npos) {
-    for (const char c : line) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
+    return CodePointCount(line);
   }
   for (std::size_t at = 0; at < line.size();) {
     const std::size_t markup_end = EndOfMarkupAt(line, at);

@@ -19,6 +19,7 @@
 #include "stages/remove_hearing_impaired.h"
 #include "stages/retime.h"
 #include "stages/timing_fixes.h"
+#include "stages/visible_text.h"
 
 namespace {
 
@@ -267,6 +268,26 @@ TEST(LineBreakingStage, FillsTheLinesOfAVeryLongText) {
   TableCues source({"0-1 " + words});
   LineBreaking stage(source, 14);
   EXPECT_EQ(Given(stage), (std::vector<std::string>{"0-1 " + filled + " (last)"}));
+}
+
+// The code points counted eight bytes at a time are those counted one by one,
+// wherever in a word of eight the sequences start, end or are cut.
+TEST(VisibleText, CountsTheCodePointsOfAnyText) {
+  const auto one_by_one = [](std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+  };
+  const std::string pieces[] = {"a", "\u00e9", "\u266a", "\U0001F600", "\x80", "\xff", " "};
+  std::string text;
+  for (int piece = 0; piece < 400; ++piece) text += pieces[(piece * 5 + piece / 7) % 7];
+  for (std::size_t begin = 0; begin < 16; ++begin) {
+    for (std::size_t length = 0; begin + length <= text.size(); length += 1 + length / 8) {
+      const std::string_view part = std::string_view(text).substr(begin, length);
+      ASSERT_EQ(CodePointCount(part), one_by_one(part)) << begin << " " << length;
+    }
+  }
+  EXPECT_EQ(VisibleCharacters("<i>d\u00e9j\u00e0 vu</i> {\\an8}\u266a"), 9U);
 }
 
 // The spans of a cue go with their text when text goes or lines break.
