@@ -137,6 +137,11 @@ const Format* DetectFormat(const InputFile& input, FormatRegistry registry) {
     length += read;
   }
   start.resize(length);
+  return DetectFormatOfStart(start, registry);
+}
+
+const Format* DetectFormatOfStart(std::string_view start, FormatRegistry registry) {
+  start = start.substr(0, kProbeBytes);
   const Format* best = nullptr;
   int best_score = 0;
   for (const Format* format : registry) {

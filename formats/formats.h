@@ -25,3 +25,5 @@ const Format* FindFormat(std::string_view name, FormatRegistry registry = Format
 // The format of the registry that reads the input and whose probe scores its
 // first bytes highest, or null where none recognises them.
 const Format* DetectFormat(const InputFile& input, FormatRegistry registry = Formats());
+// The same from the input's first bytes alone.
+const Format* DetectFormatOfStart(std::string_view start, FormatRegistry registry = Formats());

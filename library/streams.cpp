@@ -1,5 +1,7 @@
 #include "library/streams.h"
 
+#include <unistd.h>
+
 #include <istream>
 #include <utility>
 #include <variant>
@@ -28,7 +30,29 @@ void RefuseUnusableInput(const std::string& path) {
   }
 }
 
-std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
+// What detection looks at in standard input before it is read to its end.
+constexpr std::size_t kStandardInputDetectionBytes = 64 << 10;
+
+constexpr std::string_view kNotASubtitle = ": not a subtitle format Rivlet reads (--from NAME forces one)";
+
+// Standard input into a spool; where no format is named, an input that no
+// reader takes in its first 64 KiB is refused then, not read to its end (an
+// endless one among them). One in UTF-16 or UTF-32 is told once decoded.
+std::unique_ptr<InputFile> SpoolStandardInput(const std::string& name, const Format* named) {
+  SpooledInput spool(name);
+  if (!spool.CopyFrom(STDIN_FILENO, kStandardInputDetectionBytes) && named == nullptr) {
+    const std::string start = spool.Start(kStandardInputDetectionBytes);
+    const bool wide = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
+                      start.starts_with(std::string_view("\0\0\xFE\xFF", 4));
+    if (!wide && DetectFormatOfStart(start) == nullptr) {
+      throw Refusal(name + std::string(kNotASubtitle));
+    }
+    spool.CopyFrom(STDIN_FILENO);
+  }
+  return spool.Finish();
+}
+
+std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input, const Format* named) {
   using Source = rivlet::Input::Source;
   const auto& source = input.source().from;
   if (const auto* file = std::get_if<Source::File>(&source)) {
@@ -36,7 +60,7 @@ std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
     return std::make_unique<InputFile>(file->path);
   }
   if (std::holds_alternative<Source::StandardInput>(source)) {
-    return SpoolStandardInput(input.name());
+    return SpoolStandardInput(input.name(), named);
   }
   SpooledInput spool(input.name());
   if (const auto* text = std::get_if<Source::Text>(&source)) {
@@ -71,7 +95,7 @@ bool HoldsOnlyBlankLines(const InputFile& input) {
 InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
                                 const std::optional<std::string>& from_encoding,
                                 Diagnostics& warnings) {
-  std::unique_ptr<InputFile> opened = OpenUndecoded(input);
+  std::unique_ptr<InputFile> opened = OpenUndecoded(input, named);
   if (named != nullptr && named->own_encoding) return {std::move(opened), *named};
   // A format that names its own encoding is told from its bytes as they stand,
   // before an encoding is looked for in them (a binary one has none).
@@ -83,7 +107,7 @@ InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
   const InputFile& text = decoded ? *decoded : *opened;
   const Format* format = named != nullptr ? named : DetectFormat(text);
   if (format == nullptr) {
-    throw Refusal(text.Name() + ": not a subtitle format Rivlet reads (--from NAME forces one)");
+    throw Refusal(text.Name() + std::string(kNotASubtitle));
   }
   const bool is_empty = !format->own_encoding && HoldsOnlyBlankLines(text);
   if (format->own_encoding || !decoded) return {std::move(opened), *format, is_empty};

@@ -46,12 +46,12 @@ void SpooledInput::Write(std::string_view bytes) {
   }
 }
 
-void SpooledInput::CopyFrom(int descriptor) {
+bool SpooledInput::CopyFrom(int descriptor, std::uint64_t limit) {
   constexpr std::size_t kBlockBytes = 1 << 16;
   const std::unique_ptr<char[]> block(new char[kBlockBytes]);
-  for (;;) {
+  for (std::uint64_t copied = 0; copied < limit;) {
     const ssize_t count = ::read(descriptor, block.get(), kBlockBytes);
-    if (count == 0) return;
+    if (count == 0) return true;
     if (count < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
@@ -63,7 +63,24 @@ void SpooledInput::CopyFrom(int descriptor) {
       ThrowFileError(FailingOperation::kReadInput, name_, errno);
     }
     Write({block.get(), static_cast<std::size_t>(count)});
+    copied += static_cast<std::uint64_t>(count);
   }
+  return false;
+}
+
+std::string SpooledInput::Start(std::size_t size) const {
+  std::string start(size, '\0');
+  std::size_t length = 0;
+  while (length < size) {
+    const ssize_t count = pread(descriptor_, start.data() + length, size - length,
+                                static_cast<off_t>(length));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) ThrowFileError(FailingOperation::kReadInput, name_, errno);
+    if (count == 0) break;
+    length += static_cast<std::size_t>(count);
+  }
+  start.resize(length);
+  return start;
 }
 
 std::unique_ptr<InputFile> SpooledInput::Finish() {
@@ -72,8 +89,3 @@ std::unique_ptr<InputFile> SpooledInput::Finish() {
   return std::make_unique<InputFile>(descriptor, name_);
 }
 
-std::unique_ptr<InputFile> SpoolStandardInput(std::string name) {
-  SpooledInput spool(std::move(name));
-  spool.CopyFrom(STDIN_FILENO);
-  return spool.Finish();
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +21,11 @@ class SpooledInput {
   SpooledInput& operator=(const SpooledInput&) = delete;
 
   void Write(std::string_view bytes);
-  // Copies what descriptor gives until its end.
-  void CopyFrom(int descriptor);
+  // Copies what descriptor gives until its end, or once at least limit bytes
+  // are in the spool; true where the end came.
+  bool CopyFrom(int descriptor, std::uint64_t limit = UINT64_MAX);
+  // The first size bytes written, or all where there are fewer.
+  std::string Start(std::size_t size) const;
   // The bytes written, as an open input by the name given; the spool is spent.
   std::unique_ptr<InputFile> Finish();
 
@@ -30,5 +34,3 @@ class SpooledInput {
   int descriptor_ = -1;
 };
 
-// Standard input, read to its end into a spool.
-std::unique_ptr<InputFile> SpoolStandardInput(std::string name);

@@ -690,6 +690,28 @@ TEST_F(BatchTest, StandardOutputOntoAnInputIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(Bytes("other.srt"), kCuesAsSubRip);
 }
 
+// Detection looks at the first 64 KiB of standard input: an endless input
+// that no reader takes there ends the run, and a long one it takes is read whole.
+TEST_F(BatchTest, StandardInputIsRefusedOnItsFirstBytes) {
+  WriteFileBytes(folder_.File("out.txt"), "");
+  EXPECT_EQ(RunWithStandardOutputOnto(folder_.Path().string(), {"-f", "srt", "-"}, "out.txt",
+                                      "/dev/zero"),
+            1);
+  EXPECT_EQ(Bytes("errors.txt"),
+            "rivlet: standard input: not a subtitle format Rivlet reads (--from NAME forces one)\n");
+  EXPECT_EQ(Bytes("out.txt"), "");
+  std::string cues;
+  for (int cue = 1; cue <= 5000; ++cue) {
+    cues += std::to_string(cue) + "\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n\r\n";
+  }
+  ASSERT_GT(cues.size(), std::size_t{64} << 10);
+  WriteFileBytes(folder_.File("long.srt"), cues);
+  EXPECT_EQ(RunWithStandardOutputOnto(folder_.Path().string(), {"-f", "srt", "-"}, "out.txt",
+                                      "long.srt"),
+            0);
+  EXPECT_EQ(Bytes("out.txt"), cues);
+}
+
 // A pseudo-terminal as standard input, output and error, the way a user runs
 // a script: batch mode must leave its settings alone and draw nothing on it.
 TEST_F(BatchTest, LeavesATerminalAsItFindsIt) {
