@@ -58,13 +58,20 @@ class CueCopy {
 // after the one that gave it.
 class LookAheadCopies {
  public:
-  CueCopy& Given() { return copies_[given_]; }
-  CueCopy& Ahead() { return copies_[(given_ + 1) % 3]; }
+  CueCopy& Given() { return *given_; }
+  CueCopy& Ahead() { return *ahead_; }
   // The cue ahead becomes the cue given; the copy given two calls ago takes
   // the next cue ahead.
-  void Advance() { given_ = (given_ + 1) % 3; }
+  void Advance() {
+    CueCopy* const given_before = given_;
+    given_ = ahead_;
+    ahead_ = given_two_calls_ago_;
+    given_two_calls_ago_ = given_before;
+  }
 
  private:
   CueCopy copies_[3];
-  std::size_t given_ = 0;
+  CueCopy* given_ = &copies_[0];
+  CueCopy* ahead_ = &copies_[1];
+  CueCopy* given_two_calls_ago_ = &copies_[2];
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "pipeline/cue_stage.h"
@@ -26,7 +25,13 @@ class Retime final : public CueStage {
  private:
   CueTime Mapped(CueTime time) const {
     const double distance = static_cast<double>(time.MillisecondCount() - mapping_.old_origin);
-    return time.At(mapping_.new_origin + std::llround(distance * mapping_.scale));
+    const std::int64_t moved = NearestWhole(distance * mapping_.scale);
+    std::int64_t mapped = 0;
+    // A time past the counts stays at the end it passed.
+    if (__builtin_add_overflow(mapping_.new_origin, moved, &mapped)) {
+      mapped = moved > 0 ? INT64_MAX : INT64_MIN;
+    }
+    return time.At(mapped);
   }
 
   const TimeMapping mapping_;
