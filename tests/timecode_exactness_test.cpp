@@ -395,6 +395,71 @@ TEST(TimecodeExactness, RetimedFrameCountsMatchTheDigitPath) {
   EXPECT_EQ(failures, 0);
 }
 
+// A time rounded to the nearest unit of 10^-decimals seconds, halves up, where
+// a half is told on the 11 significant digits: from the exact finer count.
+std::uint64_t ExactNearestUnits(double seconds, int decimals) {
+  const std::uint64_t finer = ExactUnitsOrZero(seconds, decimals + 1);
+  return finer / 10 + (finer % 10 >= 5 ? 1 : 0);
+}
+
+// A clock text of the nearest units, any hours, as a retiming to the nearest
+// writes it: two hour digits at least (SubStation's whole hours unpadded).
+std::string NearestClockReference(std::uint64_t units, ClockStyle style) {
+  const ClockLayout layout = kClockLayouts[static_cast<std::size_t>(style)];
+  std::uint64_t unit = 1;
+  for (int i = 0; i < layout.shown_decimals; ++i) unit *= 10;
+  const std::uint64_t whole_seconds = units / unit;
+  std::string hours = std::to_string(whole_seconds / 3600);
+  if (hours.size() < 2 && !layout.last_hour_digit_only) hours.insert(0, "0");
+  const auto two_digits = [](std::uint64_t value) {
+    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+  };
+  std::string text = hours + ":" + two_digits(whole_seconds / 60 % 60) + ":" + two_digits(whole_seconds % 60);
+  if (layout.shown_decimals > 0) {
+    std::string fraction = std::to_string(unit + units % unit).substr(1);
+    text += layout.separator + fraction;
+  }
+  return text;
+}
+
+// The clock texts of frame times rounded to the nearest unit each style
+// shows, below and past 100 hours, against the exact reference.
+TEST(TimecodeExactness, NearestClockTextsMatchTheExactReference) {
+  std::vector<FrameAndRate> pairs;
+  for (std::size_t at = 0; at < CommonPairs().size(); at += 8 * kThinning) pairs.push_back(CommonPairs()[at]);
+  for (std::size_t at = 0; at < NearTies().size(); at += 8 * kThinning) pairs.push_back(NearTies()[at]);
+  const std::vector<FrameAndRate> near_whole_units = NearWholeUnitPairs(40000 / kThinning);
+  pairs.insert(pairs.end(), near_whole_units.begin(), near_whole_units.end());
+  // Halves of the finer unit exactly, past 100 hours too.
+  for (const double rate : {2.0, 16.0, 40.0, 23.976, 25.0}) {
+    for (std::int32_t frame = 0; frame < 2000; ++frame) pairs.push_back({frame, rate});
+    const auto past_100_hours = static_cast<std::int32_t>(rate * 360000);
+    for (std::int32_t frame = past_100_hours - 1000; frame < past_100_hours + 1000; ++frame) {
+      pairs.push_back({frame, rate});
+    }
+  }
+  const Retiming nearest{TimeRounding::kNearest, 0};
+  constexpr ClockStyle kStyles[] = {ClockStyle::kSub, ClockStyle::kSsa, ClockStyle::kPsb,
+                                    ClockStyle::kSrt, ClockStyle::kTxt, ClockStyle::kColons};
+  int failures = 0;
+  for (const FrameAndRate& pair : pairs) {
+    const double seconds = TimeInSeconds(pair.frame, pair.rate);
+    // Short of the limit of the 128-bit reference, and of 255 characters of hours.
+    if (!InReference(seconds) || seconds >= 1e13) continue;
+    for (const ClockStyle style : kStyles) {
+      const int decimals = kClockLayouts[static_cast<std::size_t>(style)].shown_decimals;
+      const std::string got(
+          TimeToClock(CueTime::Frame(pair.frame, pair.rate), pair.rate, style, nearest).View());
+      const std::string expected = NearestClockReference(ExactNearestUnits(seconds, decimals), style);
+      if (got != expected && failures++ < 10) {
+        ADD_FAILURE() << "frame " << pair.frame << " at " << pair.rate << " fps: got " << got
+                      << ", expected " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // The 128-bit reference against the digit-string one, which shares nothing with it.
 TEST(TimecodeExactness, TheTwoReferencesAgree) {
   std::vector<FrameAndRate> pairs = RandomPairs(20000 / kThinning);

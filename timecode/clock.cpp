@@ -50,6 +50,24 @@ constexpr std::uint64_t kFastHundredthsLimit = 100000000000;
 // Millisecond times below this are split as integers; the digits serve the rest.
 constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
 
+// A count of 10^-decimals seconds, any hours, as PutClock writes it.
+char* PutUnitsClock(char* out, std::uint64_t units, int decimals, ClockLayout layout,
+                    bool whole_hours) {
+  const auto unit = static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(decimals)]);
+  const auto thousandths_per_unit =
+      static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(3 - decimals)]);
+  const std::uint64_t whole_seconds = units / unit;
+  const auto thousandths = static_cast<unsigned>(units % unit) * thousandths_per_unit;
+  const auto seconds = static_cast<unsigned>(whole_seconds % 60);
+  const auto minutes = static_cast<unsigned>(whole_seconds / 60 % 60);
+  char hours_text[24];
+  const char* const hours_end =
+      std::to_chars(hours_text, hours_text + sizeof hours_text, whole_seconds / 3600).ptr;
+  return PutClock(out,
+                  std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
+                  minutes, seconds, thousandths, layout, whole_hours);
+}
+
 // A moved or rounded time: by integers for milliseconds, else by its digits.
 char* PutRetimedClock(char* out, CueTime time, double frame_rate, ClockLayout layout,
                       const Retiming& retiming) {
@@ -68,17 +86,7 @@ char* PutRetimedClock(char* out, CueTime time, double frame_rate, ClockLayout la
     const auto total = static_cast<std::uint64_t>(std::max<std::int64_t>(milliseconds, 0));
     const std::uint64_t step = thousandths_per_unit;
     const bool rounds_up = nearest && total % step * 2 >= step;
-    const std::uint64_t units = total / step + (rounds_up ? 1 : 0);
-    const std::uint64_t whole_seconds = units / unit;
-    const auto thousandths = static_cast<unsigned>(units % unit) * thousandths_per_unit;
-    const auto seconds = static_cast<unsigned>(whole_seconds % 60);
-    const auto minutes = static_cast<unsigned>(whole_seconds / 60 % 60);
-    char hours_text[24];
-    const char* const hours_end =
-        std::to_chars(hours_text, hours_text + sizeof hours_text, whole_seconds / 3600).ptr;
-    return PutClock(out,
-                    std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
-                    minutes, seconds, thousandths, layout, nearest);
+    return PutUnitsClock(out, total / step + (rounds_up ? 1 : 0), decimals, layout, nearest);
   }
   DecimalDigits units = RetimedUnits(time, frame_rate, decimals, retiming);
   const unsigned thousandths = DivideDigits(units, unit) * thousandths_per_unit;
@@ -118,18 +126,19 @@ char* PutRetimedOrLongClock(char* out, CueTime time, double frame_rate,
   constexpr ClockLayout layout = kClockLayouts[static_cast<std::size_t>(kStyle)];
   if (retiming.ChangesTime(time)) {
     // A frame time counted in the unit the style shows: an exact multiple of it.
+    const bool nearest = retiming.rounding == TimeRounding::kNearest;
+    const int decimals = nearest ? layout.shown_decimals : 2;
     std::uint64_t units = 0;
-    std::uint32_t whole_seconds = 0;
-    unsigned thousandths = 0;
-    if (time.IsFrame() && std::endian::native == std::endian::little &&
-        CountRetimedFrameUnitsFast(time, frame_rate,
-                                   retiming.rounding == TimeRounding::kNearest
-                                       ? layout.shown_decimals
-                                       : 2,
-                                   retiming, units) &&
-        SplitRetimedMilliseconds<layout>(units * RetimedStep<layout>(retiming.rounding),
-                                         retiming.rounding, whole_seconds, thousandths)) {
-      return PutSecondsClock(out, whole_seconds, thousandths, layout);
+    if (time.IsFrame() && CountRetimedFrameUnitsFast(time, frame_rate, decimals, retiming, units)) {
+      std::uint32_t whole_seconds = 0;
+      unsigned thousandths = 0;
+      if (std::endian::native == std::endian::little &&
+          SplitRetimedMilliseconds<layout>(units * RetimedStep<layout>(retiming.rounding),
+                                           retiming.rounding, whole_seconds, thousandths)) {
+        return PutSecondsClock(out, whole_seconds, thousandths, layout);
+      }
+      // Past the short path's hours, as the digits would give them.
+      return PutUnitsClock(out, units, decimals, layout, nearest);
     }
     return PutRetimedClock(out, time, frame_rate, layout, retiming);
   }
