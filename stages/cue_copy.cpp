@@ -1,5 +1,7 @@
 #include "stages/cue_copy.h"
 
+#include <cstring>
+
 void CueCopy::AssignAllButLines(const Cue& cue) {
   const std::span<const std::string_view> lines = cue_.lines;
   const std::span<const std::span<const StyleSpan>> styles = cue_.styles;
@@ -39,14 +41,18 @@ void CueCopy::TakeEndOf(const Cue& other) {
 void CueCopy::Assign(const Cue& cue) {
   AssignAllButLines(cue);
   if (cue.styles.empty() && !cue.lines.empty()) {
-    // Without spans the lines are copied in one pass.
-    text_.clear();
-    for (const std::string_view line : cue.lines) text_.append(line);
-    // The views keep their room too: the cue takes as many as it has lines.
+    // Without spans the lines are copied in one pass, into room that only
+    // grows, as do the views of them.
+    std::size_t bytes = 0;
+    for (const std::string_view line : cue.lines) bytes += line.size();
+    if (text_.size() < bytes) text_.resize(bytes);
     if (lines_.size() < cue.lines.size()) lines_.resize(cue.lines.size());
-    for (std::size_t line = 0, begin = 0; line < cue.lines.size(); ++line) {
-      lines_[line] = std::string_view(text_).substr(begin, cue.lines[line].size());
-      begin += cue.lines[line].size();
+    char* into = text_.data();
+    for (std::size_t line = 0; line < cue.lines.size(); ++line) {
+      const std::size_t size = cue.lines[line].size();
+      if (size != 0) std::memcpy(into, cue.lines[line].data(), size);
+      lines_[line] = std::string_view(into, size);
+      into += size;
     }
     cue_.lines = std::span<const std::string_view>(lines_).first(cue.lines.size());
     cue_.styles = {};

@@ -16,6 +16,23 @@ constexpr std::array<bool, 256> kMayStartRemoval = [] {
   return table;
 }();
 
+// Whether text holds a byte that a removal may start with, tested eight
+// bytes at a time.
+bool MayHoldRemoval(std::string_view text) {
+  const auto* byte = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = byte + text.size();
+  for (; end - byte >= 8; byte += 8) {
+    if (kMayStartRemoval[byte[0]] | kMayStartRemoval[byte[1]] | kMayStartRemoval[byte[2]] |
+        kMayStartRemoval[byte[3]] | kMayStartRemoval[byte[4]] | kMayStartRemoval[byte[5]] |
+        kMayStartRemoval[byte[6]] | kMayStartRemoval[byte[7]]) {
+      return true;
+    }
+  }
+  bool found = false;
+  for (; byte < end; ++byte) found |= kMayStartRemoval[*byte];
+  return found;
+}
+
 bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLabelCharacter(char c) {
   return IsCapitalLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '-' ||
@@ -86,20 +103,15 @@ bool StartsWithDash(std::string_view line) {
 
 const Cue* RemoveHearingImpaired::Next() {
   while (const Cue* cue = Source().Next()) {
+    // Most cues have nothing to take out: no bracket, no colon, no music sign
+    // (whose UTF-8 starts with 0xE2).
+    if (std::none_of(cue->lines.begin(), cue->lines.end(), MayHoldRemoval)) return cue;
     if (const Cue* cleaned = Clean(*cue)) return cleaned;
   }
   return nullptr;
 }
 
 const Cue* RemoveHearingImpaired::Clean(const Cue& cue) {
-  // Most cues have nothing to take out: no bracket, no colon, no music sign
-  // (whose UTF-8 starts with 0xE2).
-  if (std::none_of(cue.lines.begin(), cue.lines.end(), [](std::string_view line) {
-        return std::any_of(line.begin(), line.end(),
-                           [](char c) { return kMayStartRemoval[static_cast<unsigned char>(c)]; });
-      })) {
-    return &cue;
-  }
   const std::size_t line_count = cue.lines.size();
   if (kept_.size() < line_count) kept_.resize(line_count);
   for (std::size_t line = 0; line < line_count; ++line) kept_[line].assign(cue.lines[line].size(), 1);

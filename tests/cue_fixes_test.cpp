@@ -238,6 +238,24 @@ TEST(RemoveHearingImpairedStage, TakesOutWhatIsForTheHearingImpaired) {
       [](CueReader& source) { return std::make_unique<RemovalThenMarking>(source); });
 }
 
+// What is taken out is found wherever it stands in a long line, each of the
+// bytes it may start with at every place in a word of eight bytes and after.
+TEST(RemoveHearingImpairedStage, FindsWhatGoesAnywhereInALine) {
+  const std::string words = "ab cdefghijklmnopqrstu";
+  for (std::size_t before = 0; before < 20; ++before) {
+    // Brackets anywhere; a label or a music sign after blanks alone.
+    for (const std::string& line :
+         {words.substr(0, before) + "[x]", words.substr(0, before) + "(x)",
+          std::string(before, ' ') + "AB: " + words, std::string(before, ' ') + "\xE2\x99\xAA"}) {
+      TableCues source({"0-1 " + line + "|" + words});
+      RemoveHearingImpaired stage(source);
+      const std::vector<std::string> given = Given(stage);
+      ASSERT_EQ(given.size(), 1U) << line;
+      EXPECT_NE(given[0], "0-1 " + line + "|" + words + " (last)") << line;
+    }
+  }
+}
+
 TEST(LineBreakingStage, BreaksLongLinesIntoFewEvenLines) {
   ExpectStageGives(
       {{"two even lines", {"0-1 ab cd ef gh ij kl mn op"}, {"0-1 ab cd ef gh|ij kl mn op (last)"}},
