@@ -27,11 +27,14 @@ void ForEachEndingSignal(Action&& action) {
 
 // Async-signal-safe, and fine on any thread: the default action ends the
 // whole process whichever thread raises the signal.
-void EndBySignal(int signal_number) {
+void EndBySignal(int signal_number, siginfo_t* info, void* context) {
   RemoveTemporaryFiles();
   const struct sigaction& earlier = earlier_actions[signal_number];
-  // The console's handler puts the terminal back and ends the program itself.
-  if (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN) {
+  // The console's handler puts the terminal back and ends the program itself;
+  // one that takes the signal's details (a sanitizer's) gets them.
+  if ((earlier.sa_flags & SA_SIGINFO) != 0) {
+    earlier.sa_sigaction(signal_number, info, context);
+  } else if (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN) {
     earlier.sa_handler(signal_number);
   }
   struct sigaction default_action {};
@@ -49,13 +52,15 @@ void EndBySignal(int signal_number) {
 
 void RemoveTemporaryFilesOnEndingSignals() {
   struct sigaction action {};
-  action.sa_handler = EndBySignal;
+  action.sa_sigaction = EndBySignal;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   // A second ending signal waits until the first has done its work.
   ForEachEndingSignal([&action](int signal_number) { sigaddset(&action.sa_mask, signal_number); });
   ForEachEndingSignal([&action](int signal_number) {
     sigaction(signal_number, nullptr, &earlier_actions[signal_number]);
-    if (earlier_actions[signal_number].sa_handler == SIG_IGN) return;
+    const struct sigaction& earlier = earlier_actions[signal_number];
+    if ((earlier.sa_flags & SA_SIGINFO) == 0 && earlier.sa_handler == SIG_IGN) return;
     sigaction(signal_number, &action, nullptr);
   });
 }
