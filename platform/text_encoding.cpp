@@ -4,8 +4,11 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <type_traits>
@@ -66,13 +69,44 @@ const Uchardet& LoadedUchardet(const std::string& input_name) {
   return *uchardet;
 }
 
+constexpr std::uint64_t kLowBits = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether a byte of bytes is past ASCII, a word at a time.
+bool HasNonAsciiByte(std::string_view bytes) {
+  std::uint64_t seen = 0;
+  std::size_t at = 0;
+  for (; bytes.size() - at >= sizeof seen; at += sizeof seen) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    seen |= word;
+  }
+  for (; at < bytes.size(); ++at) seen |= static_cast<unsigned char>(bytes[at]);
+  return (seen & kHighBits) != 0;
+}
+
 // What the bytes taken block by block are: UTF-8 (no overlong form, no
 // surrogate, nothing past U+10FFFF) and ASCII alone, and whether ASCII has an
 // escape that uchardet takes for a 7-bit encoding (ESC, or "~{" of HZ).
 class Utf8Scan {
  public:
+  // Runs of ASCII, as nearly all of a subtitle file is, a word at a time.
   void Take(std::string_view bytes) {
-    for (const char byte : bytes) Take(static_cast<unsigned char>(byte));
+    const char* next = bytes.data();
+    const char* const end = next + bytes.size();
+    while (next != end) {
+      if (following_ == 0) {
+        while (end - next >= static_cast<std::ptrdiff_t>(sizeof(std::uint64_t))) {
+          std::uint64_t word = 0;
+          std::memcpy(&word, next, sizeof word);
+          if ((word & kHighBits) != 0) break;
+          TakeAsciiWord(word);
+          next += sizeof word;
+        }
+        if (next == end) break;
+      }
+      Take(static_cast<unsigned char>(*next++));
+    }
   }
   // Whether the bytes so far are UTF-8, where the last character may go on.
   bool IsUtf8() const { return utf8_; }
@@ -110,6 +144,27 @@ class Utf8Scan {
     } else {
       utf8_ = false;
     }
+  }
+
+  static constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+  // The high bit of every byte of an ASCII word that equals value (ASCII): no
+  // byte's sum carries into the next, so each byte is told on its own.
+  static std::uint64_t BytesEqual(std::uint64_t word, unsigned char value) {
+    const std::uint64_t differences = word ^ (kLowBits * value);
+    return ~(((differences & ~kHighBits) + ~kHighBits) | differences) & kHighBits;
+  }
+
+  // Eight ASCII bytes, as the byte steps below take them one by one.
+  void TakeAsciiWord(std::uint64_t word) {
+    if (escape_) return;  // nothing more to find
+    const std::uint64_t tildes = BytesEqual(word, '~');
+    // The mark of the byte before each, the first byte's from the word before.
+    const std::uint64_t after_tildes =
+        kLittleEndian ? tildes << 8 | (after_tilde_ ? 0x80 : 0)
+                      : tildes >> 8 | (after_tilde_ ? std::uint64_t{1} << 63 : 0);
+    escape_ = (BytesEqual(word, 0x1B) | (BytesEqual(word, '{') & after_tildes)) != 0;
+    after_tilde_ = (tildes & (kLittleEndian ? std::uint64_t{1} << 63 : 0x80)) != 0;
   }
 
   bool utf8_ = true;
@@ -231,9 +286,7 @@ std::uint64_t ForEachDetectionBlock(const InputFile& input, Take take) {
     if (count == 0) break;
     offset += count;
     if (!take(std::string_view(block.get(), count))) break;
-    if (text_to_tell > 0 || std::any_of(block.get(), block.get() + count, [](char byte) {
-          return static_cast<unsigned char>(byte) >= 0x80;
-        })) {
+    if (text_to_tell > 0 || HasNonAsciiByte(std::string_view(block.get(), count))) {
       text_to_tell += count;
     }
   }

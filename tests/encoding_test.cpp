@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input_file.h"
+#include "platform/text_encoding.h"
 #include "support/preloaded_library.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
@@ -165,6 +167,40 @@ TEST_F(EncodingTest, DetectionNeedsUchardetOnlyForTextThatIsNeitherUtf8NorAscii)
       EXPECT_EQ(FileNames(folder_.Path()).count("in.Srt"), 0U) << c.what;
     }
     for (const char* output : {"in.Srt", "next.Srt"}) std::filesystem::remove(folder_.File(output));
+  }
+}
+
+// Detection reads runs of ASCII a word at a time: an escape, a character past
+// ASCII and a broken one are told wherever they fall against the words, and
+// an HZ escape's two bytes across two words too.
+TEST_F(EncodingTest, DetectionTellsEscapesAndCharactersAtEveryAlignment) {
+  enum class Detected { kAscii, kUtf8, kNeither };
+  struct Case {
+    std::string_view what;
+    std::string_view text;
+    Detected detected;
+  };
+  const Case cases[] = {
+      {"plain ASCII", "{25}{50}Hello", Detected::kAscii},
+      {"a tilde and a brace apart", "~a{", Detected::kAscii},
+      {"a brace before a tilde", "{~", Detected::kAscii},
+      {"an HZ escape", "~{<:Ky2;~}", Detected::kNeither},
+      {"an ISO-2022-JP escape", "\x1B$B", Detected::kNeither},
+      {"a two-byte character", "Za\xC5\xBC", Detected::kUtf8},
+      {"a four-byte character", "\xF0\x9F\x98\x80", Detected::kUtf8},
+      {"a character cut short", "a\xE2\x82" "b", Detected::kNeither},
+      {"a surrogate", "\xED\xA0\x80", Detected::kNeither},
+  };
+  const std::string tail(40, 'x');
+  for (const Case& c : cases) {
+    for (std::size_t offset = 0; offset <= 17; ++offset) {
+      Write("in.sub", std::string(offset, 'a') + std::string(c.text) + tail);
+      const std::string detected = DetectEncoding(InputFile(folder_.File("in.sub")));
+      const Detected kind = detected == "ASCII"   ? Detected::kAscii
+                            : detected == "UTF-8" ? Detected::kUtf8
+                                                  : Detected::kNeither;
+      EXPECT_EQ(kind, c.detected) << c.what << " after " << offset << " bytes: " << detected;
+    }
   }
 }
 
