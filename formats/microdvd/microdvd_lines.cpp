@@ -388,9 +388,12 @@ void SplitByRules(std::string_view line, MicroDvdCue& parsed, const MicroDvdRule
   // Line by line: the line's own spans; the whole cue's come after, where a
   // line has none of their kind, since a line's own code is the nearer.
   std::vector<StyleSpan> cue_spans;
+  // Where each line's own spans start; kept from the first line that has
+  // some on, as most cues have none.
   std::vector<std::size_t> firsts;
   std::uint8_t alignment = 0;
-  for (std::string_view& display_line : parsed.lines) {
+  for (std::size_t index = 0; index < parsed.lines.size(); ++index) {
+    std::string_view& display_line = parsed.lines[index];
     const std::size_t first = parsed.spans.size();
     std::vector<StyleSpan> own;
     LineCodes codes{own, cue_spans, alignment};
@@ -399,12 +402,16 @@ void SplitByRules(std::string_view line, MicroDvdCue& parsed, const MicroDvdRule
       span.end = static_cast<std::uint32_t>(display_line.size());
       parsed.spans.push_back(span);
     }
-    firsts.push_back(first);
+    if (!own.empty() && firsts.empty()) firsts.assign(index, 0);
+    if (!firsts.empty() || !own.empty()) firsts.push_back(first);
   }
   if (rules.style_codes == StyleCodes::kStrip) {
     parsed.spans.clear();
     return;
   }
+  cue.alignment = alignment;
+  if (parsed.spans.empty() && cue_spans.empty()) return;
+  firsts.resize(parsed.lines.size(), 0);
   // The cue's spans join each line after its own; the stretches are set once
   // the spans are all in place.
   std::vector<StyleSpan> spans;
@@ -433,7 +440,6 @@ void SplitByRules(std::string_view line, MicroDvdCue& parsed, const MicroDvdRule
     from += count;
   }
   if (!parsed.spans.empty()) cue.styles = parsed.line_spans;
-  cue.alignment = alignment;
 }
 
 std::optional<DeclaredFrameRate> ParseFrameRateLine(std::string_view line) {
