@@ -9,6 +9,7 @@
 #include "library/pipeline.h"
 #include "library/streams.h"
 #include "pipeline/cue_reader.h"
+#include "platform/refusal.h"
 
 namespace {
 
@@ -50,6 +51,19 @@ struct Conversion::State {
       TakeMillisecondTimes(*setup, opened.file->Name(), opened.format.common_name, writer);
       reader = ReaderSettingsOf(setup->options);
     }
+    if (!opened.is_empty) writer.on_no_cue = [this] { OnNoCue(); };
+  }
+
+  // A reader that --from forces and that finds no cue in an input that is
+  // not empty does not read that format; a reader that detection chose has
+  // read a file of no cue (a lone header).
+  void OnNoCue() const {
+    if (setup->input_format != nullptr) {
+      throw Refusal(opened.file->Name() + ": no cue read as " +
+                    std::string(opened.format.common_name) + " (--from " +
+                    std::string(opened.format.name) + ")");
+    }
+    warnings.Warn("holds no cue; the output has none");
   }
 
   std::shared_ptr<const Converter::Setup> setup;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,9 @@ struct WriterSettings {
   TemplateSource* template_source = nullptr;
   // Where warnings about the input go (platform/diagnostics.h); null: nowhere.
   Diagnostics* diagnostics = nullptr;
+  // Called where the reader gave no cue, once the output is made and before
+  // it is closed: what it throws leaves no output file. Unset: nothing is done.
+  std::function<void()> on_no_cue = nullptr;
   // The rules the conversion reads the input by (batch mode's clean ones but
   // under --legacy, --styles); the dialogue's by default.
   MicroDvdRules reading = {};

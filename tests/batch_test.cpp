@@ -259,14 +259,16 @@ TEST_F(BatchTest, AnEmptyInputGivesAnEmptyOutputAndJunkIsRefused) {
   const std::string empty_warning = "rivlet: in.txt: the input is empty; the output has no cue\n";
   const std::string refusal =
       "rivlet: in.txt: not a subtitle format Rivlet reads (--from NAME forces one)\n";
+  const std::string no_cue_warning = "rivlet: in.txt: holds no cue; the output has none\n";
   const std::vector<Case> cases = {
       {"", "vtt", empty_warning, "WEBVTT\r\n\r\n"},
       {"\xEF\xBB\xBF\r\n \r\n\n", "vtt", empty_warning, "WEBVTT\r\n\r\n"},
       {"", "srt", empty_warning, ""},
       {"\r\n", "microdvd", empty_warning, ""},
       {"", "macsub", empty_warning, ""},
-      {"WEBVTT\r\n", "srt", "", ""},
-      {"{1}{1}25\r\n", "srt", "", ""},
+      {"WEBVTT\r\n", "srt", no_cue_warning, ""},
+      {"{1}{1}25\r\n", "srt", no_cue_warning, ""},
+      {"[Script Info]\r\nScriptType: v4.00+\r\n", "vtt", no_cue_warning, "WEBVTT\r\n\r\n"},
       {"hello world", "srt", refusal, {}},
       {"hello world\r\n\r\n", "microdvd", refusal, {}},
   };
@@ -286,6 +288,12 @@ TEST_F(BatchTest, AnEmptyInputGivesAnEmptyOutputAndJunkIsRefused) {
       EXPECT_EQ(Bytes("out" + extension), c.output);
     }
   }
+  // A reader that --from forces and that finds no cue does not read that input.
+  WriteFileBytes(folder_.File("in.txt"), "<SAMI>\r\n<BODY>\r\n<SYNC Start=0><P>Hi\r\n</BODY>\r\n");
+  const ProgramRun forced = Run({"-f", "srt", "--from", "ass", "-o", "out", "in.txt"});
+  EXPECT_EQ(forced.exit_code, 1);
+  EXPECT_EQ(forced.errors, "rivlet: in.txt: no cue read as Advanced SubStation Alpha (--from ass)\n");
+  EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"in.txt"});
 }
 
 // -o FILE is the file's name, the format's extension added only where FILE
