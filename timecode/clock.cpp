@@ -50,14 +50,12 @@ constexpr std::uint64_t kFastHundredthsLimit = 100000000000;
 // Millisecond times below this are split as integers; the digits serve the rest.
 constexpr std::int64_t kLargestFastMilliseconds = std::int64_t{1} << 53;
 
-// A count of 10^-decimals seconds, any hours, as PutClock writes it.
-char* PutUnitsClock(char* out, std::uint64_t units, int decimals, ClockLayout layout,
-                    bool whole_hours) {
-  const auto unit = static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(decimals)]);
-  const auto thousandths_per_unit =
-      static_cast<unsigned>(kWholePowersOfTen[static_cast<std::size_t>(3 - decimals)]);
-  const std::uint64_t whole_seconds = units / unit;
-  const auto thousandths = static_cast<unsigned>(units % unit) * thousandths_per_unit;
+// PutUnitsClock for one unit, whose divisions become multiplications.
+template <std::uint64_t kUnit>
+char* PutClockOfUnits(char* out, std::uint64_t units, ClockLayout layout, bool whole_hours) {
+  constexpr auto thousandths_per_unit = static_cast<unsigned>(1000 / kUnit);
+  const std::uint64_t whole_seconds = units / kUnit;
+  const auto thousandths = static_cast<unsigned>(units - whole_seconds * kUnit) * thousandths_per_unit;
   const auto seconds = static_cast<unsigned>(whole_seconds % 60);
   const auto minutes = static_cast<unsigned>(whole_seconds / 60 % 60);
   char hours_text[24];
@@ -152,6 +150,17 @@ char* PutOneClock(char* out, CueTime time, double frame_rate, const Retiming& re
 }
 
 }  // namespace
+
+char* PutUnitsClock(char* out, std::uint64_t units, int decimals, ClockLayout layout,
+                    bool whole_hours) {
+  switch (decimals) {
+    case 0: return PutClockOfUnits<1>(out, units, layout, whole_hours);
+    case 1: return PutClockOfUnits<10>(out, units, layout, whole_hours);
+    case 2: return PutClockOfUnits<100>(out, units, layout, whole_hours);
+    default: break;
+  }
+  return PutClockOfUnits<1000>(out, units, layout, whole_hours);
+}
 
 char* PutClockPastShortPath(char* out, CueTime time, double frame_rate, ClockStyle style,
                             const Retiming& retiming) {

@@ -165,6 +165,11 @@ inline bool SplitRetimedMilliseconds(std::uint64_t total, TimeRounding rounding,
              : SplitMilliseconds<10, false>(total, 100 * 3600, whole_seconds, thousandths);
 }
 
+// A count of 10^-decimals seconds (decimals 0 to 3) in the layout, any hours;
+// whole_hours writes SubStation's hours whole.
+char* PutUnitsClock(char* out, std::uint64_t units, int decimals, ClockLayout layout,
+                    bool whole_hours);
+
 // ClockText's text for the times that StyledClock's short path leaves.
 char* PutClockPastShortPath(char* out, CueTime time, double frame_rate, ClockStyle style,
                             const Retiming& retiming);
@@ -180,7 +185,11 @@ class StyledClock {
  public:
   StyledClock(double frame_rate, const Retiming& retiming = {})
       : frame_rate_(frame_rate), retiming_(retiming) {
-    if (retiming.ChangesTimes()) return;
+    if (retiming.ChangesTimes()) {
+      counts_nearest_frames_ = retiming.rounding == TimeRounding::kNearest &&
+                               retiming.shift_milliseconds == 0 && IsUsableFrameRate(frame_rate);
+      return;
+    }
     short_milliseconds_limit_ = kShortHundredthsLimit * 10;
     hundredths_ = FrameHundredths(frame_rate);
   }
@@ -198,6 +207,17 @@ class StyledClock {
         if (time_.IsFrame()) {
           short_path = time_.FrameShift() == 0 &&
                        clock_.hundredths_.Count(time_.FrameNumber(), hundredths);
+          std::uint64_t units = 0;
+          if (!short_path && clock_.counts_nearest_frames_ && time_.FrameShift() == 0 &&
+              CountNearestFrameUnits(units)) {
+            std::uint32_t whole_seconds = 0;
+            unsigned thousandths = 0;
+            if (SplitRetimedMilliseconds<kLayout>(units * kNearestStep, TimeRounding::kNearest,
+                                                  whole_seconds, thousandths)) {
+              return PutSecondsClock(out, whole_seconds, thousandths, kLayout);
+            }
+            return PutUnitsClock(out, units, kLayout.shown_decimals, kLayout, true);
+          }
         } else {
           short_path = ShortMilliseconds(time_.MillisecondCount(), hundredths);
           // A millisecond time that a reader gave, moved or rounded to the
@@ -221,6 +241,18 @@ class StyledClock {
     }
 
    private:
+    // The frame time rounded to the nearest unit the style shows, halves up on
+    // its 11 significant digits, as RetimedUnits gives it; false where only
+    // the digits can tell, and for negative frames.
+    bool CountNearestFrameUnits(std::uint64_t& units) const {
+      std::uint64_t finer_units = 0;
+      if (!CountWholeUnitsFast(time_.FrameNumber() / clock_.frame_rate_,
+                               kLayout.shown_decimals + 1, finer_units)) {
+        return false;
+      }
+      units = finer_units / 10 + (finer_units % 10 >= 5 ? 1 : 0);
+      return true;
+    }
     // A count below the limit fits in 32 bits, whose divisions are shorter.
     static char* PutHundredthsClock(char* out, std::uint32_t hundredths) {
       const std::uint32_t whole_seconds = hundredths / 100;
@@ -246,6 +278,7 @@ class StyledClock {
 
  private:
   static constexpr ClockLayout kLayout = kClockLayouts[static_cast<std::size_t>(kStyle)];
+  static constexpr std::uint64_t kNearestStep = RetimedStep<kLayout>(TimeRounding::kNearest);
   // Below 100 hours, which have two digits.
   static constexpr std::uint64_t kShortHundredthsLimit = 100 * 3600 * 100;
 
@@ -256,4 +289,6 @@ class StyledClock {
   // Empty or zero where the short path takes no frame times or no millisecond times.
   FrameHundredths hundredths_;
   std::uint64_t short_milliseconds_limit_ = 0;
+  // Whether frame times that no shift moves are rounded to the nearest unit here.
+  bool counts_nearest_frames_ = false;
 };
