@@ -159,6 +159,11 @@ class Utf8Scan {
   void TakeAsciiWord(std::uint64_t word) {
     if (escape_) return;  // nothing more to find
     const std::uint64_t tildes = BytesEqual(word, '~');
+    // Without a tilde before it, a brace is no escape: most words have none.
+    if (tildes == 0 && !after_tilde_) {
+      escape_ = BytesEqual(word, 0x1B) != 0;
+      return;
+    }
     // The mark of the byte before each, the first byte's from the word before.
     const std::uint64_t after_tildes =
         kLittleEndian ? tildes << 8 | (after_tilde_ ? 0x80 : 0)

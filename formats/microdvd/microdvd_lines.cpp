@@ -385,6 +385,12 @@ void SplitByRules(std::string_view line, MicroDvdCue& parsed, const MicroDvdRule
   parsed.spans.clear();
   parsed.line_spans.clear();
   if (rules.style_codes == StyleCodes::kKeep) return;
+  // Codes and the italic "/" lead a line: most cues have neither.
+  if (std::none_of(parsed.lines.begin(), parsed.lines.end(), [](std::string_view display_line) {
+        return display_line.starts_with('{') || display_line.starts_with('/');
+      })) {
+    return;
+  }
   // Line by line: the line's own spans; the whole cue's come after, where a
   // line has none of their kind, since a line's own code is the nearer.
   std::vector<StyleSpan> cue_spans;
