@@ -365,6 +365,23 @@ bool HasKind(std::span<const StyleSpan> spans, Kind kind) {
 
 void SplitByRules(std::string_view line, MicroDvdCue& parsed, const MicroDvdRules& rules) {
   Cue& cue = parsed.cue;
+  cue.styles = {};
+  cue.alignment = 0;
+  parsed.spans.clear();
+  parsed.line_spans.clear();
+  // Codes and the italic "/" lead a line: most cues have neither.
+  const auto leads_with_code = [](std::string_view display_line) {
+    return display_line.starts_with('{') || display_line.starts_with('/');
+  };
+  // The plain parse split the text at its first "|"; where no other follows,
+  // nor a code, its lines stand as they are, as nearly every cue's do.
+  const std::span<const std::string_view> plain_lines(parsed.line_room, cue.lines.size());
+  if ((!rules.break_at_every_bar || plain_lines.size() < 2 ||
+       plain_lines[1].find('|') == std::string_view::npos) &&
+      (rules.style_codes == StyleCodes::kKeep ||
+       std::none_of(plain_lines.begin(), plain_lines.end(), leads_with_code))) {
+    return;
+  }
   // The text runs from the first display line to the end of the input line.
   const char* const text_start = parsed.line_room[0].data();
   std::string_view rest(text_start, static_cast<std::size_t>(line.data() + line.size() - text_start));
