@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "common/copy_bytes.h"
 #include "common/digit_pairs.h"
@@ -58,9 +59,18 @@ char* PutClockOfUnits(char* out, std::uint64_t units, ClockLayout layout, bool w
   const auto thousandths = static_cast<unsigned>(units - whole_seconds * kUnit) * thousandths_per_unit;
   const auto seconds = static_cast<unsigned>(whole_seconds % 60);
   const auto minutes = static_cast<unsigned>(whole_seconds / 60 % 60);
+  const std::uint64_t hours = whole_seconds / 3600;
+  const std::uint64_t leading_hours = hours / 100;
+  if (std::endian::native == std::endian::little && !layout.last_hour_digit_only &&
+      leading_hours <= std::numeric_limits<std::uint32_t>::max()) {
+    // The digits of the hours before their last two, then the fixed-width
+    // clock: no hours text to make and copy.
+    if (leading_hours > 0) out = PutDecimal(out, static_cast<std::uint32_t>(leading_hours));
+    return PutTwoDigitHourClock(out, static_cast<unsigned>(hours - leading_hours * 100), minutes,
+                                seconds, thousandths / 10, thousandths % 10, layout);
+  }
   char hours_text[24];
-  const char* const hours_end =
-      std::to_chars(hours_text, hours_text + sizeof hours_text, whole_seconds / 3600).ptr;
+  const char* const hours_end = std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
   return PutClock(out,
                   std::string_view(hours_text, static_cast<std::size_t>(hours_end - hours_text)),
                   minutes, seconds, thousandths, layout, whole_hours);
