@@ -57,18 +57,18 @@ char* PutClockOfUnits(char* out, std::uint64_t units, ClockLayout layout, bool w
   constexpr auto thousandths_per_unit = static_cast<unsigned>(1000 / kUnit);
   const std::uint64_t whole_seconds = units / kUnit;
   const auto thousandths = static_cast<unsigned>(units - whole_seconds * kUnit) * thousandths_per_unit;
+  if (std::endian::native == std::endian::little && !layout.last_hour_digit_only &&
+      whole_seconds <= std::numeric_limits<std::uint32_t>::max()) {
+    // The digits of the hours before their last two, then the fixed-width
+    // clock of the rest, in 32 bits: no hours text to make and copy.
+    const auto short_seconds = static_cast<std::uint32_t>(whole_seconds);
+    const std::uint32_t leading_hours = short_seconds / (100 * 3600);
+    if (leading_hours > 0) out = PutDecimal(out, leading_hours);
+    return PutSecondsClock(out, short_seconds - leading_hours * (100 * 3600), thousandths, layout);
+  }
   const auto seconds = static_cast<unsigned>(whole_seconds % 60);
   const auto minutes = static_cast<unsigned>(whole_seconds / 60 % 60);
   const std::uint64_t hours = whole_seconds / 3600;
-  const std::uint64_t leading_hours = hours / 100;
-  if (std::endian::native == std::endian::little && !layout.last_hour_digit_only &&
-      leading_hours <= std::numeric_limits<std::uint32_t>::max()) {
-    // The digits of the hours before their last two, then the fixed-width
-    // clock: no hours text to make and copy.
-    if (leading_hours > 0) out = PutDecimal(out, static_cast<std::uint32_t>(leading_hours));
-    return PutTwoDigitHourClock(out, static_cast<unsigned>(hours - leading_hours * 100), minutes,
-                                seconds, thousandths / 10, thousandths % 10, layout);
-  }
   char hours_text[24];
   const char* const hours_end = std::to_chars(hours_text, hours_text + sizeof hours_text, hours).ptr;
   return PutClock(out,
