@@ -96,13 +96,7 @@ class Utf8Scan {
     const char* const end = next + bytes.size();
     while (next != end) {
       if (following_ == 0) {
-        while (end - next >= static_cast<std::ptrdiff_t>(sizeof(std::uint64_t))) {
-          std::uint64_t word = 0;
-          std::memcpy(&word, next, sizeof word);
-          if ((word & kHighBits) != 0) break;
-          TakeAsciiWord(word);
-          next += sizeof word;
-        }
+        next = TakeAsciiWords(next, end);
         if (next == end) break;
       }
       Take(static_cast<unsigned char>(*next++));
@@ -152,24 +146,37 @@ class Utf8Scan {
   // byte's sum carries into the next, so each byte is told on its own.
   static std::uint64_t BytesEqual(std::uint64_t word, unsigned char value) {
     const std::uint64_t differences = word ^ (kLowBits * value);
-    return ~(((differences & ~kHighBits) + ~kHighBits) | differences) & kHighBits;
+    return ~((differences + ~kHighBits) | differences) & kHighBits;
   }
 
-  // Eight ASCII bytes, as the byte steps below take them one by one.
-  void TakeAsciiWord(std::uint64_t word) {
-    if (escape_) return;  // nothing more to find
-    const std::uint64_t tildes = BytesEqual(word, '~');
-    // Without a tilde before it, a brace is no escape: most words have none.
-    if (tildes == 0 && !after_tilde_) {
-      escape_ = BytesEqual(word, 0x1B) != 0;
-      return;
+  // The words of ASCII from next on, as the byte steps below take them one by
+  // one; returns where the first byte past ASCII, or the last short word,
+  // starts. The state is kept in locals, which the bytes read cannot alias.
+  const char* TakeAsciiWords(const char* next, const char* end) {
+    bool escape = escape_;
+    bool after_tilde = after_tilde_;
+    for (; end - next >= static_cast<std::ptrdiff_t>(sizeof(std::uint64_t));
+         next += sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, next, sizeof word);
+      if ((word & kHighBits) != 0) break;
+      if (escape) continue;  // nothing more to find
+      const std::uint64_t tildes = BytesEqual(word, '~');
+      // Without a tilde before it, a brace is no escape: most words have none.
+      if (tildes == 0 && !after_tilde) {
+        escape = BytesEqual(word, 0x1B) != 0;
+        continue;
+      }
+      // The mark of the byte before each, the first byte's from the word before.
+      const std::uint64_t after_tildes =
+          kLittleEndian ? tildes << 8 | (after_tilde ? 0x80 : 0)
+                        : tildes >> 8 | (after_tilde ? std::uint64_t{1} << 63 : 0);
+      escape = (BytesEqual(word, 0x1B) | (BytesEqual(word, '{') & after_tildes)) != 0;
+      after_tilde = (tildes & (kLittleEndian ? std::uint64_t{1} << 63 : 0x80)) != 0;
     }
-    // The mark of the byte before each, the first byte's from the word before.
-    const std::uint64_t after_tildes =
-        kLittleEndian ? tildes << 8 | (after_tilde_ ? 0x80 : 0)
-                      : tildes >> 8 | (after_tilde_ ? std::uint64_t{1} << 63 : 0);
-    escape_ = (BytesEqual(word, 0x1B) | (BytesEqual(word, '{') & after_tildes)) != 0;
-    after_tilde_ = (tildes & (kLittleEndian ? std::uint64_t{1} << 63 : 0x80)) != 0;
+    escape_ = escape;
+    after_tilde_ = after_tilde;
+    return next;
   }
 
   bool utf8_ = true;
