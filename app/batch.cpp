@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -149,6 +150,16 @@ bool WritesToStandardOutput(const std::string& input, const CommandLine& command
   return input == kStandardStreamName;
 }
 
+// Outputs are named as users type names (ep01.srt); under --legacy, as the
+// dialogue names them (ep01.Srt).
+std::string OutputExtensionOf(const rivlet::Options& options) {
+  std::string extension = rivlet::find_format(options.format).extension;
+  if (options.legacy) return extension;
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  return extension;
+}
+
 // What every input of the run is converted with.
 struct Run {
   const CommandLine& command_line;
@@ -239,8 +250,7 @@ int ConvertAll(const CommandLine& command_line) {
     InputWarnings warnings;
     options.on_warning = [&warnings](std::string_view message) { warnings.Warn(message); };
     const rivlet::Converter converter(options);
-    Run run{command_line, converter, rivlet::find_format(options.format).extension, guarded_files,
-            {}};
+    Run run{command_line, converter, OutputExtensionOf(options), guarded_files, {}};
     if (command_line.join) {
       warnings.SetInputName(command_line.input_file_names.front());
       failure = ExitCodeOf([&] { JoinAll(run); }, false);

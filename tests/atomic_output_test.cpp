@@ -96,7 +96,7 @@ OutputBeingWritten WaitForOutputOfSize(pid_t program, const fs::path& folder,
       }
       if (target.ends_with(" (deleted)")) return OutputBeingWritten::kUnnamed;
     }
-    if (ReadFileBytes((folder / "out.Srt").string()) != kEarlier) {
+    if (ReadFileBytes((folder / "out.srt").string()) != kEarlier) {
       return OutputBeingWritten::kNotSeen;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -121,7 +121,7 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.dialogue ? ", dialogue" : ", batch"));
     TempFolder folder;
-    WriteFileBytes(folder.File("out.Srt"), kEarlier);
+    WriteFileBytes(folder.File("out.srt"), kEarlier);
     ProcessSetup setup{.folder = folder.Path()};
     if (!c.dialogue) setup.arguments = BatchArguments(Input());
     RivletProcess program(setup);
@@ -136,7 +136,7 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
     const int status = program.WaitStatus();
     ASSERT_TRUE(WIFSIGNALED(status)) << run.output << run.errors;
     EXPECT_EQ(WTERMSIG(status), c.signal_number);
-    EXPECT_EQ(ReadFileBytes(folder.File("out.Srt")), kEarlier);
+    EXPECT_EQ(ReadFileBytes(folder.File("out.srt")), kEarlier);
     // Nothing can remove a named file after SIGKILL; its name tells whose it
     // is. An unnamed one goes with the process.
     const std::set<std::string> left = TemporaryFiles(folder.Path());
@@ -176,12 +176,12 @@ class SmallFileSystem {
 TEST_F(LargeInput, AFullFileSystemLeavesTheEarlierOutputWhole) {
   const SmallFileSystem small;
   if (!small.SkipReason().empty()) GTEST_SKIP() << small.SkipReason();
-  WriteFileBytes((small.Path() / "out.Srt").string(), kEarlier);
+  WriteFileBytes((small.Path() / "out.srt").string(), kEarlier);
   const ProgramRun run = RunRivletWithArguments(small.Path(), BatchArguments(Input()));
   EXPECT_EQ(run.exit_code, 1) << run.errors;
-  EXPECT_EQ(run.errors, "rivlet: out.Srt: No space left on device\n");
-  EXPECT_EQ(ReadFileBytes((small.Path() / "out.Srt").string()), kEarlier);
-  EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"out.Srt"});
+  EXPECT_EQ(run.errors, "rivlet: out.srt: No space left on device\n");
+  EXPECT_EQ(ReadFileBytes((small.Path() / "out.srt").string()), kEarlier);
+  EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"out.srt"});
 }
 
 // A link into another file system: a temporary file anywhere but beside the
@@ -191,13 +191,13 @@ TEST(AtomicOutput, TheTemporaryFileIsMadeBesideTheLinkedFile) {
   if (!small.SkipReason().empty()) GTEST_SKIP() << small.SkipReason();
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), kSmallInput);
-  WriteFileBytes((small.Path() / "real.Srt").string(), kEarlier);
-  fs::create_symlink(small.Path() / "real.Srt", folder.File("out.Srt"));
+  WriteFileBytes((small.Path() / "real.srt").string(), kEarlier);
+  fs::create_symlink(small.Path() / "real.srt", folder.File("out.srt"));
   const ProgramRun run = RunRivletWithArguments(folder.Path(), BatchArguments("in.sub"));
   EXPECT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_TRUE(fs::is_symlink(folder.File("out.Srt")));
-  EXPECT_EQ(ReadFileBytes((small.Path() / "real.Srt").string()), kSmallInputAsSubRip);
-  EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"real.Srt"});
+  EXPECT_TRUE(fs::is_symlink(folder.File("out.srt")));
+  EXPECT_EQ(ReadFileBytes((small.Path() / "real.srt").string()), kSmallInputAsSubRip);
+  EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"real.srt"});
 }
 
 struct FileState {
@@ -224,68 +224,68 @@ TEST(AtomicOutput, LinksModesAndDevicesStayAsTheyWere) {
   const std::vector<Case> cases = {
       {"new file: 0666 less the umask", [](const TempFolder&) {},
        [](const TempFolder& f) {
-         EXPECT_EQ(StateOf(f.File("out.Srt")).mode, static_cast<fs::perms>(0640));
-         EXPECT_EQ(ReadFileBytes(f.File("out.Srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(StateOf(f.File("out.srt")).mode, static_cast<fs::perms>(0640));
+         EXPECT_EQ(ReadFileBytes(f.File("out.srt")), kSmallInputAsSubRip);
        }},
       {"replaced file keeps its mode",
        [](const TempFolder& f) {
-         WriteFileBytes(f.File("out.Srt"), kEarlier);
-         fs::permissions(f.File("out.Srt"), static_cast<fs::perms>(0604));
+         WriteFileBytes(f.File("out.srt"), kEarlier);
+         fs::permissions(f.File("out.srt"), static_cast<fs::perms>(0604));
        },
        [](const TempFolder& f) {
-         EXPECT_EQ(StateOf(f.File("out.Srt")).mode, static_cast<fs::perms>(0604));
-         EXPECT_EQ(ReadFileBytes(f.File("out.Srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(StateOf(f.File("out.srt")).mode, static_cast<fs::perms>(0604));
+         EXPECT_EQ(ReadFileBytes(f.File("out.srt")), kSmallInputAsSubRip);
        }},
       {"absolute symbolic link",
        [](const TempFolder& f) {
-         WriteFileBytes(f.File("real.Srt"), kEarlier);
-         fs::create_symlink(f.File("real.Srt"), f.File("out.Srt"));
+         WriteFileBytes(f.File("real.srt"), kEarlier);
+         fs::create_symlink(f.File("real.srt"), f.File("out.srt"));
        },
        [](const TempFolder& f) {
-         EXPECT_EQ(fs::read_symlink(f.File("out.Srt")), f.File("real.Srt"));
-         EXPECT_EQ(ReadFileBytes(f.File("real.Srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(fs::read_symlink(f.File("out.srt")), f.File("real.srt"));
+         EXPECT_EQ(ReadFileBytes(f.File("real.srt")), kSmallInputAsSubRip);
        }},
       {"relative links into another folder",
        [](const TempFolder& f) {
          fs::create_directories(f.File("a/b"));
-         WriteFileBytes(f.File("a/b/real.Srt"), kEarlier);
-         fs::create_symlink("b/real.Srt", f.File("a/link.Srt"));
-         fs::create_symlink("a/link.Srt", f.File("out.Srt"));
+         WriteFileBytes(f.File("a/b/real.srt"), kEarlier);
+         fs::create_symlink("b/real.srt", f.File("a/link.srt"));
+         fs::create_symlink("a/link.srt", f.File("out.srt"));
        },
        [](const TempFolder& f) {
-         EXPECT_EQ(fs::read_symlink(f.File("out.Srt")), "a/link.Srt");
-         EXPECT_EQ(fs::read_symlink(f.File("a/link.Srt")), "b/real.Srt");
-         EXPECT_EQ(ReadFileBytes(f.File("a/b/real.Srt")), kSmallInputAsSubRip);
-         EXPECT_EQ(FileNames(f.File("a")), (std::set<std::string>{"b", "link.Srt"}));
-         EXPECT_EQ(FileNames(f.File("a/b")), std::set<std::string>{"real.Srt"});
+         EXPECT_EQ(fs::read_symlink(f.File("out.srt")), "a/link.srt");
+         EXPECT_EQ(fs::read_symlink(f.File("a/link.srt")), "b/real.srt");
+         EXPECT_EQ(ReadFileBytes(f.File("a/b/real.srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(FileNames(f.File("a")), (std::set<std::string>{"b", "link.srt"}));
+         EXPECT_EQ(FileNames(f.File("a/b")), std::set<std::string>{"real.srt"});
        }},
       {"dangling link creates its target",
        [](const TempFolder& f) {
          fs::create_directory(f.File("sub"));
-         fs::create_symlink("sub/made.Srt", f.File("out.Srt"));
+         fs::create_symlink("sub/made.srt", f.File("out.srt"));
        },
        [](const TempFolder& f) {
-         EXPECT_TRUE(fs::is_symlink(f.File("out.Srt")));
-         EXPECT_EQ(ReadFileBytes(f.File("sub/made.Srt")), kSmallInputAsSubRip);
-         EXPECT_EQ(StateOf(f.File("sub/made.Srt")).mode, static_cast<fs::perms>(0640));
+         EXPECT_TRUE(fs::is_symlink(f.File("out.srt")));
+         EXPECT_EQ(ReadFileBytes(f.File("sub/made.srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(StateOf(f.File("sub/made.srt")).mode, static_cast<fs::perms>(0640));
        }},
       {"second hard link: written in place",
        [](const TempFolder& f) {
-         WriteFileBytes(f.File("out.Srt"), kEarlier);
-         fs::create_hard_link(f.File("out.Srt"), f.File("other.Srt"));
-         WriteFileBytes(f.File("inode"), std::to_string(StateOf(f.File("out.Srt")).inode));
+         WriteFileBytes(f.File("out.srt"), kEarlier);
+         fs::create_hard_link(f.File("out.srt"), f.File("other.srt"));
+         WriteFileBytes(f.File("inode"), std::to_string(StateOf(f.File("out.srt")).inode));
        },
        [](const TempFolder& f) {
-         EXPECT_EQ(ReadFileBytes(f.File("other.Srt")), kSmallInputAsSubRip);
-         EXPECT_EQ(ReadFileBytes(f.File("out.Srt")), kSmallInputAsSubRip);
-         EXPECT_EQ(StateOf(f.File("out.Srt")).links, 2u);
-         EXPECT_EQ(std::to_string(StateOf(f.File("out.Srt")).inode),
+         EXPECT_EQ(ReadFileBytes(f.File("other.srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(ReadFileBytes(f.File("out.srt")), kSmallInputAsSubRip);
+         EXPECT_EQ(StateOf(f.File("out.srt")).links, 2u);
+         EXPECT_EQ(std::to_string(StateOf(f.File("out.srt")).inode),
                    ReadFileBytes(f.File("inode")));
        }},
       {"link to /dev/null",
-       [](const TempFolder& f) { fs::create_symlink("/dev/null", f.File("out.Srt")); },
+       [](const TempFolder& f) { fs::create_symlink("/dev/null", f.File("out.srt")); },
        [](const TempFolder& f) {
-         EXPECT_EQ(fs::read_symlink(f.File("out.Srt")), "/dev/null");
+         EXPECT_EQ(fs::read_symlink(f.File("out.srt")), "/dev/null");
          EXPECT_TRUE(fs::is_character_file("/dev/null"));
        }},
   };
@@ -311,16 +311,16 @@ TEST(AtomicOutput, AnOutputTheUserMayNotWriteIsRefusedInAFolderTheyMay) {
   }
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), kSmallInput);
-  WriteFileBytes(folder.File("out.Srt"), kEarlier);
-  fs::permissions(folder.File("out.Srt"), fs::perms::owner_read | fs::perms::others_read);
+  WriteFileBytes(folder.File("out.srt"), kEarlier);
+  fs::permissions(folder.File("out.srt"), fs::perms::owner_read | fs::perms::others_read);
   fs::permissions(folder.Path(), fs::perms::all);
   RivletProcess program(
       {.folder = folder.Path(), .arguments = BatchArguments("in.sub"), .user = user});
   const ProgramRun run = program.Finish();
   EXPECT_EQ(run.exit_code, 1) << run.errors;
-  EXPECT_EQ(run.errors, "rivlet: out.Srt: Permission denied\n");
-  EXPECT_EQ(ReadFileBytes(folder.File("out.Srt")), kEarlier);
-  EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.sub", "out.Srt"}));
+  EXPECT_EQ(run.errors, "rivlet: out.srt: Permission denied\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("out.srt")), kEarlier);
+  EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.sub", "out.srt"}));
   fs::permissions(folder.Path(), fs::perms::owner_all);
 }
 

@@ -74,13 +74,13 @@ TEST_F(BatchOptionsTest, AnInputThatFailsIsExitCode1AndTheOthersAreConverted) {
       {{"-f", "srt", "-r", "25", "missing.sub", "rated.sub"}, "missing.sub: file not found"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(folder_.File("rated.Srt"));
+    std::filesystem::remove(folder_.File("rated.srt"));
     const ProgramRun run = Run(c.arguments);
     EXPECT_EQ(run.exit_code, 1) << Shown(c.arguments);
     EXPECT_EQ(run.errors, "rivlet: " + c.error_line + "\n") << Shown(c.arguments);
-    EXPECT_EQ(Bytes("rated.Srt"), kCuesAsSubRip) << Shown(c.arguments);
+    EXPECT_EQ(Bytes("rated.srt"), kCuesAsSubRip) << Shown(c.arguments);
   }
-  EXPECT_FALSE(std::filesystem::exists(folder_.File("ep01.Srt")));
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("ep01.srt")));
 }
 
 TEST_F(BatchOptionsTest, TheFrameRateLineGivesTheRateIsNoCueAndADifferingRateWinsWithAWarning) {
@@ -151,7 +151,7 @@ TEST_F(BatchOptionsTest, StandardInputAndOutputArePipesWithMessagesOnStandardErr
   // Standard input into a named file.
   const ProgramRun named = Run({"-f", "srt", "-r", "25", "-o", "piped", "-"}, kCues);
   EXPECT_EQ(named.exit_code, 0) << named.errors;
-  EXPECT_EQ(Bytes("piped.Srt"), kCuesAsSubRip);
+  EXPECT_EQ(Bytes("piped.srt"), kCuesAsSubRip);
 }
 
 TEST_F(BatchOptionsTest, ABadStreamOnStandardInputIsRefusedWithNothingWrittenToStandardOutput) {
@@ -178,7 +178,7 @@ TEST_F(BatchOptionsTest, ALargeStreamOnStandardInputGivesWhatTheSameFileGives) {
   ASSERT_EQ(from_file.exit_code, 0) << from_file.errors;
   const ProgramRun piped = Run({"-f", "srt", "-r", "25", "-"}, stream);
   EXPECT_EQ(piped.exit_code, 0) << piped.errors;
-  EXPECT_TRUE(piped.output == Bytes("large.Srt")) << "the outputs differ";
+  EXPECT_TRUE(piped.output == Bytes("large.srt")) << "the outputs differ";
 }
 
 }  // namespace
@@ -250,21 +250,21 @@ TEST_F(BatchOptionsTest, TheStagesOptionsRefuseBadValuesAsUsageErrors) {
 // --join writes the inputs as one subtitle into the output of the first:
 // each moved by the end of the last cue before it, or by the offsets summed.
 TEST_F(BatchOptionsTest, JoinWritesTheInputsAsOneSubtitle) {
-  WriteFileBytes(folder_.File("part1.srt"), kCuesAsSubRip);
-  WriteFileBytes(folder_.File("part2.srt"), "1\r\n00:00:00,500 --> 00:00:01,000\r\nTwo\r\n");
+  WriteFileBytes(folder_.File("part1.txt"), kCuesAsSubRip);
+  WriteFileBytes(folder_.File("part2.txt"), "1\r\n00:00:00,500 --> 00:00:01,000\r\nTwo\r\n");
   const std::string first_part =
       "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\nWorld\r\n\r\n"
       "2\r\n00:00:03,000 --> 00:00:04,000\r\nBye\r\n\r\n";
   const ProgramRun moved =
-      Run({"-f", "srt", "-r", "25", "--join", "part1.srt", "part2.srt", "ep01.sub"});
+      Run({"-f", "srt", "-r", "25", "--join", "part1.txt", "part2.txt", "ep01.sub"});
   EXPECT_EQ(moved.exit_code, 0) << moved.errors;
-  EXPECT_EQ(Bytes("part1.Srt"),
+  EXPECT_EQ(Bytes("part1.srt"),
             first_part +
                 "3\r\n00:00:04,500 --> 00:00:05,000\r\nTwo\r\n\r\n"
                 "4\r\n00:00:06,000 --> 00:00:07,000\r\nHello\r\nWorld\r\n\r\n"
                 "5\r\n00:00:08,000 --> 00:00:09,000\r\nBye\r\n\r\n");
   const ProgramRun offsets = Run({"-f", "srt", "-r", "25", "--join", "--join-offset", "10,0:01:00",
-                                  "-o", "-", "part1.srt", "part2.srt", "ep01.sub"});
+                                  "-o", "-", "part1.txt", "part2.txt", "ep01.sub"});
   EXPECT_EQ(offsets.exit_code, 0) << offsets.errors;
   EXPECT_EQ(offsets.output,
             first_part +
@@ -272,10 +272,10 @@ TEST_F(BatchOptionsTest, JoinWritesTheInputsAsOneSubtitle) {
                 "4\r\n00:01:11,000 --> 00:01:12,000\r\nHello\r\nWorld\r\n\r\n"
                 "5\r\n00:01:13,000 --> 00:01:14,000\r\nBye\r\n\r\n");
   for (const Arguments& refused : std::vector<Arguments>{
-           {"--join", "-d", ".", "part1.srt", "part2.srt"},
-           {"--join", "--join-offset", "1,2", "part1.srt", "part2.srt"},
-           {"--join-offset", "1", "part1.srt"},
-           {"--join", "--check", "part1.srt", "part2.srt"}}) {
+           {"--join", "-d", ".", "part1.txt", "part2.txt"},
+           {"--join", "--join-offset", "1,2", "part1.txt", "part2.txt"},
+           {"--join-offset", "1", "part1.txt"},
+           {"--join", "--check", "part1.txt", "part2.txt"}}) {
     Arguments arguments = {"-f", "srt"};
     arguments.insert(arguments.end(), refused.begin(), refused.end());
     EXPECT_EQ(Run(arguments).exit_code, 2) << Shown(arguments);
@@ -338,24 +338,25 @@ TEST_F(BatchOptionsTest, EachDefaultAgainstItsLegacyCounterpart) {
     std::string legacy;
   };
   const Case cases[] = {
-      {"style codes in the target's markup", "srt", ".Srt", "<i>Dobr\xC3\xA9</i>\r\n",
+      {"style codes in the target's markup", "srt", ".srt", "<i>Dobr\xC3\xA9</i>\r\n",
        "{y:i}Dobr\xE9\r\n"},
-      {"a colour code in the target's markup", "srt", ".Srt",
+      {"a colour code in the target's markup", "srt", ".srt",
        "<font color=\"#FF0000\">Kde</font>\r\n", "{c:$0000FF}Kde\r\n"},
-      {"every | a break", "srt", ".Srt", "no\r\npane\r\n", "no|pane\r\n"},
-      {"times to the nearest unit shown", "srt", ".Srt", "00:00:01,043 --> 00:00:02,085",
+      {"every | a break", "srt", ".srt", "no\r\npane\r\n", "no|pane\r\n"},
+      {"times to the nearest unit shown", "srt", ".srt", "00:00:01,043 --> 00:00:02,085",
        "00:00:01,040 --> 00:00:02,080"},
-      {"the encoding found, UTF-8 out", "srt", ".Srt", "r\xC3\xA1no", "r\xE1no"},
-      {"a whole SubStation script", "ssa", ".Ssa", "[Script Info]\r\n", "Synch Point: "},
+      {"the encoding found, UTF-8 out", "srt", ".srt", "r\xC3\xA1no", "r\xE1no"},
+      {"a whole SubStation script", "ssa", ".ssa", "[Script Info]\r\n", "Synch Point: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.behaviour);
     for (const bool legacy : {false, true}) {
-      Arguments arguments = {"-f", c.format, "-r", "23.976", "-o", "out", "styled.sub"};
+      const std::string output = "out" + c.extension;
+      Arguments arguments = {"-f", c.format, "-r", "23.976", "-o", output, "styled.sub"};
       if (legacy) arguments.insert(arguments.begin(), "--legacy");
       const ProgramRun run = Run(arguments);
       ASSERT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
-      const std::string written = Bytes("out" + c.extension);
+      const std::string written = Bytes(output);
       const std::string& expected = legacy ? c.legacy : c.by_default;
       const std::string& other = legacy ? c.by_default : c.legacy;
       EXPECT_NE(written.find(expected), std::string::npos) << Shown(arguments) << written;
@@ -366,7 +367,7 @@ TEST_F(BatchOptionsTest, EachDefaultAgainstItsLegacyCounterpart) {
   WriteFileBytes(folder_.File("blank.sub"), "{25}{50}a\r\n\r\n{75}{100}b\r\n");
   const ProgramRun skipped = Run({"-f", "srt", "-r", "25", "-o", "blank", "blank.sub"});
   EXPECT_EQ(skipped.exit_code, 0) << skipped.errors;
-  EXPECT_EQ(Bytes("blank.Srt"),
+  EXPECT_EQ(Bytes("blank.srt"),
             "1\r\n00:00:01,000 --> 00:00:02,000\r\na\r\n\r\n"
             "2\r\n00:00:03,000 --> 00:00:04,000\r\nb\r\n\r\n");
   const ProgramRun refused =
@@ -378,12 +379,12 @@ TEST_F(BatchOptionsTest, EachDefaultAgainstItsLegacyCounterpart) {
 TEST_F(BatchOptionsTest, CleanIsTheDefaultTheLastOfCleanAndLegacyCountsAndStylesChoosesAlone) {
   WriteFileBytes(folder_.File("styled.sub"), kStyledCp1250);
   const auto converted = [this](Arguments options) {
-    Arguments arguments = {"-f", "srt", "-r", "23.976", "-o", "out"};
+    Arguments arguments = {"-f", "srt", "-r", "23.976", "-o", "out.srt"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back("styled.sub");
     const ProgramRun run = Run(arguments);
     EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
-    return Bytes("out.Srt");
+    return Bytes("out.srt");
   };
   const std::string by_default = converted({});
   const std::string legacy = converted({"--legacy"});

@@ -52,8 +52,8 @@ TEST_F(BatchTargetsTest, EachTargetWritesItsGoldenBytes) {
       {{"-f", "vtt"}, ".vtt", "example.vtt"},
       {{"-f", "ass"}, ".ass", "example.ass"},
       {{"-f", "microdvd", "--to-fps", "25"}, ".sub", "example_25fps.sub"},
-      {{"-f", "srt", "--clean"}, ".Srt", "clean.Srt"},
-      {{"-f", "ssa", "--clean"}, ".Ssa", "clean.Ssa"},
+      {{"-f", "srt", "--clean"}, ".srt", "clean.Srt"},
+      {{"-f", "ssa", "--clean"}, ".ssa", "clean.Ssa"},
       // Its own rate and the codes kept: MicroDVD gives back what it read.
       {{"-f", "microdvd", "--styles", "keep"}, ".sub", "example.sub"},
   };
@@ -71,7 +71,7 @@ TEST_F(BatchTargetsTest, ShiftAndOutputRateMoveEveryCue) {
     std::string first_cue;
   };
   const std::vector<Case> cases = {
-      {{"-f", "srt", "--clean", "--shift", "-1.5"}, ".Srt", "00:00:14,141 --> 00:00:29,781",
+      {{"-f", "srt", "--clean", "--shift", "-1.5"}, ".srt", "00:00:14,141 --> 00:00:29,781",
        "00:00:00,000 --> 00:00:00,000"},
       // Under --legacy the moved time is cut as always.
       {{"-f", "srt", "--legacy", "--shift", "00:01:00.5"}, ".Srt", "00:01:16,140 --> 00:01:31,780",
@@ -81,10 +81,10 @@ TEST_F(BatchTargetsTest, ShiftAndOutputRateMoveEveryCue) {
       {{"-f", "ass", "--shift", "-0.005"}, ".ass", "0:00:15.64,0:00:31.28",
        "0:00:00.00,0:00:01.00"},
       // Frame formats: the nearest frame at the output rate.
-      {{"-f", "mplayer", "--to-fps", "25"}, ".Mpl", "391,782,0,Hello|World", "0,25,0,First cue"},
-      {{"-f", "mplayer", "--shift", "1"}, ".Mpl", "399,774,0,Hello|World", "24,48,0,First cue"},
-      {{"-f", "macsub", "--to-fps", "50", "--shift", "-1"}, ".Scr", "/732", "/0\r\nFirst cue"},
-      {{"-f", "pjs", "--to-fps", "29.97"}, ".Pjs", "    469,    938, \"Hello|World\"",
+      {{"-f", "mplayer", "--to-fps", "25"}, ".mpl", "391,782,0,Hello|World", "0,25,0,First cue"},
+      {{"-f", "mplayer", "--shift", "1"}, ".mpl", "399,774,0,Hello|World", "24,48,0,First cue"},
+      {{"-f", "macsub", "--to-fps", "50", "--shift", "-1"}, ".scr", "/732", "/0\r\nFirst cue"},
+      {{"-f", "pjs", "--to-fps", "29.97"}, ".pjs", "    469,    938, \"Hello|World\"",
        "      0,     30, \"First cue\""},
       {{"-f", "microdvd", "--to-fps", "29.97", "--shift", "0.5"}, ".sub", "{484}{952}Hello|World",
        "{15}{45}First cue"},
@@ -96,7 +96,7 @@ TEST_F(BatchTargetsTest, ShiftAndOutputRateMoveEveryCue) {
   }
   // Without either option the frame formats copy the frames as written.
   WriteFileBytes(folder_.File("ep01.sub"), "{0375}{0750}Hello|World\r\n");
-  EXPECT_EQ(Converted({"-f", "mplayer"}, ".Mpl"), "0375,0750,0,Hello|World\r\n");
+  EXPECT_EQ(Converted({"-f", "mplayer"}, ".mpl"), "0375,0750,0,Hello|World\r\n");
 }
 
 TEST_F(BatchTargetsTest, MicroDvdOutputOverTheInputIsRefusedWithTheWayOut) {
@@ -216,9 +216,9 @@ std::vector<ReadCue> ExampleCues(bool hundredths) {
 std::vector<ReadBack> ReadBacks() {
   return {
       {{"-f", "vtt"}, ".vtt", ExampleCues(false), 0},
-      {{"-f", "srt", "--clean"}, ".Srt", ExampleCues(false), 0},
+      {{"-f", "srt", "--clean"}, ".srt", ExampleCues(false), 0},
       {{"-f", "ass"}, ".ass", ExampleCues(true), 0},
-      {{"-f", "ssa", "--clean"}, ".Ssa", ExampleCues(true), 0},
+      {{"-f", "ssa", "--clean"}, ".ssa", ExampleCues(true), 0},
       {{"-f", "microdvd"}, ".sub", ExampleCues(false), 1},
   };
 }
@@ -305,13 +305,13 @@ struct PeerReadBack {
 
 std::vector<PeerReadBack> PeerReadBacks() {
   return {
-      {"srt", ".Srt", 1, true, true},          {"vtt", ".vtt", 1, true, true},
-      {"ass", ".ass", 10, true, true},         {"ssa", ".Ssa", 10, true, true},
+      {"srt", ".srt", 1, true, true},          {"vtt", ".vtt", 1, true, true},
+      {"ass", ".ass", 10, true, true},         {"ssa", ".ssa", 10, true, true},
       {"microdvd", ".sub", 1, true, true},     {"mpl2", ".mpl", 100, true, true},
-      {"subviewer2", ".Sub", 10, true, true},  {"tmplayer", ".Txt", 1000, true, true},
-      {"lrc", ".lrc", 10, true, true, " "},    {"subviewer1", ".Sub", 1000, true, false},
-      {"smi", ".Smi", 1, true, false},         {"jss", ".Jss", 10, true, false},
-      {"rt", ".Rt", 10, true, false},          {"sbv", ".sbv", 1, true, false},
+      {"subviewer2", ".sub", 10, true, true},  {"tmplayer", ".txt", 1000, true, true},
+      {"lrc", ".lrc", 10, true, true, " "},    {"subviewer1", ".sub", 1000, true, false},
+      {"smi", ".smi", 1, true, false},         {"jss", ".jss", 10, true, false},
+      {"rt", ".rt", 10, true, false},          {"sbv", ".sbv", 1, true, false},
       {"scc", ".scc", 1001.0 / 30, true, false, "|", 2 * 1001.0 / 30},
   };
 }
@@ -422,7 +422,7 @@ TEST_F(BatchTargetsTest, ColoursBecomeTheNearestWebVttClassAndComeBack) {
     EXPECT_NE(webvtt.find("\r\n<c." + c.webvtt_class + ">Hi</c> there\r\n"), std::string::npos)
         << c.colour << "\n" << webvtt;
     const std::string subrip =
-        ConvertedInFolder(folder_.Path(), {"-f", "srt", "-o", "back", "out.vtt"}, "back.Srt");
+        ConvertedInFolder(folder_.Path(), {"-f", "srt", "-o", "back", "out.vtt"}, "back.srt");
     EXPECT_NE(subrip.find("\r\n<font color=\"" + c.subrip_colour + "\">Hi</font> there\r\n"),
               std::string::npos)
         << c.colour << "\n" << subrip;
@@ -441,19 +441,21 @@ TEST_F(BatchTargetsTest, TmPlayerJacoSubAndPjsWriteWhatPlayersRead) {
   };
   const Case cases[] = {
       // Whole seconds; an end of no text only where the next cue starts later.
-      {"tmplayer", ".Txt",
+      {"tmplayer", ".txt",
        "00:00:01:Say \"hi\"|there\r\n00:00:02:Next\r\n00:00:03:\r\n00:00:05:Last\r\n",
        "00:00:01,0=Say \"hi\"|there\r\n00:00:02,4=\r\n00:00:02,4=Next\r\n00:00:03,2=\r\n"
        "00:00:04,8=Last\r\n00:00:05,2=\r\n"},
-      {"jss", ".Jss", "0:00:01.00 0:00:02.40 {NTP} Say \"hi\"\\nthere\r\n",
+      {"jss", ".jss", "0:00:01.00 0:00:02.40 {NTP} Say \"hi\"\\nthere\r\n",
        "0:00:01.00 0:00:02.40 {NTP} Say \"hi\"/nthere\r\n"},
-      {"pjs", ".Pjs", "     25,     60, \"Say 'hi'|there\"\r\n",
+      {"pjs", ".pjs", "     25,     60, \"Say 'hi'|there\"\r\n",
        "     25,     60, \"Say \"hi\"|there\"\r\n"},
   };
   for (const Case& c : cases) {
     const std::string written = Converted({"-f", c.format}, c.extension);
     EXPECT_NE(written.find(c.by_default), std::string::npos) << c.format << "\n" << written;
-    const std::string legacy = Converted({"-f", c.format, "--legacy"}, c.extension);
+    const std::string legacy_name = "legacy" + c.extension;
+    const std::string legacy = ConvertedInFolder(
+        folder_.Path(), {"-f", c.format, "--legacy", "-o", legacy_name, "ep01.sub"}, legacy_name);
     EXPECT_NE(legacy.find(c.legacy), std::string::npos) << c.format << "\n" << legacy;
   }
 }

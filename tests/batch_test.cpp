@@ -160,7 +160,7 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileAndTellsAFailedInputFromAUsa
   WriteFileBytes(folder_.File("ep03.sub"), "Dear diary\r\nnothing happened\r\n");
   WriteFileBytes(folder_.File("ep04.sub"), kCues);
   std::filesystem::create_directory(folder_.File("folder.sub"));
-  std::filesystem::create_directory(folder_.File("taken.Srt"));
+  std::filesystem::create_directory(folder_.File("taken.srt"));
   WriteFileBytes(folder_.File("no-begin.txt"), "#Head\r\n<TEXT>\r\nEND\r\n");
   WriteFileBytes(folder_.File("no-end.txt"), "BEGIN\r\n<TEXT>\r\n");
   const std::string long_name(256, 'a');
@@ -182,7 +182,7 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileAndTellsAFailedInputFromAUsa
       {{"-f", "srt", "-r", "25", long_name}, long_name + ": the name is longer than 255 characters",
        1},
       {{"-f", "srt", "-r", "25", "-o", std::string(252, 'b'), "ep01.sub"},
-       "ep01.sub: the output name " + std::string(252, 'b') + ".Srt is longer than 255 characters",
+       "ep01.sub: the output name " + std::string(252, 'b') + ".srt is longer than 255 characters",
        1},
       // What stands in the way of the output is told only for an input that can be converted.
       {{"-f", "srt", "-r", "25", "-o", std::string(252, 'b'), "ep05.sub"},
@@ -200,9 +200,9 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileAndTellsAFailedInputFromAUsa
       {{"-f", "srt", "-r", "1e999", "ep01.sub"},
        "--fps 1e999: the frame rate must be a positive number", 2},
       {{"-f", "srt", "-r", "25", "-d", "nowhere", "ep01.sub"},
-       "nowhere/ep01.Srt: No such file or directory", 1},
+       "nowhere/ep01.srt: No such file or directory", 1},
       {{"-f", "srt", "-r", "25", "-o", "taken", "ep01.sub"},
-       "taken.Srt: Is a directory", 1},
+       "taken.srt: Is a directory", 1},
       {{"-f", "custom", "--template", "none.txt", "ep01.sub"},
        "none.txt: No such file or directory", 2},
       {{"-f", "custom", "--template", "no-begin.txt", "ep01.sub"},
@@ -277,15 +277,15 @@ TEST_F(BatchTest, AnEmptyInputGivesAnEmptyOutputAndJunkIsRefused) {
     std::filesystem::remove_all(folder_.Path());
     std::filesystem::create_directory(folder_.Path());
     WriteFileBytes(folder_.File("in.txt"), c.input);
-    const ProgramRun run = Run({"-f", c.format, "-o", "out", "in.txt"});
+    const std::string output = "out" + std::string(FindFormat(c.format)->extension);
+    const ProgramRun run = Run({"-f", c.format, "-o", output, "in.txt"});
     EXPECT_EQ(run.errors, c.errors);
     const bool refused = c.errors == refusal;
     EXPECT_EQ(run.exit_code, refused ? 1 : 0);
     if (refused) {
       EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"in.txt"});
     } else {
-      const std::string extension(FindFormat(c.format)->extension);
-      EXPECT_EQ(Bytes("out" + extension), c.output);
+      EXPECT_EQ(Bytes(output), c.output);
     }
   }
   // A reader that --from forces and that finds no cue does not read that input.
@@ -347,20 +347,19 @@ TEST_F(BatchTest, NoClobberLeavesAnExistingOutputAlone) {
   EXPECT_EQ(named.errors, "rivlet: ep01.sub: ep01.srt exists; it is left alone (--no-clobber)\n");
   EXPECT_EQ(Bytes("ep01.srt"), "earlier");
 
-  std::filesystem::rename(folder_.File("ep01.srt"), folder_.File("ep01.Srt"));
   WriteFileBytes(folder_.File("ep02.sub"), kCues);
   WriteFileBytes(folder_.File("ep03.sub"), kCues);
-  std::filesystem::create_symlink("gone.Srt", folder_.File("ep03.Srt"));
+  std::filesystem::create_symlink("gone.srt", folder_.File("ep03.srt"));
   const ProgramRun several =
       Run({"-n", "-f", "srt", "-r", "25", "ep01.sub", "ep02.sub", "ep03.sub"});
   EXPECT_EQ(several.exit_code, 1);
   EXPECT_EQ(several.errors,
-            "rivlet: ep01.sub: ep01.Srt exists; it is left alone (--no-clobber)\n"
-            "rivlet: ep03.sub: ep03.Srt exists; it is left alone (--no-clobber)\n");
-  EXPECT_EQ(Bytes("ep01.Srt"), "earlier");
-  EXPECT_EQ(Bytes("ep02.Srt"), kCuesAsSubRip);
-  EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("ep03.Srt")));
-  EXPECT_FALSE(std::filesystem::exists(folder_.File("gone.Srt")));
+            "rivlet: ep01.sub: ep01.srt exists; it is left alone (--no-clobber)\n"
+            "rivlet: ep03.sub: ep03.srt exists; it is left alone (--no-clobber)\n");
+  EXPECT_EQ(Bytes("ep01.srt"), "earlier");
+  EXPECT_EQ(Bytes("ep02.srt"), kCuesAsSubRip);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("ep03.srt")));
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("gone.srt")));
 }
 
 TEST_F(BatchTest, SeveralInputsAreConvertedInOrderEachOnItsOwn) {
@@ -377,21 +376,21 @@ TEST_F(BatchTest, SeveralInputsAreConvertedInOrderEachOnItsOwn) {
             "(--from NAME forces one)\n"
             "rivlet: season/ep04.sub: file not found\n");
   EXPECT_EQ(FileNames(folder_.File("season")),
-            (std::set<std::string>{"ep02.sub", "ep02.Srt", "ep03.sub", "ep05.sub", "ep05.Srt"}));
-  EXPECT_EQ(Bytes("season/ep02.Srt"), kCuesAsSubRip);
-  EXPECT_EQ(Bytes("season/ep05.Srt"), kCuesAsSubRip);
+            (std::set<std::string>{"ep02.sub", "ep02.srt", "ep03.sub", "ep05.sub", "ep05.srt"}));
+  EXPECT_EQ(Bytes("season/ep02.srt"), kCuesAsSubRip);
+  EXPECT_EQ(Bytes("season/ep05.srt"), kCuesAsSubRip);
 }
 
 TEST_F(BatchTest, AnyFailedInputIsExitCode1) {
   WriteFileBytes(folder_.File("ep02.sub"), kCues);
-  std::filesystem::create_directory(folder_.File("ep02.Srt"));
+  std::filesystem::create_directory(folder_.File("ep02.srt"));
   const ProgramRun write_error_first =
       Run({"-f", "srt", "-r", "25", "ep02.sub", "gone.sub", "ep01.sub"});
   EXPECT_EQ(write_error_first.exit_code, 1);
   EXPECT_EQ(write_error_first.errors,
-            "rivlet: ep02.Srt: Is a directory\n"
+            "rivlet: ep02.srt: Is a directory\n"
             "rivlet: gone.sub: file not found\n");
-  EXPECT_EQ(Bytes("ep01.Srt").substr(0, 3), "1\r\n");
+  EXPECT_EQ(Bytes("ep01.srt").substr(0, 3), "1\r\n");
   const ProgramRun refusal_first = Run({"-f", "srt", "-r", "25", "gone.sub", "ep02.sub"});
   EXPECT_EQ(refusal_first.exit_code, 1);
 }
@@ -407,14 +406,14 @@ TEST_F(BatchTest, OutputFolderTakesEveryOutputAndNeverReplacesOneOfTheSameRun) {
                               "s1/ep02.sub", "s2/ep01.sub"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.errors,
-            "rivlet: s2/ep01.sub: converted/ep01.Srt was already written by this run\n");
+            "rivlet: s2/ep01.sub: converted/ep01.srt was already written by this run\n");
   EXPECT_EQ(FileNames(folder_.File("converted")),
-            (std::set<std::string>{"ep01.Srt", "ep02.Srt"}));
-  EXPECT_EQ(Bytes("converted/ep01.Srt"), kCuesAsSubRip);
+            (std::set<std::string>{"ep01.srt", "ep02.srt"}));
+  EXPECT_EQ(Bytes("converted/ep01.srt"), kCuesAsSubRip);
   // A file from an earlier run is replaced as the dialogue would replace it.
   const ProgramRun again = Run({"-f", "srt", "-r", "25", "-d", "converted/", "s2/ep01.sub"});
   EXPECT_EQ(again.exit_code, 0) << again.errors;
-  EXPECT_EQ(Bytes("converted/ep01.Srt"),
+  EXPECT_EQ(Bytes("converted/ep01.srt"),
             "1\r\n00:00:00,000 --> 00:00:01,000\r\nOther season\r\n\r\n");
 }
 
@@ -451,7 +450,7 @@ TEST_F(BatchTest, AnInputThatIsNoRegularFileIsToldForWhatItIs) {
   const ProgramRun run = Run(all_of_them);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.errors, all_errors);
-  EXPECT_EQ(Bytes("ep01.Srt").substr(0, 3), "1\r\n");
+  EXPECT_EQ(Bytes("ep01.srt").substr(0, 3), "1\r\n");
 }
 
 // As an unprivileged user, since root may read any file.
@@ -766,7 +765,7 @@ TEST_F(BatchTest, LeavesATerminalAsItFindsIt) {
     shown.append(buffer, static_cast<std::size_t>(count));
   }
   EXPECT_EQ(shown, "rivlet: gone.sub: file not found\r\n");
-  EXPECT_EQ(Bytes("ep01.Srt").substr(0, 3), "1\r\n");
+  EXPECT_EQ(Bytes("ep01.srt").substr(0, 3), "1\r\n");
   close(terminal);
   close(controller);
 }

@@ -73,7 +73,7 @@ TEST_F(EncodingTest, EachNamedEncodingBecomesUtf8WithNoByteOrderMark) {
     Write("in.sub", c.input);
     const ProgramRun run = Run({"-f", "srt", "-r", "25", "--from-encoding", c.encoding, "in.sub"});
     ASSERT_EQ(run.exit_code, 0) << c.encoding << ": " << run.errors;
-    EXPECT_EQ(Bytes("in.Srt"), SubRipOf(c.first_line, c.second_line)) << c.encoding;
+    EXPECT_EQ(Bytes("in.srt"), SubRipOf(c.first_line, c.second_line)) << c.encoding;
   }
 }
 
@@ -113,12 +113,12 @@ TEST_F(EncodingTest, AutoDetectsCp1250AndCp1251InRealText) {
     ASSERT_EQ(expected.exit_code, 0) << expected.errors;
     const ProgramRun run = Run({"-f", "srt", "-r", "25", "--from-encoding", "auto", "encoded.sub"});
     ASSERT_EQ(run.exit_code, 0) << c.language << ": " << run.errors;
-    EXPECT_EQ(Bytes("encoded.Srt"), Bytes("utf8.Srt")) << c.language;
+    EXPECT_EQ(Bytes("encoded.srt"), Bytes("utf8.srt")) << c.language;
     // --clean detects too; its other rules aside, the text arrives in UTF-8.
     const ProgramRun clean = Run({"-f", "srt", "-r", "25", "--clean", "encoded.sub"});
     ASSERT_EQ(clean.exit_code, 0) << c.language << ": " << clean.errors;
     const std::string utf8_words = c.utf8.substr(8, c.utf8.find('\r') - 8);
-    EXPECT_NE(Bytes("encoded.Srt").find(utf8_words), std::string::npos) << c.language;
+    EXPECT_NE(Bytes("encoded.srt").find(utf8_words), std::string::npos) << c.language;
   }
 }
 
@@ -156,17 +156,17 @@ TEST_F(EncodingTest, DetectionNeedsUchardetOnlyForTextThatIsNeitherUtf8NorAscii)
          .arguments = {"-f", "srt", "-r", "25", "--from-encoding", "auto", "in.sub", "next.sub"},
          .environment = without_uchardet});
     const ProgramRun run = program.Finish();
-    EXPECT_EQ(FileNames(folder_.Path()).count("next.Srt"), 1U) << c.what;
+    EXPECT_EQ(FileNames(folder_.Path()).count("next.srt"), 1U) << c.what;
     if (c.detected) {
       EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.errors;
-      EXPECT_EQ(FileNames(folder_.Path()).count("in.Srt"), 1U) << c.what;
+      EXPECT_EQ(FileNames(folder_.Path()).count("in.srt"), 1U) << c.what;
     } else {
       EXPECT_EQ(run.exit_code, 1) << c.what;
       EXPECT_NE(run.errors.find("in.sub: "), std::string::npos) << c.what << ": " << run.errors;
       EXPECT_NE(run.errors.find("libuchardet0"), std::string::npos) << c.what << ": " << run.errors;
-      EXPECT_EQ(FileNames(folder_.Path()).count("in.Srt"), 0U) << c.what;
+      EXPECT_EQ(FileNames(folder_.Path()).count("in.srt"), 0U) << c.what;
     }
-    for (const char* output : {"in.Srt", "next.Srt"}) std::filesystem::remove(folder_.File(output));
+    for (const char* output : {"in.srt", "next.srt"}) std::filesystem::remove(folder_.File(output));
   }
 }
 
@@ -226,9 +226,9 @@ TEST_F(EncodingTest, AByteThatCannotBeConvertedNamesFileAndLineAndLeavesNoOutput
     EXPECT_EQ(run.exit_code, 1) << c.encoding;
     EXPECT_NE(run.errors.find(c.where), std::string::npos) << c.encoding << ": " << run.errors;
     // The next input is converted all the same.
-    EXPECT_EQ(FileNames(folder_.Path()), (std::set<std::string>{"bad.sub", "good.sub", "good.Srt"}))
+    EXPECT_EQ(FileNames(folder_.Path()), (std::set<std::string>{"bad.sub", "good.sub", "good.srt"}))
         << c.encoding;
-    std::filesystem::remove(folder_.File("good.Srt"));
+    std::filesystem::remove(folder_.File("good.srt"));
   }
 }
 
@@ -236,12 +236,12 @@ TEST_F(EncodingTest, ToEncodingWritesTheOutputInThatEncoding) {
   Write("in.sub", "{25}{50}Съешь|ещё\r\n{75}{100}Bye");
   const ProgramRun cp1251 = Run({"-f", "srt", "-r", "25", "--to-encoding", "cp1251", "in.sub"});
   ASSERT_EQ(cp1251.exit_code, 0) << cp1251.errors;
-  EXPECT_EQ(Bytes("in.Srt"), SubRipOf("\xD1\xFA\xE5\xF8\xFC", "\xE5\xF9\xB8"));
+  EXPECT_EQ(Bytes("in.srt"), SubRipOf("\xD1\xFA\xE5\xF8\xFC", "\xE5\xF9\xB8"));
 
   // UTF-16 needs its byte order mark.
   const ProgramRun utf16 = Run({"-f", "srt", "-r", "25", "--to-encoding", "UTF-16", "in.sub"});
   ASSERT_EQ(utf16.exit_code, 0) << utf16.errors;
-  EXPECT_EQ(Bytes("in.Srt"), Utf16WithMark(u"1\r\n00:00:01,000 --> 00:00:02,000\r\nСъешь\r\nещё"
+  EXPECT_EQ(Bytes("in.srt"), Utf16WithMark(u"1\r\n00:00:01,000 --> 00:00:02,000\r\nСъешь\r\nещё"
                                            u"\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nBye"
                                            u"\r\n\r\n"));
 
@@ -250,7 +250,7 @@ TEST_F(EncodingTest, ToEncodingWritesTheOutputInThatEncoding) {
   const ProgramRun both = Run({"-f", "srt", "-r", "25", "--from-encoding", "cp1250",
                                "--to-encoding", "ISO-8859-2", "pl.sub"});
   ASSERT_EQ(both.exit_code, 0) << both.errors;
-  EXPECT_EQ(Bytes("pl.Srt"), SubRipOf("Za\xBF\xF3\xB3\xE6", "ja\xBC\xF1"));
+  EXPECT_EQ(Bytes("pl.srt"), SubRipOf("Za\xBF\xF3\xB3\xE6", "ja\xBC\xF1"));
 }
 
 TEST_F(EncodingTest, ACharacterTheOutputEncodingCannotHoldNamesTheLineAndLeavesNoOutput) {
@@ -258,7 +258,7 @@ TEST_F(EncodingTest, ACharacterTheOutputEncodingCannotHoldNamesTheLineAndLeavesN
   const ProgramRun run = Run({"-f", "srt", "-r", "25", "--to-encoding", "latin1", "in.sub"});
   EXPECT_EQ(run.exit_code, 1);
   // The SubRip output's seventh line: number, times, text and a blank line before it.
-  EXPECT_NE(run.errors.find("in.Srt: line 7: "), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("in.srt: line 7: "), std::string::npos) << run.errors;
   EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"in.sub"});
 }
 
@@ -323,7 +323,7 @@ TEST_F(EncodingTest, AByteOrderMarkNamesTheEncodingAndWinsOverTheOneGiven) {
       EXPECT_EQ(run.errors, g.warned ? warning : "");
       // Where the writers take the input as it is, its mark stays.
       const bool mark_kept = input.name == "UTF-8" && g.options[1] == "auto";
-      EXPECT_EQ(Bytes("in.Srt"),
+      EXPECT_EQ(Bytes("in.srt"),
                 (mark_kept ? "\xEF\xBB\xBF" : "") + SubRipOf("Zażółć", "Съешь 𝄞"));
     }
   }
@@ -342,12 +342,12 @@ TEST_F(EncodingTest, HeadersNameTheCharacterSetWritten) {
     std::string header;
   };
   const Case cases[] = {
-      {{"--from-encoding", "cp1250"}, "in.sub", "smi", ".Smi", sami_head + "UTF-8\">\r\n"},
-      {{"--from-encoding", "cp1250", "--to-encoding", "cp1250"}, "in.sub", "smi", ".Smi",
+      {{"--from-encoding", "cp1250"}, "in.sub", "smi", ".smi", sami_head + "UTF-8\">\r\n"},
+      {{"--from-encoding", "cp1250", "--to-encoding", "cp1250"}, "in.sub", "smi", ".smi",
        sami_head + "windows-1250\">\r\n"},
-      {{"--from-encoding", "cp1250"}, "in.sub", "dvdsubtitle", ".Sub", "\r\nCODEPAGE=65001\r\n"},
-      {{"--to-encoding", "cp1251"}, "ascii.sub", "dvdsubtitle", ".Sub", "\r\nCODEPAGE=1251\r\n"},
-      {{"--from-encoding", "cp1250", "--to-encoding", "latin2"}, "in.sub", "dvdsubtitle", ".Sub",
+      {{"--from-encoding", "cp1250"}, "in.sub", "dvdsubtitle", ".sub", "\r\nCODEPAGE=65001\r\n"},
+      {{"--to-encoding", "cp1251"}, "ascii.sub", "dvdsubtitle", ".sub", "\r\nCODEPAGE=1251\r\n"},
+      {{"--from-encoding", "cp1250", "--to-encoding", "latin2"}, "in.sub", "dvdsubtitle", ".sub",
        "\r\nCODEPAGE=28592\r\n"},
   };
   for (const Case& c : cases) {
@@ -360,7 +360,7 @@ TEST_F(EncodingTest, HeadersNameTheCharacterSetWritten) {
   // Under --clean the header names UTF-8 even when nothing was converted;
   // under --legacy it is the dialogue's.
   ASSERT_EQ(Run({"--clean", "-f", "dvdsubtitle", "-r", "25", "-o", "clean", "ascii.sub"}).exit_code, 0);
-  EXPECT_NE(Bytes("clean.Sub").find("\r\nCODEPAGE=65001\r\n"), std::string::npos);
+  EXPECT_NE(Bytes("clean.sub").find("\r\nCODEPAGE=65001\r\n"), std::string::npos);
   ASSERT_EQ(Run({"--legacy", "-f", "smi", "-r", "25", "-o", "plain", "ascii.sub"}).exit_code, 0);
   EXPECT_EQ(Bytes("plain.Smi").find("charset"), std::string::npos);
 }

@@ -235,9 +235,9 @@ TEST(LibraryConvert, MakesTheBytesThatBatchModeMakesWithTheSameOptions) {
       if (name != "clean" && name != "legacy") arguments.push_back(value);
       rivlet::set_option(options, name, value);
     }
-    arguments.insert(arguments.end(), {"-o", "batch", "in.txt"});
-    const rivlet::Format format = rivlet::find_format(options.format);
-    const std::string batch = ConvertedInFolder(folder.Path(), arguments, "batch" + format.extension);
+    const std::string output = "batch" + rivlet::find_format(options.format).extension;
+    arguments.insert(arguments.end(), {"-o", output, "in.txt"});
+    const std::string batch = ConvertedInFolder(folder.Path(), arguments, output);
     std::string converted;
     rivlet::convert(rivlet::Input::file(folder.File("in.txt")), rivlet::Output::text(converted),
                     options);

@@ -89,12 +89,12 @@ class LineReadersTest : public ::testing::TestWithParam<RealWorldFile> {
 TEST_P(LineReadersTest, ReadsTheFileByItsContent) {
   const RealWorldFile& file = GetParam();
   WriteFileBytes(folder_.File(file.name), file.bytes);
-  std::vector<std::string> arguments = {"-f", "srt", "-o", "out"};
+  std::vector<std::string> arguments = {"-f", "srt", "-o", "out.srt"};
   arguments.insert(arguments.end(), file.options.begin(), file.options.end());
   arguments.push_back(file.name);
   const ProgramRun run = RunRivletWithArguments(folder_.Path(), arguments);
   ASSERT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
-  EXPECT_EQ(WithoutCarriageReturns(ReadFileBytes(folder_.File("out.Srt"))), file.expected);
+  EXPECT_EQ(WithoutCarriageReturns(ReadFileBytes(folder_.File("out.srt"))), file.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealWorldForms, LineReadersTest, ::testing::ValuesIn(kFiles),

@@ -147,7 +147,7 @@ TEST(Lrc, KeepsItsIdTagsIntoLrcAndWritesNoOffset) {
   EXPECT_EQ(Converted("in.lrc", lyrics, {"-f", "lrc"}, "out.lrc"),
             "[ar:Someone]\r\n[ti:A song]\r\n[00:01.00]One\r\n[al:An album]\r\n[00:02.50]Two\r\n"
             "[00:04.50]\r\n");
-  EXPECT_EQ(Converted("in.lrc", lyrics, {"-f", "srt"}, "out.Srt"),
+  EXPECT_EQ(Converted("in.lrc", lyrics, {"-f", "srt"}, "out.srt"),
             "1\r\n00:00:01,000 --> 00:00:02,500\r\nOne\r\n\r\n"
             "2\r\n00:00:02,500 --> 00:00:04,500\r\nTwo\r\n\r\n");
 }

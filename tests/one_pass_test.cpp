@@ -75,7 +75,7 @@ pid_t RunningRivlet() {
 // The threads of the program, counted while it converts a large input into a
 // FIFO that is not read on until they are counted.
 std::size_t ThreadsWhileConverting(const TempFolder& folder) {
-  const std::string fifo = folder.File("out.Srt");
+  const std::string fifo = folder.File("out.srt");
   fs::remove(fifo);
   if (mkfifo(fifo.c_str(), 0600) != 0) return 0;
   // Read and write, so that neither end waits for the other to open it.
@@ -123,14 +123,14 @@ TEST(OnePass, ALineThatIsNoCueLineLateInALargeInputLeavesNothingBehind) {
     SCOPED_TRACE(earlier_output ? "earlier output" : "no earlier output");
     TempFolder folder;
     WriteFileBytes(folder.File("in.sub"), ManyCues() + "bad\r\n{1}{2}END");
-    if (earlier_output) WriteFileBytes(folder.File("out.Srt"), "earlier");
+    if (earlier_output) WriteFileBytes(folder.File("out.srt"), "earlier");
     const std::set<std::string> names_before = FileNames(folder.Path());
     const ProgramRun run = RunRivletWithArguments(folder.Path(), kToSubRip);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.errors, "rivlet: in.sub: not a MicroDVD file\n");
     EXPECT_EQ(FileNames(folder.Path()), names_before);
     if (earlier_output) {
-      EXPECT_EQ(ReadFileBytes(folder.File("out.Srt")), "earlier");
+      EXPECT_EQ(ReadFileBytes(folder.File("out.srt")), "earlier");
     }
   }
 }
@@ -154,18 +154,18 @@ TEST(OnePass, AnOutputWrittenInPlaceIsTouchedOnlyOnceTheInputPassed) {
   const Case cases[] = {
       {ManyCues() + "bad\r\n{1}{2}END", 1, earlier},
       {"bad\r\n{1}{2}a\r\n{3}{4}b", 1, earlier},
-      {"{1}{2}a\r\n{3}{4}b\r\n", 0, ReadFileBytes(folder.File("fresh.Srt"))},
+      {"{1}{2}a\r\n{3}{4}b\r\n", 0, ReadFileBytes(folder.File("fresh.srt"))},
   };
   for (const Case& c : cases) {
     WriteFileBytes(folder.File("in.sub"), c.input);
-    fs::remove(folder.File("out.Srt"));
-    fs::remove(folder.File("link.Srt"));
-    WriteFileBytes(folder.File("out.Srt"), earlier);
-    fs::create_hard_link(folder.File("out.Srt"), folder.File("link.Srt"));
+    fs::remove(folder.File("out.srt"));
+    fs::remove(folder.File("link.srt"));
+    WriteFileBytes(folder.File("out.srt"), earlier);
+    fs::create_hard_link(folder.File("out.srt"), folder.File("link.srt"));
     const ProgramRun run = RunRivletWithArguments(folder.Path(), kToSubRip);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
-    EXPECT_EQ(ReadFileBytes(folder.File("link.Srt")), c.output);
-    EXPECT_EQ(fs::hard_link_count(folder.File("out.Srt")), 2u);
+    EXPECT_EQ(ReadFileBytes(folder.File("link.srt")), c.output);
+    EXPECT_EQ(fs::hard_link_count(folder.File("out.srt")), 2u);
   }
 }
 

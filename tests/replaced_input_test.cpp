@@ -43,7 +43,7 @@ TEST(ReplacedInput, AnInputSavedOverDuringTheConversionIsNeverMixed) {
           folder.Path(), {"-f", format, "-r", "25", "-o", name, std::string(name) + ".sub"});
       ASSERT_EQ(run.exit_code, 0) << run.errors;
     }
-    const std::string extension = format == "srt" ? ".Srt" : ".Ssa";
+    const std::string extension = format == "srt" ? ".srt" : ".ssa";
     originals.push_back(ReadFileBytes(folder.File("original" + extension)));
     saved.push_back(ReadFileBytes(folder.File("saved" + extension)));
   }
@@ -70,7 +70,7 @@ TEST(ReplacedInput, AnInputSavedOverDuringTheConversionIsNeverMixed) {
     editor.join();
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     const std::string output =
-        ReadFileBytes(folder.File(format == 0 ? "output.Srt" : "output.Ssa"));
+        ReadFileBytes(folder.File(format == 0 ? "output.srt" : "output.ssa"));
     EXPECT_TRUE(output == originals[format] || output == saved[format])
         << "a mixture of " << output.size() << " bytes";
   }

@@ -137,7 +137,7 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {
     arguments.push_back(written);
     const ProgramRun run = RunRivletWithArguments(folder_.Path(), arguments);
     EXPECT_EQ(run.exit_code, 0) << Shown(arguments) << run.errors;
-    return ParseSubRip(ReadFileBytes(folder_.File("back.Srt")));
+    return ParseSubRip(ReadFileBytes(folder_.File("back.srt")));
   }
 
   void ExpectSameCues(const std::vector<ReadCue>& read, std::string_view how) {

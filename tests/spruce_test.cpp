@@ -134,7 +134,7 @@ TEST(Spruce, KeepsItsSettingsAndFramesIntoSpruce) {
   EXPECT_EQ(Converted("in.stl", stl, {"-f", "spruce", "-r", "25"}, "out.stl"),
             "$FontName = Arial\r\n00:00:01:12 , 00:00:03:00 , Hello|world\r\n"
             "$Italic = True\r\n00:00:05:00 , 00:00:06:24 , Bye\r\n");
-  EXPECT_EQ(Converted("in.stl", stl, {"-f", "srt", "-r", "25"}, "out.Srt"),
+  EXPECT_EQ(Converted("in.stl", stl, {"-f", "srt", "-r", "25"}, "out.srt"),
             "1\r\n00:00:01,480 --> 00:00:03,000\r\nHello\r\nworld\r\n\r\n"
             "2\r\n00:00:05,000 --> 00:00:06,960\r\nBye\r\n\r\n");
 }

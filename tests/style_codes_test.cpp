@@ -64,7 +64,7 @@ std::vector<RealWorldCase> RealWorldCases() {
       {"EachCodeInSubRip",
        {"--clean", "-f", "srt"},
        "{1}{1}25\r\n" + kEveryCode,
-       ".Srt",
+       ".srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000", "<i>italic</i>") +
            SubRipCue(2, "00:00:01,000 --> 00:00:02,000", "<b>bold</b>") +
            SubRipCue(3, "00:00:02,000 --> 00:00:03,000", "<u>under</u>") +
@@ -86,7 +86,7 @@ std::vector<RealWorldCase> RealWorldCases() {
        "{0}{25}{y:i}italic\r\n{75}{100}{y:s}strike\r\n{100}{125}{c:$0000FF}{f:Arial}{s:20}x\r\n"
        "{175}{200}{P:0,0}top\r\n{250}{275}{y:b,i}both\r\n{275}{300}{Y:i}one|two\r\n"
        "{300}{325}{y:i}one|two\r\n{325}{350}{y:u}{y:x}{Q:}plain\r\n",
-       ".Ssa",
+       ".ssa",
        kSsaHeader + SsaDialogue("0:00:00.00,0:00:01.00", "{\\i1}italic") +
            SsaDialogue("0:00:03.00,0:00:04.00", "{\\s1}strike") +
            SsaDialogue("0:00:04.00,0:00:05.00", "{\\c&H0000FF&\\fnArial\\fs20}x") +
@@ -98,7 +98,7 @@ std::vector<RealWorldCase> RealWorldCases() {
       {"CodesInSami",
        {"--clean", "-r", "25", "-f", "smi"},
        "{0}{25}{y:i}a|{c:$FF0000}b|/c\r\n{25}{50}{Y:u}{s:9}d|e\r\n",
-       ".Smi",
+       ".smi",
        "<BODY>\r\n"
        "   <SYNC START=0>\r\n      <P><i>a</i><br><font color=\"#0000FF\">b</font><br><i>c</i>\r\n"
        "   <SYNC START=1000>\r\n      <P>&nbsp;\r\n"
@@ -117,7 +117,7 @@ std::vector<RealWorldCase> RealWorldCases() {
       {"HtmlCharactersInCleanSami",
        {"--clean", "-r", "25", "-f", "smi"},
        kHtmlCharacters,
-       ".Smi",
+       ".smi",
        "<BODY>\r\n   <SYNC START=0>\r\n      <P>Tom &amp; Jerry &lt;3\r\n"
        "   <SYNC START=1000>\r\n      <P>&nbsp;\r\n"
        "   <SYNC START=1000>\r\n      <P><i>a &gt; b</i><br>"
@@ -127,7 +127,7 @@ std::vector<RealWorldCase> RealWorldCases() {
       {"HtmlCharactersInSamiAsTheDialogueWrites",
        {"--legacy", "--styles=translate", "-r", "25", "-f", "smi"},
        kHtmlCharacters,
-       ".Smi",
+       ".smi",
        "<BODY>\r\n   <SYNC START=0>\r\n      <P>Tom & Jerry <3\r\n"
        "   <SYNC START=1000>\r\n      <P>&nbsp;\r\n"
        "   <SYNC START=1000>\r\n      <P><i>a > b</i><br>"
@@ -136,43 +136,43 @@ std::vector<RealWorldCase> RealWorldCases() {
       {"KeptAsTextByDefault",
        {"--legacy", "-r", "25", "-f", "srt"},
        "{0}{25}{y:i}Hi|{c:$0000FF}you|there\r\n",
-       ".Srt",
+       ".srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000", "{y:i}Hi\r\n{c:$0000FF}you|there")},
       {"Stripped",
        {"--legacy", "--styles=strip", "-r", "25", "-f", "srt"},
        "{0}{25}{y:i}Hi|{c:$0000FF}you|there\r\n",
-       ".Srt",
+       ".srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000", "Hi\r\nyou|there")},
       {"Translated",
        {"--legacy", "--styles=translate", "-r", "25", "-f", "srt"},
        "{0}{25}{y:i}Hi|{c:$0000FF}you|there\r\n",
-       ".Srt",
+       ".srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000",
                  "<i>Hi</i>\r\n<font color=\"#FF0000\">you|there</font>")},
       // Blank lines in the middle and at the end are no cues and get no number.
       {"BlankLinesAndThreeLineCues",
        {"--clean", "-r", "25", "-f", "srt"},
        "{0}{25}a|b|c\r\n\r\n  \t\r\n{25}{50}d||e\r\n\r\n\r\n",
-       ".Srt",
+       ".srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000", "a\r\nb\r\nc") +
            SubRipCue(2, "00:00:01,000 --> 00:00:02,000", "d\r\ne")},
       // The last cue is known as the last past trailing blank lines.
       {"BlankLinesBeforeTheEndInSonicDvd",
        {"--clean", "-r", "25", "-f", "sonicdvd"},
        "{0}{25}a\r\n\r\n{25}{50}b|c\r\n\r\n\r\n",
-       ".Sub",
+       ".sub",
        "0001  00:00:00:00  00:00:01:00  a\r\n\r\n0002  00:00:01:00  00:00:02:00  b\r\nc\r\n"},
       {"ThreeLineCueInSami",
        {"--clean", "-r", "25", "-f", "smi"},
        "{0}{25}a|b|c\r\n",
-       ".Smi",
+       ".smi",
        "<BODY>\r\n   <SYNC START=0>\r\n      <P>a<br>b<br>c\r\n"
        "   <SYNC START=1000>\r\n      <P>&nbsp;\r\n</BODY>\r\n</SAMI>"},
       // Kept to 64 KiB, cut before the character that would be split.
       {"A70KibLine",
        {"--clean", "-r", "25", "-f", "srt"},
        "{0}{25}" + long_line_text + "\r\n{25}{50}next\r\n",
-       ".Srt",
+       ".srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000", std::string(65536 - 7 - 1, 'x')) +
            SubRipCue(2, "00:00:01,000 --> 00:00:02,000", "next"),
        "rivlet: in.sub: line 1: longer than 65536 bytes; such lines are cut to at most 65536 "
@@ -180,7 +180,7 @@ std::vector<RealWorldCase> RealWorldCases() {
       {"CuesOutOfOrder",
        {"--clean", "-r", "25", "-f", "srt"},
        "{50}{75}b\r\n\r\n{0}{25}a\r\n{100}{90}c\r\n",
-       ".Srt",
+       ".srt",
        SubRipCue(1, "00:00:02,000 --> 00:00:03,000", "b") +
            SubRipCue(2, "00:00:00,000 --> 00:00:01,000", "a") +
            SubRipCue(3, "00:00:04,000 --> 00:00:03,600", "c"),
@@ -189,7 +189,7 @@ std::vector<RealWorldCase> RealWorldCases() {
       {"CueEndingBeforeItStarts",
        {"--clean", "-r", "25", "-f", "srt"},
        "{0}{25}a\r\n{100}{90}c\r\n",
-       ".Srt",
+       ".srt",
        SubRipCue(1, "00:00:00,000 --> 00:00:01,000", "a") +
            SubRipCue(2, "00:00:04,000 --> 00:00:03,600", "c"),
        "rivlet: in.sub: line 2: a cue starts before the one above it or ends before it "
@@ -202,12 +202,12 @@ TEST(RealWorldMicroDvd, ConvertsToTheExactOutput) {
     TempFolder folder;
     WriteFileBytes(folder.File("in.sub"), c.input);
     std::vector<std::string> arguments = c.options;
-    arguments.insert(arguments.end(), {"-o", "out", "in.sub"});
+    arguments.insert(arguments.end(), {"-o", "out" + c.extension, "in.sub"});
     const ProgramRun run = RunRivletWithArguments(folder.Path(), arguments);
     EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.errors;
     EXPECT_EQ(run.errors, c.expected_errors) << c.name;
     std::string output = ReadFileBytes(folder.File("out" + c.extension));
-    if (c.extension == ".Smi") output = output.substr(std::min(output.find("<BODY>"), output.size()));
+    if (c.extension == ".smi") output = output.substr(std::min(output.find("<BODY>"), output.size()));
     EXPECT_EQ(output, c.expected) << c.name;
   }
 }
@@ -239,8 +239,8 @@ TEST(RealWorldMicroDvd, CodesComeBackInMicroDvd) {
             "{325}{350}{P:0,0}{c:$00FFFF}{y:b}one|{y:i}{f:Times}{y:b}two|{y:b}three\r\n");
   convert({"-f", "srt", "--clean", "-o", "from_input", "in.sub"});
   convert({"-f", "srt", "--clean", "-o", "from_output", "out.sub"});
-  EXPECT_EQ(ReadFileBytes(folder.File("from_output.Srt")),
-            ReadFileBytes(folder.File("from_input.Srt")));
+  EXPECT_EQ(ReadFileBytes(folder.File("from_output.srt")),
+            ReadFileBytes(folder.File("from_input.srt")));
   convert({"-f", "microdvd", "-o", "again", "out.sub"});
   EXPECT_EQ(ReadFileBytes(folder.File("again.sub")), written);
 }

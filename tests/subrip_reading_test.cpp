@@ -376,8 +376,8 @@ std::string TimingLinesAndText(const std::string& subrip) {
 
 TEST_F(SubRipBatchTest, SubRipComesBackAsItWasWithAndWithoutClean) {
   WriteFileBytes(folder_.File("in.srt"), kStyledSubRip);
-  EXPECT_EQ(Converted({"-f", "srt", "-o", "kept", "in.srt"}, "kept.Srt"), kStyledSubRip);
-  EXPECT_EQ(Converted({"-f", "srt", "--clean", "-o", "clean", "in.srt"}, "clean.Srt"),
+  EXPECT_EQ(Converted({"-f", "srt", "-o", "kept", "in.srt"}, "kept.srt"), kStyledSubRip);
+  EXPECT_EQ(Converted({"-f", "srt", "--clean", "-o", "clean", "in.srt"}, "clean.srt"),
             kStyledSubRip);
 }
 
@@ -392,7 +392,7 @@ TEST_F(SubRipBatchTest, StandardInputIsDetectedAndWrittenToStandardOutput) {
 
 TEST_F(SubRipBatchTest, SubRipIntoSamiWritesItsStylesAsSamiTags) {
   WriteFileBytes(folder_.File("in.srt"), kStyledSubRip);
-  const std::string sami = Converted({"-f", "smi", "--clean", "-o", "out", "in.srt"}, "out.Smi");
+  const std::string sami = Converted({"-f", "smi", "--clean", "-o", "out", "in.srt"}, "out.smi");
   const std::string body = sami.substr(sami.find("<BODY>"));
   EXPECT_EQ(body,
             "<BODY>\r\n"
@@ -412,9 +412,9 @@ TEST_F(SubRipBatchTest, TheFormatComesFromTheContentNotTheExtension) {
   WriteFileBytes(folder_.File("subrip.sub"), kStyledSubRip);
   WriteFileBytes(folder_.File("microdvd.srt"), kMicroDvd);
   WriteFileBytes(folder_.File("microdvd.sub"), kMicroDvd);
-  EXPECT_EQ(Converted({"-f", "srt", "-o", "a", "subrip.sub"}, "a.Srt"), kStyledSubRip);
-  EXPECT_EQ(Converted({"-f", "srt", "-r", "25", "-o", "b", "microdvd.srt"}, "b.Srt"),
-            Converted({"-f", "srt", "-r", "25", "-o", "c", "microdvd.sub"}, "c.Srt"));
+  EXPECT_EQ(Converted({"-f", "srt", "-o", "a", "subrip.sub"}, "a.srt"), kStyledSubRip);
+  EXPECT_EQ(Converted({"-f", "srt", "-r", "25", "-o", "b", "microdvd.srt"}, "b.srt"),
+            Converted({"-f", "srt", "-r", "25", "-o", "c", "microdvd.sub"}, "c.srt"));
   WriteFileBytes(folder_.File("prose.srt"), "Dear diary,\r\n\r\nnothing happened.\r\n");
   const ProgramRun run = Run({"-f", "srt", "prose.srt"});
   EXPECT_EQ(run.exit_code, 1);
@@ -427,11 +427,11 @@ TEST_F(SubRipBatchTest, FromForcesTheFormat) {
   WriteFileBytes(folder_.File("credited.txt"),
                  "Subtitles by someone\r\n\r\n1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n");
   EXPECT_EQ(Run({"-f", "srt", "credited.txt"}).exit_code, 1);
-  EXPECT_EQ(Converted({"-f", "srt", "--from", "SRT", "-o", "out", "credited.txt"}, "out.Srt"),
+  EXPECT_EQ(Converted({"-f", "srt", "--from", "SRT", "-o", "out", "credited.txt"}, "out.srt"),
             "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n");
   // Forced MicroDVD keeps MicroDVD's own message.
   WriteFileBytes(folder_.File("in.srt"), kStyledSubRip);
-  const ProgramRun forced = Run({"-f", "srt", "-r", "25", "--from", "microdvd", "in.srt"});
+  const ProgramRun forced = Run({"-f", "srt", "-r", "25", "--from", "microdvd", "-o", "forced", "in.srt"});
   EXPECT_EQ(forced.exit_code, 1);
   EXPECT_EQ(forced.errors, "rivlet: in.srt: not a MicroDVD file\n");
   const ProgramRun unknown = Run({"-f", "srt", "--from", "sup", "in.srt"});
@@ -493,7 +493,7 @@ TEST_F(SubRipBatchTest, FilesThatFfmpegWroteAreReadAtTheTimesFfmpegReads) {
     ffmpeg_timings.push_back(clock(start) + " --> " + clock(start + duration));
   }
   ASSERT_EQ(ffmpeg_timings.size(), 3u) << *packets;
-  const std::string ours = Converted({"-f", "srt", "-o", "ours", "ffmpeg.srt"}, "ours.Srt");
+  const std::string ours = Converted({"-f", "srt", "-o", "ours", "ffmpeg.srt"}, "ours.srt");
   std::vector<std::string> our_timings;
   std::istringstream lines(ours);
   std::string line;

@@ -247,8 +247,8 @@ std::vector<std::string> TimingLines(const std::string& subrip) {
 TEST_F(ScriptBatchTest, TheCleanSubStationScriptComesBackWithItsStyles) {
   WriteFileBytes(folder_.File("in.sub"),
                  "{137}{212}{y:i}Hello|world\r\n{300}{400}{c:$0000FF}red|{y:b}bold\r\n");
-  Converted({"-f", "ssa", "--clean", "-r", "25", "-o", "script", "in.sub"}, "script.Ssa");
-  EXPECT_EQ(Converted({"-f", "srt", "--clean", "-o", "back", "script.Ssa"}, "back.Srt"),
+  Converted({"-f", "ssa", "--clean", "-r", "25", "-o", "script", "in.sub"}, "script.ssa");
+  EXPECT_EQ(Converted({"-f", "srt", "--clean", "-o", "back", "script.ssa"}, "back.srt"),
             "1\r\n00:00:05,480 --> 00:00:08,480\r\n<i>Hello</i>\r\nworld\r\n\r\n"
             "2\r\n00:00:12,000 --> 00:00:16,000\r\n<font color=\"#FF0000\">red</font>\r\n"
             "<b>bold</b>\r\n\r\n");
@@ -269,7 +269,7 @@ TEST_F(ScriptBatchTest, FilesThatFfmpegWroteAreReadAtTheTimesFfmpegReads) {
     ASSERT_TRUE(ffmpeg_reads) << name;
     const std::vector<std::string> ffmpeg_timings = TimingLines(*ffmpeg_reads);
     ASSERT_EQ(ffmpeg_timings.size(), 3u) << *ffmpeg_reads;
-    const std::string ours = Converted({"-f", "srt", "--clean", "-o", "ours", name}, "ours.Srt");
+    const std::string ours = Converted({"-f", "srt", "--clean", "-o", "ours", name}, "ours.srt");
     EXPECT_EQ(TimingLines(ours), ffmpeg_timings) << name;
     EXPECT_NE(ours.find("<i>First</i> cue\r\nsecond line\r\n"), std::string::npos) << ours;
     EXPECT_NE(ours.find("<b>bold</b>"), std::string::npos) << ours;
@@ -288,7 +288,7 @@ TEST_F(ScriptBatchTest, EventsOutOfOrderAreWrittenInFileOrderWithOneWarning) {
   EXPECT_EQ(run.errors,
             "rivlet: order.ass: cue 2: it starts before the one above it or ends before it "
             "starts; the cues are written as they come\n");
-  EXPECT_EQ(TimingLines(ReadFileBytes(folder_.File("out.Srt"))),
+  EXPECT_EQ(TimingLines(ReadFileBytes(folder_.File("out.srt"))),
             (std::vector<std::string>{"00:00:05,000 --> 00:00:06,000",
                                       "00:00:01,000 --> 00:00:02,000",
                                       "00:00:00,500 --> 00:00:00,400"}));

@@ -181,9 +181,9 @@ class TtmlTest : public ::testing::Test {
 };
 
 TEST_F(TtmlTest, ReadsTimesStylesAndRegionsAsTtmlDefinesThem) {
-  EXPECT_EQ(Converted({"-f", "srt", "--clean"}, "in.ttml", ".Srt"), WithCrLf(kDocumentAsSubRip));
+  EXPECT_EQ(Converted({"-f", "srt", "--clean"}, "in.ttml", ".srt"), WithCrLf(kDocumentAsSubRip));
   // Detected by content; --from forces it.
-  EXPECT_EQ(Converted({"-f", "srt", "--clean", "--from", "ttml"}, "in.ttml", ".Srt"),
+  EXPECT_EQ(Converted({"-f", "srt", "--clean", "--from", "ttml"}, "in.ttml", ".srt"),
             WithCrLf(kDocumentAsSubRip));
 }
 
@@ -193,7 +193,7 @@ TEST_F(TtmlTest, AnElementInsideACueHidesItsTextAndEndsItself) {
                  "<p begin=\"1s\" end=\"2s\">A<metadata>hidden</metadata><p>inner</p>B</p>"
                  "<p begin=\"3s\" end=\"4s\">C<x:y xmlns:x=\"urn:x\">hidden</x:y></p>"
                  "</div></body></tt>");
-  EXPECT_EQ(Converted({"-f", "srt", "--clean"}, "inner.ttml", ".Srt"),
+  EXPECT_EQ(Converted({"-f", "srt", "--clean"}, "inner.ttml", ".srt"),
             WithCrLf("1\n00:00:01,000 --> 00:00:02,000\nAB\n\n2\n00:00:03,000 --> 00:00:04,000\nC\n\n"));
 }
 
@@ -207,7 +207,7 @@ TEST_F(TtmlTest, RoundTripKeepsEveryCue) {
   Converted({"-f", "ttml", "--clean"}, "in.ttml", ".ttml");
   ASSERT_EQ(ReadFileBytes(folder_.File("out.ttml")).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
   std::rename(folder_.File("out.ttml").c_str(), folder_.File("again.ttml").c_str());
-  EXPECT_EQ(Converted({"-f", "srt", "--clean"}, "again.ttml", ".Srt"), WithCrLf(kDocumentAsSubRip));
+  EXPECT_EQ(Converted({"-f", "srt", "--clean"}, "again.ttml", ".srt"), WithCrLf(kDocumentAsSubRip));
 }
 
 TEST_F(TtmlTest, EncodingOptionsDoNotApply) {
@@ -216,7 +216,7 @@ TEST_F(TtmlTest, EncodingOptionsDoNotApply) {
                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                  "<tt xmlns=\"http://www.w3.org/ns/ttml\"><body><div>"
                  "<p begin=\"1s\" end=\"2s\">Caf\xE9</p></div></body></tt>\n");
-  EXPECT_NE(Converted({"-f", "srt", "--from-encoding", "cp1251"}, "latin.ttml", ".Srt")
+  EXPECT_NE(Converted({"-f", "srt", "--from-encoding", "cp1251"}, "latin.ttml", ".srt")
                 .find("Caf\xC3\xA9"),
             std::string::npos);
   WriteFileBytes(folder_.File("cafe.srt"), "1\n00:00:01,000 --> 00:00:02,000\nCaf\xC3\xA9 & 1 < 2 > 0\n\n");
@@ -246,7 +246,7 @@ TEST_F(TtmlTest, MalformedInputIsRefusedNamingTheLineAndNothingIsWritten) {
         RunRivletWithArguments(folder_.Path(), {"-f", "srt", "-o", "bad", "bad.ttml"});
     EXPECT_EQ(run.exit_code, 1) << c.document;
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
-    EXPECT_EQ(FileNames(folder_.Path()).count("bad.Srt"), 0u) << c.document;
+    EXPECT_EQ(FileNames(folder_.Path()).count("bad.srt"), 0u) << c.document;
   }
 }
 

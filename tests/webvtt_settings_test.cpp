@@ -58,7 +58,7 @@ TEST_F(WebVttSettingsTest, TheSettingsPlaceTheCueInTargetsThatPlaceByAlignment) 
   // the bottom is the default row, and vertical text has no alignment.
   EXPECT_NE(script.find(",{\\an1}Where did he go?\r\n"), std::string::npos) << script;
   EXPECT_NE(script.find(",{\\i1}Down\r\n"), std::string::npos) << script;
-  EXPECT_EQ(Converted({"-f", "srt", "--clean", "-o", "out", "in.vtt"}, "out.Srt"),
+  EXPECT_EQ(Converted({"-f", "srt", "--clean", "-o", "out", "in.vtt"}, "out.srt"),
             "1\r\n00:00:01,000 --> 00:00:02,000\r\n{\\an7}Top left\r\n\r\n"
             "2\r\n00:00:03,000 --> 00:00:04,000\r\n{\\an1}Where did he go?\r\n\r\n"
             "3\r\n00:00:05,000 --> 00:00:06,000\r\n<i>Down</i>\r\n\r\n");
