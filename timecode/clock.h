@@ -245,9 +245,20 @@ class StyledClock {
     // its 11 significant digits, as RetimedUnits gives it; false where only
     // the digits can tell, and for negative frames.
     bool CountNearestFrameUnits(std::uint64_t& units) const {
+      constexpr int kFinerDecimals = kLayout.shown_decimals + 1;
+      // From here on the fast count's rounding reach, seconds * 10^kFinerDecimals
+      // * 6e-11, passes half a unit, which no gap to a whole unit does: its
+      // band would only decline, so the exact count by the 11 significant
+      // digits is taken at once.
+      constexpr double kDigitsCountFrom =
+          0.5 / 6e-11 / kPowersOfTen[static_cast<std::size_t>(kFinerDecimals)];
+      constexpr double kDigitsCountBelow =
+          kPowersOfTen[static_cast<std::size_t>(kSignificantDigits - kFinerDecimals)];
+      const double seconds = time_.FrameNumber() / clock_.frame_rate_;
       std::uint64_t finer_units = 0;
-      if (!CountWholeUnitsFast(time_.FrameNumber() / clock_.frame_rate_,
-                               kLayout.shown_decimals + 1, finer_units)) {
+      if (seconds >= kDigitsCountFrom && seconds < kDigitsCountBelow) {
+        if (!CountWholeUnitsBySignificand(seconds, kFinerDecimals, finer_units)) return false;
+      } else if (!CountWholeUnitsFast(seconds, kFinerDecimals, finer_units)) {
         return false;
       }
       units = finer_units / 10 + (finer_units % 10 >= 5 ? 1 : 0);
