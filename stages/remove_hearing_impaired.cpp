@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -9,10 +10,11 @@ namespace {
 constexpr std::string_view kMusicSigns[] = {"\u266A", "\u266B", "#"};
 
 // The bytes that what is taken out starts or ends with: brackets, a label's
-// colon, the music signs.
-constexpr std::array<bool, 256> kMayStartRemoval = [] {
-  std::array<bool, 256> table{};
-  for (const unsigned char c : {'[', '(', ':', '#', '\xE2'}) table[c] = true;
+// colon, the music signs. Ones and zeros, not bools, so that eight of them
+// are joined by a bitwise or without a branch each.
+constexpr std::array<std::uint8_t, 256> kMayStartRemoval = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (const unsigned char c : {'[', '(', ':', '#', '\xE2'}) table[c] = 1;
   return table;
 }();
 
@@ -28,9 +30,9 @@ bool MayHoldRemoval(std::string_view text) {
       return true;
     }
   }
-  bool found = false;
+  unsigned found = 0;
   for (; byte < end; ++byte) found |= kMayStartRemoval[*byte];
-  return found;
+  return found != 0;
 }
 
 bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
