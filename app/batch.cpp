@@ -96,10 +96,13 @@ std::vector<GuardedFile> GuardedFilesOf(const CommandLine& command_line) {
 // Whatever name reaches it (a link, another spelling), an output never replaces
 // an input or the template of the run; the conversion itself would refuse only
 // its own input, and only once the run had written the outputs before it.
+// With --in-place, an input is replaced by its own output alone.
 void RefuseToOverwriteGuardedFile(const std::string& input, const std::string& output_file_name,
-                                  const std::vector<GuardedFile>& guarded_files) {
+                                  const std::vector<GuardedFile>& guarded_files, bool in_place) {
   const std::optional<FileIdentity> output = IdentityOf(output_file_name);
   if (!output) return;
+  const std::optional<FileIdentity> own_input = in_place ? IdentityOf(input) : std::nullopt;
+  if (own_input && *own_input == *output) return;
   const auto is_replaced = [&output](const GuardedFile& guarded) {
     return guarded.identity == *output;
   };
@@ -114,7 +117,7 @@ void RefuseToOverwriteGuardedFile(const std::string& input, const std::string& o
   if (replaced == guarded_files.end()) return;
   std::string message =
       input + ": output would overwrite the " + std::string(replaced->role) + " " + replaced->name;
-  if (replaced->name == input) message += " (name it with -o, or write it into another folder with -d)";
+  if (replaced->name == input) message += " (use --in-place, -o or -d)";
   Refuse(message);
 }
 
@@ -153,6 +156,8 @@ bool WritesToStandardOutput(const std::string& input, const CommandLine& command
 // Outputs are named as users type names (ep01.srt); under --legacy, as the
 // dialogue names them (ep01.Srt).
 std::string OutputExtensionOf(const rivlet::Options& options) {
+  // --in-place without -f: each output is its input, by name.
+  if (options.format.empty()) return {};
   std::string extension = rivlet::find_format(options.format).extension;
   if (options.legacy) return extension;
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -185,13 +190,14 @@ void ConvertOne(const std::string& input_name, Run& run) {
     conversion.write(rivlet::Output::standard_output());
     return;
   }
+  const bool in_place = run.command_line.options.in_place;
   const std::string output_file_name =
-      OutputFileNameFor(input_name, run.command_line, run.extension);
+      in_place ? input_name : OutputFileNameFor(input_name, run.command_line, run.extension);
   if (output_file_name.size() > kLongestName) {
     Refuse(input_name + ": the output name " + output_file_name +
            " is longer than 255 characters");
   }
-  RefuseToOverwriteGuardedFile(input_name, output_file_name, run.guarded_files);
+  RefuseToOverwriteGuardedFile(input_name, output_file_name, run.guarded_files, in_place);
   // Two inputs of one name in different folders, with -d: the second output
   // would silently replace the first.
   const std::optional<FileIdentity> existing_output = IdentityOf(output_file_name);
@@ -229,7 +235,7 @@ void JoinAll(Run& run) {
            " is longer than 255 characters");
   }
   for (const std::string& name : names) {
-    RefuseToOverwriteGuardedFile(name, output_file_name, run.guarded_files);
+    RefuseToOverwriteGuardedFile(name, output_file_name, run.guarded_files, false);
   }
   RefuseToClobber(names.front(), output_file_name, run.command_line);
   run.converter.convert(inputs, rivlet::Output::file(output_file_name));

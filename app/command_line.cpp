@@ -35,6 +35,7 @@ enum class OptionId {
   kVersion,
   kListFormats,
   kNoClobber,
+  kInPlace,
 };
 
 struct KnownOption {
@@ -80,6 +81,7 @@ constexpr KnownOption kOptions[] = {
     {'V', "version", false, OptionId::kVersion},
     {'\0', "list-formats", false, OptionId::kListFormats},
     {'n', "no-clobber", false, OptionId::kNoClobber},
+    {'\0', "in-place", false, OptionId::kInPlace},
 };
 
 const KnownOption* FindLongOption(std::string_view name) {
@@ -159,6 +161,7 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
     case OptionId::kCheck: command_line.check = true; return false;
     case OptionId::kJoin: command_line.join = true; return false;
     case OptionId::kNoClobber: command_line.no_clobber = true; return false;
+    case OptionId::kInPlace: options.in_place = true; return false;
     case OptionId::kCheckFormat: unchecked.check_format = std::string(value); return false;
     case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
     case OptionId::kVersion: command_line.request = CommandRequest::kShowVersion; return true;
@@ -223,6 +226,9 @@ CommandLine CheckedForCheck(CommandLine command_line, const UncheckedValues& unc
     return UsageError("--check writes nothing: -o and -d are not for it");
   }
   if (command_line.join) return UsageError("--check writes nothing: --join is not for it");
+  if (command_line.options.in_place) {
+    return UsageError("--check writes nothing: --in-place is not for it");
+  }
   for (const auto& [name, value] : unchecked.stage_values) {
     if (std::find(std::begin(kOptionsNotForCheck), std::end(kOptionsNotForCheck), name) !=
         std::end(kOptionsNotForCheck)) {
@@ -248,6 +254,24 @@ CommandLine CheckedForCheck(CommandLine command_line, const UncheckedValues& unc
   return command_line;
 }
 
+// What --in-place cannot go with: each input is its own output.
+std::optional<std::string> InPlaceProblemOf(const CommandLine& command_line) {
+  const auto not_for = [](std::string_view option) {
+    return "--in-place writes each input under its own name: " + std::string(option) +
+           " is not for it";
+  };
+  if (command_line.output_base_name) return not_for("-o");
+  if (command_line.output_folder) return not_for("-d");
+  if (command_line.no_clobber) return not_for("-n");
+  if (command_line.join) return not_for("--join");
+  if (std::find(command_line.input_file_names.begin(), command_line.input_file_names.end(),
+                kStandardStreamName) != command_line.input_file_names.end()) {
+    return not_for("standard input (-)");
+  }
+  if (command_line.input_file_names.empty()) return "no input file given";
+  return std::nullopt;
+}
+
 // The checks that need the whole command line.
 CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) {
   if (command_line.check) return CheckedForCheck(std::move(command_line), unchecked);
@@ -271,10 +295,24 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
     }
     if (named.size() == 1) format_name = named.front();
   }
+  rivlet::Options& options = command_line.options;
+  if (options.in_place) {
+    if (const std::optional<std::string> problem = InPlaceProblemOf(command_line)) {
+      return UsageError(*problem);
+    }
+    // Without -f each input keeps its own format.
+    if (!format_name) {
+      try {
+        CheckValues(unchecked, options);
+      } catch (const rivlet::Error& problem) {
+        return UsageError(problem.what());
+      }
+      return command_line;
+    }
+  }
   if (!format_name) {
     return UsageError("no output format chosen (-f NAME; --list-formats shows them)");
   }
-  rivlet::Options& options = command_line.options;
   try {
     const rivlet::Format format = rivlet::find_format(*format_name);
     options.format = format.name;
@@ -470,6 +508,10 @@ std::string HelpText() {
          "                           extension is added only where FILE has none\n"
          "  -n, --no-clobber         leave an existing output alone and say so (that\n"
          "                           input fails)\n"
+         "      --in-place           rewrite each input under its own name, in its own\n"
+         "                           format or the one -f names; the input is replaced\n"
+         "                           whole once its output is written (not with -o,\n"
+         "                           -d, -n, --join or -)\n"
          "  -d, --output-dir DIR     write every output into the existing folder DIR\n"
          "      --template FILE      custom format: header lines, a line BEGIN, the\n"
          "                           template lines with <START>, <END> and <TEXT>, and a\n"
@@ -561,8 +603,8 @@ std::string HelpText() {
          "extension, and the format's extension is appended in lower case: ep01.sub\n"
          "gives ep01.srt (under --legacy, ep01.Srt as the dialogue names it). With\n"
          "-d DIR it is DIR/ep01.srt. An existing file is replaced, unless it is\n"
-         "the input itself or an output already written by the same run, or -n is\n"
-         "given.\n"
+         "the input itself (but with --in-place) or an output already written by the\n"
+         "same run, or -n is given.\n"
          "\n"
          "The inputs are converted in order, each on its own; a failure is one line on\n"
          "standard error that names the file and why, and the next input is converted\n"

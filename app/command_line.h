@@ -24,7 +24,8 @@ struct CommandLine {
   std::string usage_problem;
   // What every input is converted with: the format by its name; no legacy
   // output for a format that only batch mode offers; the styles translated
-  // and the encoding detected unless given or legacy.
+  // and the encoding detected unless given or legacy; with --in-place and no
+  // -f, no format: each input is written in its own.
   rivlet::Options options;
   // --check: each input's problems reported, nothing written; in JSON lines
   // under --check-format json.

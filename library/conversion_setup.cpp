@@ -95,6 +95,7 @@ void RefuseUnusableOptions(const rivlet::Options& options, const Format& format)
 WriterSettings WriterSettingsOf(const rivlet::Options& options, const Format& format) {
   WriterSettings writer;
   writer.clean = !options.legacy;
+  writer.replaces_input = options.in_place;
   if (writer.clean) {
     writer.reading = MicroDvdRules::Clean();
     writer.rounding = TimeRounding::kNearest;

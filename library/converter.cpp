@@ -11,6 +11,9 @@
 #include "pipeline/cue_reader.h"
 #include "platform/refusal.h"
 
+#include <map>
+#include <mutex>
+
 namespace {
 
 // What an empty input gives.
@@ -23,22 +26,57 @@ class NoCues final : public CueReader {
 
 namespace rivlet {
 
-struct Converter::Setup : ConversionSetup {
-  using ConversionSetup::ConversionSetup;
+// The conversions into one format share one setup; with no format named,
+// each input is written in its own, whose setup is made when first needed.
+struct Converter::Setup {
+  explicit Setup(const Options& options)
+      : fixed(options.format.empty() ? nullptr : std::make_shared<const ConversionSetup>(options)),
+        given(options),
+        reading(fixed ? fixed->options : WithReadingDefaults(options)),
+        input_format(fixed ? fixed->input_format : InputFormatOf(reading)) {}
+
+  std::shared_ptr<const ConversionSetup> For(const ::Format& format) const {
+    if (fixed) return fixed;
+    if (format.write == nullptr) {
+      throw Refusal(std::string(format.common_name) + " is read, not written: name a format with -f");
+    }
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<const ConversionSetup>& setup = by_format[&format];
+    if (!setup) {
+      Options own = given;
+      own.format = std::string(format.name);
+      setup = std::make_shared<const ConversionSetup>(own);
+    }
+    return setup;
+  }
+
+  const ConversionSetup& Fixed() const {
+    if (!fixed) throw Error(ErrorCode::usage, "no output format chosen");
+    return *fixed;
+  }
+
+  std::shared_ptr<const ConversionSetup> fixed;
+  Options given;
+  // What every input is opened with.
+  Options reading;
+  const ::Format* input_format;
+  mutable std::mutex mutex;
+  mutable std::map<const ::Format*, std::shared_ptr<const ConversionSetup>> by_format;
 };
 
 Converter::Converter(const Options& options) : setup_(std::make_shared<const Setup>(options)) {}
 
-const Options& Converter::options() const { return setup_->options; }
+const Options& Converter::options() const { return setup_->fixed ? setup_->fixed->options : setup_->given; }
 
 // One input opened, with the settings of its conversion.
 struct Conversion::State {
   State(std::shared_ptr<const Converter::Setup> converter_setup, const Input& input)
-      : setup(std::move(converter_setup)),
+      : converter(std::move(converter_setup)),
         name(input.name()),
-        warnings(setup->options),
-        opened(OpenInputOfFormat(input, setup->input_format, setup->options.from_encoding,
+        warnings(converter->given),
+        opened(OpenInputOfFormat(input, converter->input_format, converter->reading.from_encoding,
                                  warnings)),
+        setup(converter->For(opened.format)),
         format(PublicFormat(opened.format)),
         writer(setup->writer) {
     writer.diagnostics = &warnings;
@@ -66,11 +104,12 @@ struct Conversion::State {
     warnings.Warn("holds no cue; the output has none");
   }
 
-  std::shared_ptr<const Converter::Setup> setup;
+  std::shared_ptr<const Converter::Setup> converter;
   std::string name;
   // Warnings may come as the input is opened and as the output is written.
   mutable WarningsTo warnings;
   InputOfFormat opened;
+  std::shared_ptr<const ConversionSetup> setup;
   Format format;
   WriterSettings writer;
   ReaderSettings reader;
@@ -102,8 +141,8 @@ void Conversion::write(const Output& output) const {
 
 void Converter::convert(std::span<const Input> inputs, const Output& output) const {
   if (inputs.empty()) throw Error(ErrorCode::usage, "no input to join");
-  const Setup& setup = *setup_;
   WithPublicErrors(inputs.front().name(), [&] {
+    const ConversionSetup& setup = setup_->Fixed();
     WarningsTo warnings(setup.options);
     WriterSettings writer = setup.writer;
     writer.diagnostics = &warnings;

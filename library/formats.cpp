@@ -356,6 +356,8 @@ void set_option(Options& options, std::string_view name, std::string_view value)
     options.legacy = false;
   } else if (name == "legacy") {
     options.legacy = true;
+  } else if (name == "in-place") {
+    options.in_place = true;
   } else if (name == "styles") {
     if (value == "keep") {
       options.styles = Styles::keep;

@@ -48,6 +48,9 @@ struct WriterSettings {
   // The encoding that a header naming a character set names (SAMI,
   // DVDSubtitle), as CharacterSetOf takes it: empty for the dialogue's header.
   std::string character_set = {};
+  // The output file may be the input itself, which it replaces once written
+  // (an output file is written apart and renamed over its name at the end).
+  bool replaces_input = false;
   // An open descriptor (standard output) that the output is written to in
   // place, instead of the named file.
   std::optional<int> output_descriptor = {};

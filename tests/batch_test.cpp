@@ -173,8 +173,7 @@ TEST_F(BatchTest, EveryFailureIsOneLineNamingTheFileAndTellsAFailedInputFromAUsa
       {{"-f", "srt", "-r", "25", "ep03.sub"},
        "ep03.sub: not a subtitle format Rivlet reads (--from NAME forces one)", 1},
       {{"-f", "subsonic", "-r", "25", "ep04.sub"},
-       "ep04.sub: output would overwrite the input ep04.sub (name it with -o, or write it into "
-       "another folder with -d)",
+       "ep04.sub: output would overwrite the input ep04.sub (use --in-place, -o or -d)",
        1},
       {{"-f", "srt", "-r", "25", "ep05.sub"}, "ep05.sub: file not found", 1},
       {{"-f", "srt", "-r", "25", "folder.sub"}, "folder.sub: is a directory", 1},
@@ -337,6 +336,63 @@ TEST_F(BatchTest, OutputNamesAsTypedAndTheFormatFromTheirExtension) {
   }
 }
 
+// --in-place replaces each input whole by its output, under its name: a new
+// file renamed over it, nothing left beside it; in its own format or -f's.
+TEST_F(BatchTest, InPlaceReplacesEachInputByItsOutput) {
+  const std::string styled = "1\r\n00:00:01,000 --> 00:00:02,000\r\n{\\i1}Hi{\\i0}\r\n\r\n";
+  struct Case {
+    Arguments options;
+    std::string rewritten;
+  };
+  const Case cases[] = {
+      // SubStation's codes are no SubRip markup: they go.
+      {{}, "1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n\r\n"},
+      {{"-f", "vtt"}, "WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000\r\nHi\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.options));
+    std::filesystem::remove_all(folder_.Path());
+    std::filesystem::create_directory(folder_.Path());
+    WriteFileBytes(folder_.File("a.srt"), styled);
+    struct stat before {};
+    ASSERT_EQ(stat(folder_.File("a.srt").c_str(), &before), 0);
+    // Held open, the file it was stays whole: the output is written apart.
+    const int held = open(folder_.File("a.srt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    Arguments arguments = c.options;
+    arguments.insert(arguments.begin(), "--in-place");
+    arguments.push_back("a.srt");
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(Bytes("a.srt"), c.rewritten);
+    struct stat after {};
+    ASSERT_EQ(stat(folder_.File("a.srt").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    char first[4] = {};
+    EXPECT_EQ(pread(held, first, sizeof first, 0), 4);
+    EXPECT_EQ(std::string(first, 4), styled.substr(0, 4));
+    close(held);
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"a.srt"});
+  }
+  for (const Arguments& refused : std::vector<Arguments>{
+           {"-o", "b.srt", "a.srt"}, {"-d", ".", "a.srt"}, {"-n", "a.srt"},
+           {"--join", "a.srt", "a.srt"}, {"-"}}) {
+    Arguments arguments = refused;
+    arguments.insert(arguments.begin(), {"--in-place", "-f", "srt"});
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_code, 2) << Shown(arguments);
+    EXPECT_TRUE(run.errors.starts_with("rivlet: --in-place writes each input under its own name: "))
+        << run.errors;
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"a.srt"}) << Shown(arguments);
+  }
+  // Without it, an output of the input's name is refused with the way out.
+  const ProgramRun refused = Run({"-f", "vtt", "-o", "a.srt", "a.srt"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.errors,
+            "rivlet: a.srt: output would overwrite the input a.srt (use --in-place, -o or -d)\n");
+}
+
 // -n leaves an existing output, of any kind, alone: that input fails, the
 // others are converted.
 TEST_F(BatchTest, NoClobberLeavesAnExistingOutputAlone) {
@@ -497,17 +553,17 @@ TEST(BatchRefusals, AnOutputNeverReplacesAnInputOrTheTemplate) {
        {"-f", "subsonic", "-r", "25", "-d", "s2", "s1/ep01.sub", "s1/ep02.sub", "s2/ep01.sub"},
        "rivlet: s1/ep01.sub: output would overwrite the input s2/ep01.sub\n"
        "rivlet: s2/ep01.sub: output would overwrite the input s2/ep01.sub"
-       " (name it with -o, or write it into another folder with -d)\n",
+       " (use --in-place, -o or -d)\n",
        {}, {}, "s2/ep02.sub", {"-f", "subsonic", "-r", "25", "-o", "alone", "s1/ep02.sub"}},
       {"another spelling",
        {"-f", "subsonic", "-r", "25", "-d", "./s2/", "s1/ep01.sub", "s2/../s2/ep01.sub"},
        "rivlet: s1/ep01.sub: output would overwrite the input s2/../s2/ep01.sub\n"
        "rivlet: s2/../s2/ep01.sub: output would overwrite the input s2/../s2/ep01.sub"
-       " (name it with -o, or write it into another folder with -d)\n"},
+       " (use --in-place, -o or -d)\n"},
       {"a folder through a symbolic link",
        {"-f", "subsonic", "-r", "25", "-d", "alias", "s1/ep01.sub", "s2/ep01.sub"},
        "rivlet: s1/ep01.sub: output would overwrite the input s1/ep01.sub"
-       " (name it with -o, or write it into another folder with -d)\n"
+       " (use --in-place, -o or -d)\n"
        "rivlet: s2/ep01.sub: output would overwrite the input s1/ep01.sub\n",
        {{"alias", "s1"}}},
       {"a hard link of another input",

@@ -29,8 +29,12 @@ struct SyncPoint {
 // Everything that rivlet's options ask of a conversion, each member named as
 // its option, each default the option's default.
 struct Options {
-  // --format: the name of the output format (rivlet::formats()).
+  // --format: the name of the output format (rivlet::formats()); empty:
+  // each input is written in the format it is read as.
   std::string format;
+  // --in-place: an output file may be the input itself, which it replaces
+  // whole once it is written, the input read through the file opened before.
+  bool in_place = false;
   // --from: the name of the input format; empty: told from the content.
   std::string from;
   // -r, --fps: the video's frame rate; unset: an input's {1}{1}RATE line gives it.
