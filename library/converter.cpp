@@ -1,6 +1,9 @@
 #include <rivlet/convert.h>
 #include <rivlet/error.h>
 
+#include <map>
+#include <mutex>
+
 #include "formats/formats.h"
 #include "library/conversion_setup.h"
 #include "library/errors.h"
@@ -10,9 +13,6 @@
 #include "library/streams.h"
 #include "pipeline/cue_reader.h"
 #include "platform/refusal.h"
-
-#include <map>
-#include <mutex>
 
 namespace {
 

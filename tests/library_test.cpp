@@ -330,6 +330,29 @@ TEST(LibraryConvert, RefusesToWriteOverItsInput) {
   }
 }
 
+// With in_place the output may be the input, which it replaces once written;
+// with no format named, each input is written in the format it is read as.
+TEST(LibraryConvert, InPlaceReplacesTheInputInItsOwnFormat) {
+  TempFolder folder;
+  const std::string subrip = folder.File("film.srt");
+  const std::string webvtt = folder.File("film.vtt");
+  WriteFileBytes(subrip, kSubRip);
+  WriteFileBytes(webvtt, "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHi\n");
+  rivlet::Options options;
+  options.in_place = true;
+  const rivlet::Converter converter(options);
+  for (const std::string& input : {subrip, webvtt}) {
+    std::string expected;
+    rivlet::Options own = options;
+    own.format = converter.open(rivlet::Input::file(input)).input_format().name;
+    rivlet::convert(rivlet::Input::file(input), rivlet::Output::text(expected), own);
+    converter.convert(rivlet::Input::file(input), rivlet::Output::file(input));
+    EXPECT_EQ(ReadFileBytes(input), expected) << input;
+  }
+  EXPECT_TRUE(ReadFileBytes(webvtt).starts_with("WEBVTT\r\n"));
+  EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"film.srt", "film.vtt"}));
+}
+
 TEST(LibraryError, TellsTheCodeTheFileAndTheLine) {
   TempFolder folder;
   const std::string missing = folder.File("missing.srt");
