@@ -285,9 +285,13 @@ CommandLine Checked(CommandLine command_line, const UncheckedValues& unchecked) 
     const std::string_view extension = ExtensionOf(*command_line.output_base_name);
     std::vector<std::string> named;
     for (const rivlet::Format& format : rivlet::formats()) {
-      if (format.writes && !extension.empty() && EqualIgnoringCase(format.extension, extension)) {
-        named.push_back(format.name);
-      }
+      if (!format.writes || extension.empty()) continue;
+      const bool names_it =
+          EqualIgnoringCase(format.extension, extension) ||
+          std::ranges::any_of(format.other_extensions, [extension](const std::string& other) {
+            return EqualIgnoringCase(other, extension);
+          });
+      if (names_it) named.push_back(format.name);
     }
     if (named.size() > 1) {
       return UsageError("-o " + *command_line.output_base_name + ": " + std::string(extension) +

@@ -275,6 +275,7 @@ rivlet::Format PublicFormat(const Format& format) {
   shown.name = format.name;
   shown.label = format.label;
   shown.extension = format.extension;
+  shown.other_extensions.assign(format.other_extensions.begin(), format.other_extensions.end());
   shown.reads = format.Reads();
   shown.writes = format.write != nullptr;
   shown.menu_number = format.menu_number;

@@ -39,6 +39,9 @@ struct Format {
   std::string_view label;
   // Appended to the output base name as typed.
   std::string_view extension;
+  // Other extensions that name it in an output's name (-o FILE); never
+  // appended.
+  std::span<const std::string_view> other_extensions = {};
   // Entry n of the menu is drawn on screen row n + 2; scripts choose by number
   // too. kNotInMenu for the formats only batch mode offers.
   int menu_number = kNotInMenu;

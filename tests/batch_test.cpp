@@ -336,6 +336,18 @@ TEST_F(BatchTest, OutputNamesAsTypedAndTheFormatFromTheirExtension) {
   }
 }
 
+// An extension that names a format without being the one it appends (TTML's
+// .dfxp and .xml) chooses it too, and is kept as typed.
+TEST_F(BatchTest, AnotherExtensionOfAFormatChoosesIt) {
+  WriteFileBytes(folder_.File("a.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n\r\n");
+  for (const std::string name : {"b.dfxp", "c.XML"}) {
+    const ProgramRun run = Run({"a.srt", "-o", name});
+    ASSERT_EQ(run.exit_code, 0) << name << ": " << run.errors;
+    EXPECT_TRUE(Bytes(name).starts_with("<?xml")) << name;
+    EXPECT_NE(Bytes(name).find(">Hi</p>"), std::string::npos) << Bytes(name);
+  }
+}
+
 // --in-place replaces each input whole by its output, under its name: a new
 // file renamed over it, nothing left beside it; in its own format or -f's.
 TEST_F(BatchTest, InPlaceReplacesEachInputByItsOutput) {

@@ -200,6 +200,8 @@ void WriteTtml(Conversion& conversion, const WriterSettings& settings) {
   file.Write(kFooter);
 }
 
+constexpr std::string_view kTtmlOtherExtensions[] = {".dfxp", ".xml"};
+
 }  // namespace
 
 const Format kTtmlFormat = {
@@ -207,6 +209,7 @@ const Format kTtmlFormat = {
     .common_name = "TTML",
     .label = "TTML, IMSC 1 Text (*.ttml)",
     .extension = ".ttml",
+    .other_extensions = kTtmlOtherExtensions,
     .write = WriteTtml,
     .probe = TtmlProbeScore,
     .open = OpenTtmlReader,

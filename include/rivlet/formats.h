@@ -15,6 +15,8 @@ struct Format {
   std::string label;
   // What an output's base name is given (".Srt"), as rivlet names its outputs.
   std::string extension;
+  // Other extensions that name it in an output's name (".dfxp" for TTML).
+  std::vector<std::string> other_extensions;
   bool reads = false;
   bool writes = false;
   // Its entry in the dialogue's menu, from 1; 0 for the formats it does not offer.
