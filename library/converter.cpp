@@ -37,9 +37,6 @@ struct Converter::Setup {
 
   std::shared_ptr<const ConversionSetup> For(const ::Format& format) const {
     if (fixed) return fixed;
-    if (format.write == nullptr) {
-      throw Refusal(std::string(format.common_name) + " is read, not written: name a format with -f");
-    }
     const std::lock_guard lock(mutex);
     std::shared_ptr<const ConversionSetup>& setup = by_format[&format];
     if (!setup) {
