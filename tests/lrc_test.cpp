@@ -56,14 +56,6 @@ std::string Repeated(const std::string& text, int count) {
   return repeated;
 }
 
-std::string Converted(const std::string& input_name, const std::string& input,
-                      std::vector<std::string> arguments, const std::string& output_name) {
-  TempFolder folder;
-  WriteFileBytes(folder.File(input_name), input);
-  arguments.insert(arguments.end(), {"-o", "out", input_name});
-  return ConvertedInFolder(folder.Path(), arguments, output_name);
-}
-
 }  // namespace
 
 TEST(Lrc, ReadsTimesTagsAndEndsInFileOrder) {
@@ -135,7 +127,7 @@ TEST(Lrc, WritesOneLineACueAndATimeOfNoTextWhereAGapFollows) {
       "2\n00:00:02,000 --> 00:00:03,504\nTouching\n\n"
       "3\n00:00:05,000 --> 00:00:09,000\nOverlapped\n\n"
       "4\n00:00:08,000 --> 01:40:00,000\nLong\n";
-  EXPECT_EQ(Converted("in.srt", subrip, {"-f", "lrc"}, "out.lrc"),
+  EXPECT_EQ(ConvertedAlone("in.srt", subrip, {"-f", "lrc"}, "out.lrc"),
             "[00:01.00]Two lines\r\n[00:02.00]Touching\r\n[00:03.50]\r\n[00:05.00]Overlapped\r\n"
             "[00:08.00]Long\r\n[100:00.00]\r\n");
 }
@@ -144,10 +136,10 @@ TEST(Lrc, KeepsItsIdTagsIntoLrcAndWritesNoOffset) {
   const std::string lyrics =
       "[ar:Someone]\n[ti:A song]\n[offset:+500]\n[re:Some editor]\n[00:01.50]One\n"
       "[al:An album]\n[00:03.00]Two\n[00:05.00]\n";
-  EXPECT_EQ(Converted("in.lrc", lyrics, {"-f", "lrc"}, "out.lrc"),
+  EXPECT_EQ(ConvertedAlone("in.lrc", lyrics, {"-f", "lrc"}, "out.lrc"),
             "[ar:Someone]\r\n[ti:A song]\r\n[00:01.00]One\r\n[al:An album]\r\n[00:02.50]Two\r\n"
             "[00:04.50]\r\n");
-  EXPECT_EQ(Converted("in.lrc", lyrics, {"-f", "srt"}, "out.srt"),
+  EXPECT_EQ(ConvertedAlone("in.lrc", lyrics, {"-f", "srt"}, "out.srt"),
             "1\r\n00:00:01,000 --> 00:00:02,500\r\nOne\r\n\r\n"
             "2\r\n00:00:02,500 --> 00:00:04,500\r\nTwo\r\n\r\n");
 }

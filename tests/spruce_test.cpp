@@ -49,14 +49,6 @@ std::string ReadSpruce(const std::string& bytes, double frame_rate = 25) {
   return seen;
 }
 
-std::string Converted(const std::string& input_name, const std::string& input,
-                      std::vector<std::string> arguments, const std::string& output_name) {
-  TempFolder folder;
-  WriteFileBytes(folder.File(input_name), input);
-  arguments.insert(arguments.end(), {"-o", "out", input_name});
-  return ConvertedInFolder(folder.Path(), arguments, output_name);
-}
-
 }  // namespace
 
 TEST(Spruce, ReadsFramesAtTheRateAndCarriesTheSettings) {
@@ -121,9 +113,9 @@ TEST(Spruce, WritesTheNearestFrameAtTheRate) {
   const std::string subrip =
       "1\n00:00:01,019 --> 00:00:01,999\nOne\ntwo\n\n"
       "2\n10:00:00,020 --> 10:00:00,500\nLate\n";
-  EXPECT_EQ(Converted("in.srt", subrip, {"-f", "spruce", "-r", "25"}, "out.stl"),
+  EXPECT_EQ(ConvertedAlone("in.srt", subrip, {"-f", "spruce", "-r", "25"}, "out.stl"),
             "00:00:01:00 , 00:00:02:00 , One|two\r\n10:00:00:01 , 10:00:00:13 , Late\r\n");
-  EXPECT_EQ(Converted("in.srt", subrip, {"-f", "spruce", "-r", "29.97"}, "out.stl"),
+  EXPECT_EQ(ConvertedAlone("in.srt", subrip, {"-f", "spruce", "-r", "29.97"}, "out.stl"),
             "00:00:01:01 , 00:00:02:00 , One|two\r\n10:00:00:01 , 10:00:00:15 , Late\r\n");
 }
 
@@ -131,10 +123,10 @@ TEST(Spruce, KeepsItsSettingsAndFramesIntoSpruce) {
   const std::string stl =
       "$FontName = Arial\r\n//a comment\r\n00:00:01:12 , 00:00:03:00 , Hello|world\r\n"
       "$Italic = True\r\n00:00:05:00 , 00:00:06:24 , Bye\r\n";
-  EXPECT_EQ(Converted("in.stl", stl, {"-f", "spruce", "-r", "25"}, "out.stl"),
+  EXPECT_EQ(ConvertedAlone("in.stl", stl, {"-f", "spruce", "-r", "25"}, "out.stl"),
             "$FontName = Arial\r\n00:00:01:12 , 00:00:03:00 , Hello|world\r\n"
             "$Italic = True\r\n00:00:05:00 , 00:00:06:24 , Bye\r\n");
-  EXPECT_EQ(Converted("in.stl", stl, {"-f", "srt", "-r", "25"}, "out.srt"),
+  EXPECT_EQ(ConvertedAlone("in.stl", stl, {"-f", "srt", "-r", "25"}, "out.srt"),
             "1\r\n00:00:01,480 --> 00:00:03,000\r\nHello\r\nworld\r\n\r\n"
             "2\r\n00:00:05,000 --> 00:00:06,960\r\nBye\r\n\r\n");
 }

@@ -35,3 +35,11 @@ std::string ConvertedInFolder(const std::filesystem::path& folder,
   EXPECT_EQ(run.errors, "") << Shown(arguments);
   return ReadFileBytes((folder / output_name).string());
 }
+
+std::string ConvertedAlone(const std::string& input_name, const std::string& input,
+                           std::vector<std::string> arguments, const std::string& output_name) {
+  TempFolder folder;
+  WriteFileBytes(folder.File(input_name), input);
+  arguments.insert(arguments.end(), {"-o", "out", input_name});
+  return ConvertedInFolder(folder.Path(), arguments, output_name);
+}

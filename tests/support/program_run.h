@@ -31,3 +31,8 @@ ProgramRun RunRivletWithArguments(const std::filesystem::path& folder,
 std::string ConvertedInFolder(const std::filesystem::path& folder,
                               const std::vector<std::string>& arguments,
                               const std::string& output_name);
+
+// The same in a folder of its own that holds only the input, written as
+// input_name, converted with the arguments and "-o out".
+std::string ConvertedAlone(const std::string& input_name, const std::string& input,
+                           std::vector<std::string> arguments, const std::string& output_name);
