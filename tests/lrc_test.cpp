@@ -16,6 +16,7 @@
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 #include "stages/cue_copy.h"
+#include "support/read_cues.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"
 #include "support/temp_folder.h"
@@ -28,26 +29,11 @@ namespace {
 // Each cue as "start-end text", cues joined by "; ", the tags it carries as
 // "{tag|tag}" before it.
 std::string ReadLrc(const std::string& bytes) {
-  TempFolder folder;
-  WriteFileBytes(folder.File("in.lrc"), bytes);
-  TextFileReader input(folder.File("in.lrc"));
-  const std::unique_ptr<CueReader> reader = OpenLrcReader(input, {});
-  std::string seen;
-  while (const Cue* cue = reader->Next()) {
-    if (!seen.empty()) seen += "; ";
-    if (!cue->lrc_tags.empty()) {
-      std::string tags(cue->lrc_tags);
-      std::replace(tags.begin(), tags.end(), '\n', '|');
-      seen += "{" + tags + "}";
-    }
-    seen += std::to_string(cue->start.MillisecondCount()) + "-" +
-            std::to_string(cue->end.MillisecondCount()) + " ";
-    for (std::size_t line = 0; line < cue->lines.size(); ++line) {
-      if (line > 0) seen += '|';
-      seen += cue->lines[line];
-    }
-  }
-  return seen;
+  return ReadCues(OpenLrcReader, "in.lrc", bytes, {}, [](const Cue& cue) {
+    std::string tags(cue.lrc_tags);
+    std::replace(tags.begin(), tags.end(), '\n', '|');
+    return (tags.empty() ? "" : "{" + tags + "}") + TimesAndLines(cue);
+  });
 }
 
 std::string Repeated(const std::string& text, int count) {

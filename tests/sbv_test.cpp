@@ -12,6 +12,7 @@
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
+#include "support/read_cues.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"
 #include "support/temp_folder.h"
@@ -22,23 +23,7 @@
 namespace {
 
 // Each cue as "start-end text" with its lines joined by "|", cues by "; ".
-std::string ReadSbv(const std::string& bytes) {
-  TempFolder folder;
-  WriteFileBytes(folder.File("in.sbv"), bytes);
-  TextFileReader input(folder.File("in.sbv"));
-  const std::unique_ptr<CueReader> reader = OpenSbvReader(input, {});
-  std::string seen;
-  while (const Cue* cue = reader->Next()) {
-    if (!seen.empty()) seen += "; ";
-    seen += std::to_string(cue->start.MillisecondCount()) + "-" +
-            std::to_string(cue->end.MillisecondCount()) + " ";
-    for (std::size_t line = 0; line < cue->lines.size(); ++line) {
-      if (line > 0) seen += '|';
-      seen += cue->lines[line];
-    }
-  }
-  return seen;
-}
+std::string ReadSbv(const std::string& bytes) { return ReadCues(OpenSbvReader, "in.sbv", bytes); }
 
 const Format* Detected(const std::string& bytes) {
   TempFolder folder;

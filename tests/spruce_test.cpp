@@ -15,6 +15,7 @@
 #include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
+#include "support/read_cues.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"
 #include "support/temp_folder.h"
@@ -27,26 +28,12 @@ namespace {
 // Each cue as "start-end text" with its lines joined by "|", cues joined by
 // "; ", the settings it carries as "{setting/setting}" before it.
 std::string ReadSpruce(const std::string& bytes, double frame_rate = 25) {
-  TempFolder folder;
-  WriteFileBytes(folder.File("in.stl"), bytes);
-  TextFileReader input(folder.File("in.stl"));
-  const std::unique_ptr<CueReader> reader = OpenSpruceReader(input, {.frame_rate = frame_rate});
-  std::string seen;
-  while (const Cue* cue = reader->Next()) {
-    if (!seen.empty()) seen += "; ";
-    if (!cue->spruce_settings.empty()) {
-      std::string settings(cue->spruce_settings);
-      std::replace(settings.begin(), settings.end(), '\n', '/');
-      seen += "{" + settings + "}";
-    }
-    seen += std::to_string(cue->start.MillisecondCount()) + "-" +
-            std::to_string(cue->end.MillisecondCount()) + " ";
-    for (std::size_t line = 0; line < cue->lines.size(); ++line) {
-      if (line > 0) seen += '|';
-      seen += cue->lines[line];
-    }
-  }
-  return seen;
+  return ReadCues(OpenSpruceReader, "in.stl", bytes, {.frame_rate = frame_rate},
+                  [](const Cue& cue) {
+                    std::string settings(cue.spruce_settings);
+                    std::replace(settings.begin(), settings.end(), '\n', '/');
+                    return (settings.empty() ? "" : "{" + settings + "}") + TimesAndLines(cue);
+                  });
 }
 
 }  // namespace
