@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "formats/microdvd/microdvd_lines.h"
@@ -24,38 +25,38 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
   reader_.reset();
   text_.reset();
   file_.reset();
-  if (next_input_ == inputs_.size()) return false;
-  InputOfFormat opened =
-      OpenInputOfFormat(inputs_[next_input_], setup_.input_format, setup_.options.from_encoding,
-                        warnings_);
+  std::optional<InputOfFormat> opened = OpenNonEmpty();
+  if (!opened) return false;
   ReaderSettings reading;
-  if (opened.format.times_are_frames && next_input_ > 0) {
+  if (opened->format.times_are_frames && took_settings_) {
     // The first input's rate times the frames of all; a rate line is no cue.
     if (!(frame_rate_ > 0)) {
-      throw Refusal(opened.file->Name() + ": no frame rate to join its frames by: give -r RATE");
+      throw Refusal(opened->file->Name() + ": no frame rate to join its frames by: give -r RATE");
     }
-    TextFileReader first_line(*opened.file, kFirstLineBytes);
+    TextFileReader first_line(*opened->file, kFirstLineBytes);
     writer.skip_first_line = ParseFrameRateLine(first_line.ReadLineView()).has_value();
-  } else if (opened.format.times_are_frames) {
-    TakeFrameRate(*opened.file, setup_, writer, warnings_);
+  } else if (opened->format.times_are_frames) {
+    TakeFrameRate(*opened->file, setup_, writer, warnings_);
   } else {
-    TakeMillisecondTimes(setup_, opened.file->Name(), opened.format.common_name, writer);
+    TakeMillisecondTimes(setup_, opened->file->Name(), opened->format.common_name, writer);
     reading = ReaderSettingsOf(setup_.options);
   }
-  if (next_input_ == 0) frame_rate_ = writer.frame_rate;
+  if (!took_settings_) frame_rate_ = writer.frame_rate;
   reading.frame_rate = frame_rate_;
   reading.microdvd_rules = writer.reading;
-  reading.tests_shape = opened.format.shape_test != nullptr;
-  reading.shape_test = opened.format.shape_test;
+  reading.tests_shape = opened->format.shape_test != nullptr;
+  reading.shape_test = opened->format.shape_test;
   reading.diagnostics = &warnings_;
-  file_ = std::move(opened.file);
+  file_ = std::move(opened->file);
   // One byte more, to tell a line that is longer than the longest.
   text_ = std::make_unique<TextFileReader>(
       *file_, TextFileReader::kBufferBytes,
       reading.microdvd_rules.longest_line + (reading.microdvd_rules.cut_at_character_boundary ? 1 : 0));
   if (writer.skip_first_line) text_->ReadLineView();
-  reader_ = opened.format.open(*text_, reading);
-  if (next_input_ > 0) {
+  reader_ = opened->format.open(*text_, reading);
+  format_ = &opened->format;
+  cues_of_input_ = 0;
+  if (took_settings_) {
     const std::vector<std::int64_t>& offsets = setup_.options.join_offset_ms;
     offset_milliseconds_ =
         offsets.empty() ? latest_end_milliseconds_
@@ -64,8 +65,31 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
                                                                 next_input_, offsets.size())),
                                           std::int64_t{0});
   }
+  took_settings_ = true;
   ++next_input_;
   return true;
+}
+
+std::optional<InputOfFormat> JoinedCues::OpenNonEmpty() {
+  for (; next_input_ < inputs_.size(); ++next_input_) {
+    InputOfFormat opened = OpenInputOfFormat(inputs_[next_input_], setup_.input_format,
+                                             setup_.options.from_encoding, warnings_);
+    if (!opened.is_empty) return opened;
+    // Nothing to time: it needs no rate and moves nothing.
+    warnings_.Warn("joined input " + opened.file->Name() + " is empty");
+  }
+  return std::nullopt;
+}
+
+void JoinedCues::EndInput() const {
+  if (cues_of_input_ > 0) return;
+  // As for one input: a reader that --from forces and that finds no cue does
+  // not read that format; one that detection chose read a file of no cue.
+  if (setup_.input_format != nullptr) {
+    throw Refusal(file_->Name() + ": no cue read as " + std::string(format_->common_name) +
+                  " (--from " + std::string(format_->name) + ")");
+  }
+  warnings_.Warn("joined input " + file_->Name() + " holds no cue");
 }
 
 const Cue* JoinedCues::Next() {
@@ -83,12 +107,14 @@ const Cue* JoinedCues::Next() {
 const Cue* JoinedCues::NextMoved() {
   while (reader_ != nullptr) {
     if (const Cue* cue = reader_->Next()) {
+      ++cues_of_input_;
       moved_ = *cue;
       moved_.start = cue->start.MovedBy(offset_milliseconds_);
       moved_.end = cue->end.MovedBy(offset_milliseconds_);
       latest_end_milliseconds_ = std::max(latest_end_milliseconds_, moved_.end.MillisecondCount());
       return &moved_;
     }
+    EndInput();
     // A later input's own settings tell only how it is read.
     WriterSettings own = setup_.writer;
     if (!OpenNext(own)) return nullptr;

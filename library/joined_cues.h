@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include <rivlet/streams.h>
@@ -29,6 +30,11 @@ class JoinedCues final : public CueReader {
   // Opens the next input with the settings of its own that writer takes;
   // false where none is left.
   bool OpenNext(WriterSettings& writer);
+  // The next input that is not empty, each empty one skipped with a warning;
+  // none where none is left.
+  std::optional<InputOfFormat> OpenNonEmpty();
+  // Refuses or warns of the input just read where it gave no cue.
+  void EndInput() const;
   // The next cue of the inputs, moved, is_last where its input has no more;
   // null after the last input.
   const Cue* NextMoved();
@@ -40,6 +46,10 @@ class JoinedCues final : public CueReader {
   std::unique_ptr<InputFile> file_;
   std::unique_ptr<TextFileReader> text_;
   std::unique_ptr<CueReader> reader_;
+  const Format* format_ = nullptr;
+  std::int64_t cues_of_input_ = 0;
+  // Whether the first input that is not empty has given the writer its settings.
+  bool took_settings_ = false;
   // The first input's, at which the frames of every input are timed.
   double frame_rate_ = 0.0;
   std::int64_t offset_milliseconds_ = 0;

@@ -302,6 +302,28 @@ TEST_F(BatchOptionsTest, JoinEndsWithTheLastCueOfAnyInput) {
   }
 }
 
+// Each joined input is taken as one converted alone would be: an empty one
+// needs no rate and is skipped, one of no cue is warned of, and a reader that
+// --from forces and that finds no cue refuses the join, nothing written.
+TEST_F(BatchOptionsTest, AJoinTakesEachInputAsOneInputAlone) {
+  WriteFileBytes(folder_.File("empty.srt"), "");
+  WriteFileBytes(folder_.File("part.srt"), kCuesAsSubRip);
+  WriteFileBytes(folder_.File("header.vtt"), "WEBVTT\n\n");
+  WriteFileBytes(folder_.File("notes.smi"), "<SAMI><BODY><SYNC Start=100><P>x</BODY></SAMI>\n");
+  const ProgramRun skipped = Run({"-f", "srt", "--join", "-o", "-", "empty.srt", "part.srt",
+                                  "header.vtt"});
+  EXPECT_EQ(skipped.exit_code, 0) << skipped.errors;
+  EXPECT_EQ(skipped.output, kCuesAsSubRip);
+  EXPECT_EQ(skipped.errors,
+            "rivlet: empty.srt: joined input empty.srt is empty\n"
+            "rivlet: empty.srt: joined input header.vtt holds no cue\n");
+  const ProgramRun refused =
+      Run({"-f", "vtt", "--from", "srt", "--join", "-o", "joined.vtt", "part.srt", "notes.smi"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.errors, "rivlet: notes.smi: no cue read as SubRip (--from srt)\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("joined.vtt")));
+}
+
 // A stage that compares or moves times times the frames: without a rate an
 // input of frames is refused, whatever the target; the text stages need none.
 TEST_F(BatchOptionsTest, TheTimingStagesNeedTheRateOfFrames) {
