@@ -31,20 +31,23 @@ class CueTime {
     return time;
   }
   // A frame of an input at frame_rate, at its nearest millisecond (0 where
-  // the rate is not known, not positive).
+  // the rate is not known, not positive). The milliseconds are counted when
+  // asked for: the writers time frames from frame and rate.
   static constexpr CueTime Frame(std::int32_t frame, double frame_rate) {
     CueTime time;
-    time.milliseconds_ =
-        frame_rate > 0 ? NearestWhole(static_cast<double>(frame) * 1000.0 / frame_rate) : 0;
     time.frame_rate_ = frame_rate;
     time.frame_ = frame;
     time.is_frame_ = true;
+    time.milliseconds_counted_ = false;
     return time;
   }
 
   // The time in milliseconds, a frame time's with its move; only a frame time
   // moved before zero is below zero (its writers time it at zero).
-  constexpr std::int64_t MillisecondCount() const { return milliseconds_; }
+  constexpr std::int64_t MillisecondCount() const {
+    if (milliseconds_counted_) return milliseconds_;
+    return frame_rate_ > 0 ? NearestWhole(static_cast<double>(frame_) * 1000.0 / frame_rate_) : 0;
+  }
 
   // Whether the input counted frames.
   constexpr bool IsFrame() const { return is_frame_; }
@@ -60,13 +63,14 @@ class CueTime {
   // negative becomes zero, as does a frame time once it is timed.
   constexpr CueTime MovedBy(std::int64_t milliseconds) const {
     CueTime moved = *this;
-    moved.milliseconds_ = Sum(milliseconds_, milliseconds, !is_frame_);
+    moved.milliseconds_ = Sum(MillisecondCount(), milliseconds, !is_frame_);
+    moved.milliseconds_counted_ = true;
     if (is_frame_) moved.frame_shift_ = Sum(frame_shift_, milliseconds, false);
     return moved;
   }
   // The same time at milliseconds (below zero: at zero), its frame kept.
   constexpr CueTime At(std::int64_t milliseconds) const {
-    return MovedBy(std::max<std::int64_t>(milliseconds, 0) - milliseconds_);
+    return MovedBy(std::max<std::int64_t>(milliseconds, 0) - MillisecondCount());
   }
 
  private:
@@ -85,6 +89,8 @@ class CueTime {
   double frame_rate_ = 0.0;
   std::int32_t frame_ = 0;
   bool is_frame_ = false;
+  // Whether milliseconds_ holds the count; else a frame time counts it from its frame.
+  bool milliseconds_counted_ = true;
 };
 
 // A styled stretch of one display line, as bytes [begin, end) of it.

@@ -1,25 +1,6 @@
 #include "formats/convert.h"
 
-#include "pipeline/cue_stage.h"
 #include "stages/requested_stages.h"
-
-namespace {
-
-// The reader's cues, counted as they pass.
-class CountedCues final : public CueStage {
- public:
-  CountedCues(CueReader& source, std::int64_t& count) : CueStage(source), count_(count) {}
-  const Cue* Next() override {
-    const Cue* cue = Source().Next();
-    if (cue != nullptr) ++count_;
-    return cue;
-  }
-
- private:
-  std::int64_t& count_;
-};
-
-}  // namespace
 
 ShortString OutputFileName(const ShortString& output_base_name, std::string_view extension) {
   ShortString name = output_base_name;
@@ -40,11 +21,9 @@ void ConvertInto(const Format& format, const InputFile& input, std::string_view 
                         settings.output_descriptor, format.own_encoding, settings.replaces_input);
   if (settings.skip_first_line) conversion.SkipFirstLine();
   conversion.ReadCuesWith(input_format.open);
-  std::int64_t cues_read = 0;
-  if (settings.on_no_cue) conversion.AddStage<CountedCues>(cues_read);
   AddRequestedStages(conversion, settings);
   format.write(conversion, settings);
-  if (settings.on_no_cue && cues_read == 0) settings.on_no_cue();
+  if (settings.on_no_cue && conversion.CuesRead() == 0) settings.on_no_cue();
   conversion.Finish();
 }
 

@@ -71,6 +71,8 @@ class Conversion {
   // Stage(source, arguments...), source the step before.
   template <typename Stage, typename... Arguments>
   void AddStage(Arguments&&... arguments) {
+    // The reader's cues are counted before the first stage, which may drop them.
+    if (stages_.empty()) stages_.push_back(std::make_unique<CountedCues>(*reader_, cues_read_));
     stages_.push_back(std::make_unique<Stage>(Cues(), std::forward<Arguments>(arguments)...));
   }
 
@@ -79,7 +81,12 @@ class Conversion {
   template <typename WriteCue>
   void ForEachCue(WriteCue&& write_cue) {
     CueReader& cues = Cues();
-    while (const Cue* cue = cues.Next()) write_cue(output_, *cue);
+    std::int64_t written = 0;
+    while (const Cue* cue = cues.Next()) {
+      write_cue(output_, *cue);
+      ++written;
+    }
+    cues_written_ += written;
   }
   // The same with write_cue(out, cue, number), the cues counted from 1.
   template <typename WriteCue>
@@ -87,7 +94,11 @@ class Conversion {
     CueReader& cues = Cues();
     std::int64_t number = 0;
     while (const Cue* cue = cues.Next()) write_cue(output_, *cue, ++number);
+    cues_written_ += number;
   }
+
+  // How many cues the reader gave, once the writer has taken them all.
+  std::int64_t CuesRead() const { return stages_.empty() ? cues_written_ : cues_read_; }
 
   // Ends the reading of the input, then closes the output.
   void Finish();
@@ -99,9 +110,26 @@ class Conversion {
   // truncated; else as they are read.
   void TestShapeBeforeWritingInPlace();
 
+  // The reader's cues, counted as they pass: first of the stages, where there are any.
+  class CountedCues final : public CueStage {
+   public:
+    CountedCues(CueReader& source, std::int64_t& count) : CueStage(source), count_(count) {}
+    const Cue* Next() override {
+      const Cue* cue = Source().Next();
+      if (cue != nullptr) ++count_;
+      return cue;
+    }
+
+   private:
+    std::int64_t& count_;
+  };
+
   ReaderSettings reading_;
   TextFileReader input_;
   TextFileWriter output_;
   std::unique_ptr<CueReader> reader_;
   std::vector<std::unique_ptr<CueStage>> stages_;
+  std::int64_t cues_read_ = 0;
+  // Where no stage was added, the writer's cues are the reader's.
+  std::int64_t cues_written_ = 0;
 };
