@@ -293,6 +293,12 @@ TEST_F(BatchTest, AnEmptyInputGivesAnEmptyOutputAndJunkIsRefused) {
   EXPECT_EQ(forced.exit_code, 1);
   EXPECT_EQ(forced.errors, "rivlet: in.txt: no cue read as Advanced SubStation Alpha (--from ass)\n");
   EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"in.txt"});
+  // Cues read and then all dropped by a stage are no input of no cue.
+  WriteFileBytes(folder_.File("in.txt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\n[MUSIC]\r\n\r\n");
+  const ProgramRun dropped = Run({"-f", "srt", "--from", "srt", "--remove-hi", "-o", "out", "in.txt"});
+  EXPECT_EQ(dropped.exit_code, 0);
+  EXPECT_EQ(dropped.errors, "");
+  EXPECT_EQ(Bytes("out.srt"), "");
 }
 
 // -o FILE is the file's name, the format's extension added only where FILE
