@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "formats/formats.h"
 #include "formats/microdvd/microdvd_lines.h"
@@ -76,8 +77,23 @@ struct Reader::State {
 
   std::optional<Cue> Next() {
     const ::Cue* cue = cues->Next();
-    if (cue == nullptr) return std::nullopt;
+    if (cue == nullptr) {
+      if (std::exchange(cues_read, -1) == 0 && !opened.is_empty) OnNoCue();
+      return std::nullopt;
+    }
+    ++cues_read;
     return OwningCue(*cue, Milliseconds(cue->start), Milliseconds(cue->end));
+  }
+
+  // As a conversion does: a reader that the options name and that finds no
+  // cue in an input that is not empty does not read that format; one that
+  // detection chose has read a file of no cue (a lone header).
+  void OnNoCue() {
+    if (InputFormatOf(options) != nullptr) {
+      throw Refusal(file->Name() + ": no cue read as " + std::string(input_format.common_name) +
+                    " (--from " + std::string(input_format.name) + ")");
+    }
+    warnings.Warn("holds no cue");
   }
 
   Options options;
@@ -90,6 +106,8 @@ struct Reader::State {
   std::unique_ptr<TextFileReader> text;
   std::unique_ptr<CueReader> cues;
   double frame_rate = 0.0;
+  // Cues given so far; -1 once the end has been met, so that it is told once.
+  std::int64_t cues_read = 0;
 };
 
 Reader::Reader(const Input& input, const Options& options)

@@ -138,6 +138,27 @@ TEST(LibraryReader, ANamedFormatIsReadWhateverTheContentSays) {
   EXPECT_STREQ(error.what(), "text: not a MicroDVD file");
 }
 
+// As in a conversion: a named reader that finds no cue refuses the input at
+// its end; a detected one that finds none warns; an empty input does neither.
+TEST(LibraryReader, TellsOfAnInputOfNoCueAtItsEnd) {
+  rivlet::Options as_ass;
+  as_ass.from = "ass";
+  const std::string sami = "<SAMI><BODY><SYNC Start=100><P>x</BODY></SAMI>\n";
+  const rivlet::Error error =
+      ErrorOf([&] { ReadAll(rivlet::Reader(rivlet::Input::text(sami), as_ass)); });
+  EXPECT_EQ(error.code(), rivlet::ErrorCode::refused);
+  EXPECT_STREQ(error.what(), "text: no cue read as Advanced SubStation Alpha (--from ass)");
+  for (const std::string& input : {std::string("WEBVTT\n\n"), std::string("\r\n")}) {
+    rivlet::Options options;
+    std::vector<std::string> warnings;
+    options.on_warning = [&warnings](std::string_view message) { warnings.emplace_back(message); };
+    EXPECT_TRUE(ReadAll(rivlet::Reader(rivlet::Input::text(input), options)).empty());
+    EXPECT_EQ(warnings, input.starts_with("WEBVTT") ? std::vector<std::string>{"holds no cue"}
+                                                    : std::vector<std::string>{})
+        << input;
+  }
+}
+
 TEST(LibraryWriter, WritesTheSameBytesToAStringAStreamAndAFile) {
   const std::vector<rivlet::Cue> cues = {PlainCue(1000, 2500, {"One", "line two"}),
                                          PlainCue(61001, 62000, {"Three"})};
