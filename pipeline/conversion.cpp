@@ -31,7 +31,9 @@ Conversion::Conversion(const InputFile& input, std::string_view output_base_name
                         RefuseToReplaceInput(input,
                                              std::string(output_base_name).append(extension),
                                              replaces_input),
-                        [this] { TestShapeBeforeWritingInPlace(); }, output_encoding)) {
+                        [this] { TestShapeBeforeWritingInPlace(); }, output_encoding,
+                        replaces_input ? TextFileWriter::Replacing::kTheInput
+                                       : TextFileWriter::Replacing::kAnotherFile)) {
   // The output keeps the input's encoding, unless another is named.
   if (input_.StartsWithByteOrderMark() && output_encoding.empty() && !own_encoding) {
     output_.Write("\xEF\xBB\xBF");

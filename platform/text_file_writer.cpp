@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/temporary_files.h"
 #include "platform/write_all.h"
@@ -120,7 +121,7 @@ int WriteAllPieces(int descriptor, std::span<iovec> pieces) {
 
 TextFileWriter::TextFileWriter(std::string_view file_name,
                                const std::function<void()>& before_writing_in_place,
-                               std::string_view encoding)
+                               std::string_view encoding, Replacing replacing)
     : TextBuffer(kBufferSize), file_name_(file_name) {
   if (!encoding.empty()) encoder_ = std::make_unique<OutputEncoder>(encoding, file_name_);
   const OutputTarget target = FollowSymbolicLinks(file_name_);
@@ -136,6 +137,11 @@ TextFileWriter::TextFileWriter(std::string_view file_name,
     ::close(probe);
   }
   if (replaceable && CreateTemporaryFile(target.name, exists ? &target.info : nullptr)) return;
+  if (replacing == Replacing::kTheInput) {
+    throw Refusal(file_name_ + (replaceable ? ": no new file can be made in its folder"
+                                            : ": it has other hard links or is no regular file") +
+                  ", so it cannot be replaced whole while it is read; nothing was written");
+  }
   OpenInPlace(before_writing_in_place);
 }
 

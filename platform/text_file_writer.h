@@ -32,9 +32,14 @@ class TextFileWriter final : public TextBuffer {
   // place, before_writing_in_place runs first: what it throws leaves an
   // earlier file as it was, not truncated. The text written is UTF-8; with an
   // encoding named (by iconv), it goes out converted into that encoding.
+  // A file that replaces the input it is made from is never written in place,
+  // which would cut the input short before it is read: where it cannot be
+  // replaced whole, it is refused with nothing written.
+  enum class Replacing { kAnotherFile, kTheInput };
   explicit TextFileWriter(std::string_view file_name,
                           const std::function<void()>& before_writing_in_place = {},
-                          std::string_view encoding = {});
+                          std::string_view encoding = {},
+                          Replacing replacing = Replacing::kAnotherFile);
   // Writes in place to an open descriptor, such as standard output, which
   // stays open: a copy of it is written and closed. before_writing runs first;
   // name is what messages call it.

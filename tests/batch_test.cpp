@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -409,6 +410,30 @@ TEST_F(BatchTest, InPlaceReplacesEachInputByItsOutput) {
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.errors,
             "rivlet: a.srt: output would overwrite the input a.srt (use --in-place, -o or -d)\n");
+}
+
+// An input with another hard link cannot be replaced whole without parting
+// the two names, and written in place it would be cut short before it is
+// read: it is refused, and both names keep every byte.
+TEST_F(BatchTest, InPlaceRefusesAnInputThatCannotBeReplacedWhole) {
+  // More than a read's block of cues, so that a cut would show.
+  std::string cues;
+  for (int cue = 0; cue < 3000; ++cue) {
+    char time[64];
+    std::snprintf(time, sizeof time, "00:%02d:%02d,000 --> 00:%02d:%02d,500", cue / 60, cue % 60,
+                  cue / 60, cue % 60);
+    cues += std::to_string(cue + 1) + "\r\n" + time + "\r\nLine\r\n\r\n";
+  }
+  WriteFileBytes(folder_.File("a.srt"), cues);
+  std::filesystem::create_hard_link(folder_.File("a.srt"), folder_.File("b.srt"));
+  const ProgramRun run = Run({"--in-place", "-f", "vtt", "a.srt"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.errors,
+            "rivlet: a.srt: it has other hard links or is no regular file, so it cannot be "
+            "replaced whole while it is read; nothing was written\n");
+  EXPECT_EQ(Bytes("a.srt"), cues);
+  EXPECT_EQ(Bytes("b.srt"), cues);
+  EXPECT_EQ(FileNames(folder_.Path()), (std::set<std::string>{"a.srt", "b.srt", "ep01.sub"}));
 }
 
 // -n leaves an existing output, of any kind, alone: that input fails, the
