@@ -119,13 +119,19 @@ std::string_view TrimmedBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
+std::size_t LineEnd(std::string_view text) {
+  const std::size_t feed = text.find('\n');
+  const std::size_t carriage = text.substr(0, feed).find('\r');
+  return carriage != std::string_view::npos ? carriage : feed;
+}
+
 ProbeLines::ProbeLines(std::string_view start) : rest_(start) {
   if (rest_.starts_with("\xEF\xBB\xBF")) rest_.remove_prefix(3);
 }
 
 std::optional<std::string_view> ProbeLines::Next() {
   while (!rest_.empty()) {
-    const std::size_t stop = rest_.find_first_of("\r\n");
+    const std::size_t stop = LineEnd(rest_);
     const std::string_view line = rest_.substr(0, stop);
     rest_.remove_prefix(stop == std::string_view::npos ? rest_.size() : stop + 1);
     if (!TrimmedBlanks(line).empty()) return line;
@@ -139,7 +145,7 @@ namespace {
 std::pair<std::string_view, std::string_view> SplitAtFirstTextLine(std::string_view start) {
   Take(start, "\xEF\xBB\xBF");
   while (!start.empty()) {
-    const std::size_t stop = start.find_first_of("\r\n");
+    const std::size_t stop = LineEnd(start);
     const std::string_view line = start.substr(0, stop);
     const std::string_view rest =
         stop == std::string_view::npos ? std::string_view() : start.substr(stop + 1);

@@ -32,6 +32,10 @@ std::optional<std::int64_t> TakeClockAndFraction(std::string_view& text, char se
 // The digits of a fraction of a second, as many as there are, in milliseconds.
 std::optional<std::int64_t> TakeFraction(std::string_view& text);
 std::string_view TrimmedBlanks(std::string_view text);
+// Where the first line of text ends: its first CR or LF, npos where it has
+// none. A probe passes over kilobytes of lines, which find_first_of("\r\n")
+// would search a character at a time; two memchr calls search a line.
+std::size_t LineEnd(std::string_view text);
 
 // The lines of the probe's bytes, after a byte order mark, blank ones
 // skipped; CR and LF each end a line.

@@ -294,7 +294,7 @@ int SubStationProbeScore(std::string_view start) {
   if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
   bool first = true;
   while (!start.empty()) {
-    const std::size_t stop = start.find_first_of("\r\n");
+    const std::size_t stop = record_text::LineEnd(start);
     const std::string_view line = TrimmedBlanks(start.substr(0, stop));
     start.remove_prefix(stop == std::string_view::npos ? start.size() : stop + 1);
     if (line.empty() || line.starts_with(';')) continue;
