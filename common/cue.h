@@ -16,6 +16,14 @@ constexpr std::int64_t NearestWhole(double value) {
   return static_cast<std::int64_t>(value);
 }
 
+// The least whole number not below value (std::ceil), saturating as
+// NearestWhole does. Below 2^52 cutting is exact; past it every double is whole.
+constexpr std::int64_t WholeNotBelow(double value) {
+  if (!(value > -0x1p63 && value < 0x1p63)) return value > 0 ? INT64_MAX : value < 0 ? INT64_MIN : 0;
+  const auto whole = static_cast<std::int64_t>(value);
+  return static_cast<double>(whole) < value ? whole + 1 : whole;
+}
+
 // When a cue starts or ends, in milliseconds, for every input. Where the input
 // counted frames (MicroDVD, MacSub, PJS, MPlayer), the time keeps its frame
 // number and the rate it is timed at besides, and every writer times it from

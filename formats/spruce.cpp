@@ -1,9 +1,9 @@
 #include "formats/spruce.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 
+#include "common/cue.h"
 #include "pipeline/conversion.h"
 #include "pipeline/cue_text.h"
 #include "pipeline/format.h"
@@ -59,7 +59,7 @@ bool IsComment(std::string_view line) { return line.starts_with("//"); }
 
 // The frames a second holds at the rate: 24 at 23.976.
 std::int64_t FramesPerSecond(double frame_rate) {
-  return static_cast<std::int64_t>(std::ceil(frame_rate));
+  return WholeNotBelow(frame_rate);
 }
 
 class SpruceReader final : public CueReader {
@@ -131,7 +131,7 @@ class SpruceReader final : public CueReader {
       Refuse("frame " + std::to_string(time.frame) + ", past the " +
              std::to_string(frames_per_second_) + " frames of a second (-r)");
     }
-    return time.seconds * 1000 + std::llround(static_cast<double>(time.frame) * 1000 / frame_rate_);
+    return time.seconds * 1000 + NearestWhole(static_cast<double>(time.frame) * 1000 / frame_rate_);
   }
 
   [[noreturn]] void Refuse(const std::string& problem) const {
@@ -195,7 +195,7 @@ struct SpruceClock {
   char* PutInto(char* out) const {
     std::uint64_t seconds = milliseconds / 1000;
     auto frame = static_cast<std::uint64_t>(
-        std::llround(static_cast<double>(milliseconds % 1000) * frame_rate / 1000));
+        NearestWhole(static_cast<double>(milliseconds % 1000) * frame_rate / 1000));
     if (static_cast<std::int64_t>(frame) >= FramesPerSecond(frame_rate)) {
       ++seconds;
       frame = 0;

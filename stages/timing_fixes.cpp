@@ -1,9 +1,9 @@
 #include "stages/timing_fixes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
+#include "common/cue.h"
 #include "stages/visible_text.h"
 
 const Cue* TimingFixes::Next() {
@@ -60,9 +60,8 @@ std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> n
   if (settings_.min_duration_milliseconds) lengthen_to(start + *settings_.min_duration_milliseconds);
   if (settings_.max_characters_per_second) {
     const auto reading_end = [&](std::size_t characters) {
-      return start + static_cast<std::int64_t>(std::ceil(
-                         static_cast<double>(characters) * 1000.0 /
-                         *settings_.max_characters_per_second));
+      return start + WholeNotBelow(static_cast<double>(characters) * 1000.0 /
+                                   *settings_.max_characters_per_second);
     };
     std::size_t bytes = 0;
     for (const std::string_view line : cue.lines) bytes += line.size();

@@ -36,6 +36,24 @@ TEST(CueTime, AFrameIsTimedAtItsNearestMillisecond) {
   EXPECT_EQ(CueTime::Frame(25, 0.0).FrameNumber(), 25);
 }
 
+// The least whole number not below a value is std::ceil's, halves, the
+// smallest fraction and the edges of exact cutting included.
+TEST(CueTime, TheWholeNumberNotBelowIsTheCeiling) {
+  const auto Ceiling = [](double value) { return static_cast<std::int64_t>(std::ceil(value)); };
+  for (const double value : {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 23.976, -23.976, 0x1p-1074,
+                             4503599627370495.5, -4503599627370495.5, 9007199254740993.0, 9.2e18,
+                             -9.2e18}) {
+    EXPECT_EQ(WholeNotBelow(value), Ceiling(value)) << value;
+    EXPECT_EQ(WholeNotBelow(std::nextafter(value, 1e300)), Ceiling(std::nextafter(value, 1e300)))
+        << value;
+    EXPECT_EQ(WholeNotBelow(std::nextafter(value, -1e300)), Ceiling(std::nextafter(value, -1e300)))
+        << value;
+  }
+  EXPECT_EQ(WholeNotBelow(1e300), INT64_MAX);
+  EXPECT_EQ(WholeNotBelow(-1e300), INT64_MIN);
+  EXPECT_EQ(WholeNotBelow(std::nan("")), 0);
+}
+
 // A stage that gives a frame time another time keeps the frame and carries
 // the move; the frame holds again once the move is undone. A millisecond time
 // stops at zero, a frame time counts on below it until a writer times it.
