@@ -48,9 +48,7 @@ void EndBySignal(int signal_number, siginfo_t* info, void* context) {
   raise(signal_number);
 }
 
-}  // namespace
-
-void RemoveTemporaryFilesOnEndingSignals() {
+void InstallHandlers() {
   struct sigaction action {};
   action.sa_sigaction = EndBySignal;
   action.sa_flags = SA_SIGINFO;
@@ -64,3 +62,7 @@ void RemoveTemporaryFilesOnEndingSignals() {
     sigaction(signal_number, &action, nullptr);
   });
 }
+
+}  // namespace
+
+void RemoveTemporaryFilesOnEndingSignals() { SetTemporaryFilePreparation(InstallHandlers); }

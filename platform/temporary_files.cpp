@@ -19,11 +19,24 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs l
 
 // One output is written at a time; the rest is room for a handler that has
 // taken a slot on another thread while the program goes on to the next output.
-Slot slots[4];
+// Constant-initialized, so that no start-up code writes its pages.
+constinit Slot slots[4];
+
+void (*preparation)() = nullptr;
 
 }  // namespace
 
+void SetTemporaryFilePreparation(void (*prepare)()) { preparation = prepare; }
+
+void PrepareForTemporaryFiles() {
+  [[maybe_unused]] static const bool prepared = [] {
+    if (preparation != nullptr) preparation();
+    return true;
+  }();
+}
+
 int RecordTemporaryFile(std::string_view name) {
+  PrepareForTemporaryFiles();
   if (name.size() >= PATH_MAX) return -1;
   for (int index = 0; index < static_cast<int>(std::size(slots)); ++index) {
     Slot& slot = slots[index];

@@ -198,6 +198,8 @@ int TextFileWriter::CreateNamedTemporaryFile(const std::string& final_name) {
   const std::string prefix = final_name.substr(0, name_start) + "." +
                              final_name.substr(name_start, kMaxNamePartInTemporaryName) +
                              ".rivlet-";
+  // So that a signal that comes once the file exists finds it removable.
+  PrepareForTemporaryFiles();
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     std::string name = prefix + RandomSuffix();
     const int descriptor =
