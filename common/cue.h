@@ -71,14 +71,22 @@ class CueTime {
   // negative becomes zero, as does a frame time once it is timed.
   constexpr CueTime MovedBy(std::int64_t milliseconds) const {
     CueTime moved = *this;
-    moved.milliseconds_ = Sum(MillisecondCount(), milliseconds, !is_frame_);
-    moved.milliseconds_counted_ = true;
-    if (is_frame_) moved.frame_shift_ = Sum(frame_shift_, milliseconds, false);
+    moved.MoveBy(milliseconds);
     return moved;
   }
   // The same time at milliseconds (below zero: at zero), its frame kept.
   constexpr CueTime At(std::int64_t milliseconds) const {
     return MovedBy(std::max<std::int64_t>(milliseconds, 0) - MillisecondCount());
+  }
+  // What MovedBy and At give, in place: a stage that changes the times of
+  // its copy of a cue builds no time apart to copy in.
+  constexpr void MoveBy(std::int64_t milliseconds) {
+    milliseconds_ = Sum(MillisecondCount(), milliseconds, !is_frame_);
+    milliseconds_counted_ = true;
+    if (is_frame_) frame_shift_ = Sum(frame_shift_, milliseconds, false);
+  }
+  constexpr void MoveTo(std::int64_t milliseconds) {
+    MoveBy(std::max<std::int64_t>(milliseconds, 0) - MillisecondCount());
   }
 
  private:

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view kMusicSigns[] = {"\u266A", "\u266B", "#"};
@@ -17,23 +21,6 @@ constexpr std::array<std::uint8_t, 256> kMayStartRemoval = [] {
   for (const unsigned char c : {'[', '(', ':', '#', '\xE2'}) table[c] = 1;
   return table;
 }();
-
-// Whether text holds a byte that a removal may start with, tested eight
-// bytes at a time.
-bool MayHoldRemoval(std::string_view text) {
-  const auto* byte = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* const end = byte + text.size();
-  for (; end - byte >= 8; byte += 8) {
-    if (kMayStartRemoval[byte[0]] | kMayStartRemoval[byte[1]] | kMayStartRemoval[byte[2]] |
-        kMayStartRemoval[byte[3]] | kMayStartRemoval[byte[4]] | kMayStartRemoval[byte[5]] |
-        kMayStartRemoval[byte[6]] | kMayStartRemoval[byte[7]]) {
-      return true;
-    }
-  }
-  unsigned found = 0;
-  for (; byte < end; ++byte) found |= kMayStartRemoval[*byte];
-  return found != 0;
-}
 
 bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLabelCharacter(char c) {
@@ -102,6 +89,52 @@ bool StartsWithDash(std::string_view line) {
 }
 
 }  // namespace
+
+bool MayHoldRemoval(std::string_view text) {
+#if defined(__SSE2__)
+  const char* const at = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    const auto marked = [](__m128i bytes) {
+      const __m128i found = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')),
+                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('('))),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
+                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))),
+                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE2)))));
+      return _mm_movemask_epi8(found) != 0;
+    };
+    const auto sixteen = [at](std::size_t from) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+    };
+    const auto eight = [at](std::size_t from) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + from));
+    };
+    if (size < 16) return marked(_mm_unpacklo_epi64(eight(0), eight(size - 8)));
+    for (std::size_t from = 0; from + 16 <= size; from += 16) {
+      if (marked(sixteen(from))) return true;
+    }
+    // The last sixteen bytes, some of them seen already.
+    return marked(sixteen(size - 16));
+  }
+#endif
+  return MayHoldRemovalPlain(text);
+}
+
+bool MayHoldRemovalPlain(std::string_view text) {
+  const auto* byte = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = byte + text.size();
+  for (; end - byte >= 8; byte += 8) {
+    if (kMayStartRemoval[byte[0]] | kMayStartRemoval[byte[1]] | kMayStartRemoval[byte[2]] |
+        kMayStartRemoval[byte[3]] | kMayStartRemoval[byte[4]] | kMayStartRemoval[byte[5]] |
+        kMayStartRemoval[byte[6]] | kMayStartRemoval[byte[7]]) {
+      return true;
+    }
+  }
+  unsigned found = 0;
+  for (; byte < end; ++byte) found |= kMayStartRemoval[*byte];
+  return found != 0;
+}
 
 const Cue* RemoveHearingImpaired::Next() {
   while (const Cue* cue = Source().Next()) {

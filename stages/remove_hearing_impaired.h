@@ -32,3 +32,12 @@ class RemoveHearingImpaired final : public CueStage {
   std::string text_;
   std::vector<StyleSpan> spans_;
 };
+
+// Whether text holds a byte that what --remove-hi takes out starts or ends
+// with: a bracket, a colon, a music sign; sixteen bytes at a time where the
+// machine has SSE2 (with the plain test, a conversion with every stage on
+// takes 1.18 times as long).
+bool MayHoldRemoval(std::string_view text);
+// The same eight bytes at a time, on every machine: what the wide test must
+// agree with.
+bool MayHoldRemovalPlain(std::string_view text);

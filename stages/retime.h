@@ -17,21 +17,21 @@ class Retime final : public CueStage {
     const Cue* cue = Source().Next();
     if (cue == nullptr) return nullptr;
     retimed_ = *cue;
-    retimed_.start = Mapped(cue->start);
-    retimed_.end = Mapped(cue->end);
+    retimed_.start.MoveTo(Mapped(cue->start.MillisecondCount()));
+    retimed_.end.MoveTo(Mapped(cue->end.MillisecondCount()));
     return &retimed_;
   }
 
  private:
-  CueTime Mapped(CueTime time) const {
-    const double distance = static_cast<double>(time.MillisecondCount() - mapping_.old_origin);
+  std::int64_t Mapped(std::int64_t milliseconds) const {
+    const double distance = static_cast<double>(milliseconds - mapping_.old_origin);
     const std::int64_t moved = NearestWhole(distance * mapping_.scale);
     std::int64_t mapped = 0;
     // A time past the counts stays at the end it passed.
     if (__builtin_add_overflow(mapping_.new_origin, moved, &mapped)) {
       mapped = moved > 0 ? INT64_MAX : INT64_MIN;
     }
-    return time.At(mapped);
+    return mapped;
   }
 
   const TimeMapping mapping_;

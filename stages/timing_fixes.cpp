@@ -6,6 +6,35 @@
 #include "common/cue.h"
 #include "stages/visible_text.h"
 
+namespace {
+
+// A table of the reading times of counts below this: longer than most cues.
+constexpr std::size_t kReadingTimesWorkedOut = 256;
+
+std::int64_t ReadingTime(std::size_t characters, double characters_per_second) {
+  return WholeNotBelow(static_cast<double>(characters) * 1000.0 / characters_per_second);
+}
+
+}  // namespace
+
+TimingFixes::TimingFixes(CueReader& source, const StageSettings& settings,
+                         Diagnostics* diagnostics)
+    : CueStage(source),
+      settings_(settings),
+      diagnostics_(diagnostics),
+      source_keeps_cues_(source.CuesLastOneCallMore()) {
+  if (!settings_.max_characters_per_second) return;
+  reading_milliseconds_.reserve(kReadingTimesWorkedOut);
+  for (std::size_t characters = 0; characters < kReadingTimesWorkedOut; ++characters) {
+    reading_milliseconds_.push_back(ReadingTime(characters, *settings_.max_characters_per_second));
+  }
+}
+
+std::int64_t TimingFixes::ReadingMilliseconds(std::size_t characters) const {
+  if (characters < reading_milliseconds_.size()) return reading_milliseconds_[characters];
+  return ReadingTime(characters, *settings_.max_characters_per_second);
+}
+
 const Cue* TimingFixes::Next() {
   if (!started_) {
     started_ = true;
@@ -16,10 +45,8 @@ const Cue* TimingFixes::Next() {
   ReadAhead();
   given_.is_last = ahead_ == nullptr;
   ++cues_given_;
-  const std::optional<std::int64_t> next_start =
-      ahead_ != nullptr ? std::optional(ahead_->start.MillisecondCount()) : std::nullopt;
-  const std::int64_t end = FixedEnd(given_, next_start);
-  if (end != given_.end.MillisecondCount()) given_.end = given_.end.At(end);
+  const std::int64_t end = FixedEnd(given_, ahead_);
+  if (end != given_.end.MillisecondCount()) given_.end.MoveTo(end);
   return &given_;
 }
 
@@ -31,12 +58,13 @@ void TimingFixes::ReadAhead() {
   ahead_ = &copies_.Ahead().TheCue();
 }
 
-std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> next_start) {
+std::int64_t TimingFixes::FixedEnd(const Cue& cue, const Cue* next) {
   const std::int64_t start = cue.start.MillisecondCount();
   std::int64_t end = cue.end.MillisecondCount();
+  const std::int64_t next_start = next != nullptr ? next->start.MillisecondCount() : 0;
   // Where the next cue starts at or before this one, neither is moved.
-  const bool next_in_order = next_start && *next_start > start;
-  if (next_start && !next_in_order && settings_.fix_overlaps && diagnostics_ != nullptr) {
+  const bool next_in_order = next != nullptr && next_start > start;
+  if (next != nullptr && !next_in_order && settings_.fix_overlaps && diagnostics_ != nullptr) {
     diagnostics_->Warn("cues " + std::to_string(cues_given_) + " and " +
                        std::to_string(cues_given_ + 1) +
                        ": the second starts at or before the first; --fix-overlaps leaves both "
@@ -44,12 +72,12 @@ std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> n
   }
   // How far the cue may reach; a next cue out of order stops any lengthening.
   std::int64_t latest_end = INT64_MAX;
-  if (next_start) {
-    latest_end = next_in_order ? *next_start - settings_.min_gap_milliseconds : end;
+  if (next != nullptr) {
+    latest_end = next_in_order ? next_start - settings_.min_gap_milliseconds : end;
   }
   if (settings_.fix_overlaps && next_in_order && end > latest_end) {
     // A gap wider than the cue leaves it a millisecond at least.
-    end = std::max(latest_end, std::min(start + 1, *next_start));
+    end = std::max(latest_end, std::min(start + 1, next_start));
   }
   if (settings_.max_duration_milliseconds) {
     latest_end = std::min(latest_end, start + *settings_.max_duration_milliseconds);
@@ -58,19 +86,14 @@ std::int64_t TimingFixes::FixedEnd(const Cue& cue, std::optional<std::int64_t> n
     end = std::max(end, std::min(wanted, latest_end));
   };
   if (settings_.min_duration_milliseconds) lengthen_to(start + *settings_.min_duration_milliseconds);
-  if (settings_.max_characters_per_second) {
-    const auto reading_end = [&](std::size_t characters) {
-      return start + WholeNotBelow(static_cast<double>(characters) * 1000.0 /
-                                   *settings_.max_characters_per_second);
-    };
+  if (settings_.max_characters_per_second && latest_end > end) {
     std::size_t bytes = 0;
     for (const std::string_view line : cue.lines) bytes += line.size();
-    // A cue long enough to read its bytes, or that may grow no longer, needs
-    // no count of its characters.
-    if (std::min(reading_end(bytes), latest_end) > end) {
+    // A cue long enough to read its bytes needs no count of its characters.
+    if (start + ReadingMilliseconds(bytes) > end) {
       std::size_t characters = 0;
       for (const std::string_view line : cue.lines) characters += VisibleCharacters(line);
-      lengthen_to(reading_end(characters));
+      lengthen_to(start + ReadingMilliseconds(characters));
     }
   }
   if (settings_.max_duration_milliseconds) {

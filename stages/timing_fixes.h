@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <vector>
 
 #include "pipeline/cue_stage.h"
 #include "pipeline/stage_settings.h"
@@ -16,18 +17,17 @@
 // of. It reads one cue ahead, and marks the last cue given the last.
 class TimingFixes final : public CueStage {
  public:
-  TimingFixes(CueReader& source, const StageSettings& settings,
-              Diagnostics* diagnostics)
-      : CueStage(source),
-        settings_(settings),
-        diagnostics_(diagnostics),
-        source_keeps_cues_(source.CuesLastOneCallMore()) {}
+  TimingFixes(CueReader& source, const StageSettings& settings, Diagnostics* diagnostics);
 
   const Cue* Next() override;
 
  private:
-  // The end of cue, given where the next cue starts (none after the last).
-  std::int64_t FixedEnd(const Cue& cue, std::optional<std::int64_t> next_start);
+  // The end of cue, given the next cue (null after the last).
+  std::int64_t FixedEnd(const Cue& cue, const Cue* next);
+
+  // How long characters take to read at --max-cps, in whole milliseconds
+  // rounded up.
+  std::int64_t ReadingMilliseconds(std::size_t characters) const;
 
   // Takes the source's next cue as the cue ahead: a copy of it where the
   // source does not keep it through the call after.
@@ -36,6 +36,8 @@ class TimingFixes final : public CueStage {
   const StageSettings settings_;
   Diagnostics* const diagnostics_;
   const bool source_keeps_cues_;
+  // ReadingMilliseconds of the counts of most cues, worked out once.
+  std::vector<std::int64_t> reading_milliseconds_;
   LookAheadCopies copies_;
   // Null after the last cue.
   const Cue* ahead_ = nullptr;

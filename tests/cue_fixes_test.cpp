@@ -2,6 +2,7 @@
 
 #include <rivlet/rivlet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -252,6 +253,27 @@ TEST(RemoveHearingImpairedStage, FindsWhatGoesAnywhereInALine) {
       const std::vector<std::string> given = Given(stage);
       ASSERT_EQ(given.size(), 1U) << line;
       EXPECT_NE(given[0], "0-1 " + line + "|" + words + " (last)") << line;
+    }
+  }
+}
+
+// The wide test for what --remove-hi may take out answers as the plain one,
+// in texts of every length with each byte it looks for, a byte near one, or
+// none, at every place, alone or with another.
+TEST(RemoveHearingImpairedStage, TheWideTestOfALineAgreesWithThePlainOne) {
+  const char bytes[] = {'[', '(', ':', '#', '\xE2', 'Z', ']', ')', '\xE3', '\x80', ' ', 'a'};
+  for (std::size_t length = 0; length <= 50; ++length) {
+    for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
+      for (const char byte : bytes) {
+        for (const char other : bytes) {
+          std::string text(length, 'x');
+          if (length > 0) text[at] = byte;
+          if (length > 0) text[(at * 7 + 3) % length] = other;
+          ASSERT_EQ(MayHoldRemoval(text), MayHoldRemovalPlain(text))
+              << length << " bytes, " << static_cast<int>(byte) << " at " << at << ", "
+              << static_cast<int>(other);
+        }
+      }
     }
   }
 }
