@@ -27,32 +27,34 @@ bool StopsLine(char c) { return kStopsLine[static_cast<unsigned char>(c)]; }
 }  // namespace
 
 // All three stops are control characters, which text rarely holds: thirty-two
-// bytes at a time, about the length of a subtitle line, are tested for any
-// byte below a blank, and only such bytes are looked up. [from, to) runs to
-// the end of the buffer, so the byte loop only sees the last few bytes of each
-// block.
-const char* TextFileReader::FindLineStop(const char* from, const char* to) {
+// bytes at a time, about the length of a subtitle line, are tested for also
+// and for any byte below a blank, and only such bytes are looked up. [from,
+// to) runs to the end of the buffer, so the byte loop only sees the last few
+// bytes of each block.
+const char* TextFileReader::FindLineStopOr(const char* from, const char* to, char also) {
 #if defined(__SSE2__)
   const __m128i last_control = _mm_set1_epi8(' ' - 1);
-  const auto controls_among = [last_control](const char* at) {
+  const __m128i also_bytes = _mm_set1_epi8(also);
+  const auto candidates_among = [last_control, also_bytes](const char* at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes)));
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes),
+                                       _mm_cmpeq_epi8(bytes, also_bytes))));
   };
   while (to - from >= 32) {
-    auto controls = controls_among(from) | controls_among(from + 16) << 16;
-    for (; controls != 0; controls &= controls - 1) {
-      const char* const control = from + std::countr_zero(controls);
-      if (StopsLine(*control)) return control;
+    auto candidates = candidates_among(from) | candidates_among(from + 16) << 16;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const char* const candidate = from + std::countr_zero(candidates);
+      if (StopsLine(*candidate) || *candidate == also) return candidate;
     }
     from += 32;
   }
 #endif
-  return FindLineStopPlain(from, to);
+  return FindLineStopOrPlain(from, to, also);
 }
 
-const char* TextFileReader::FindLineStopPlain(const char* from, const char* to) {
-  while (from != to && !StopsLine(*from)) ++from;
+const char* TextFileReader::FindLineStopOrPlain(const char* from, const char* to, char also) {
+  while (from != to && !StopsLine(*from) && *from != also) ++from;
   return from;
 }
 

@@ -81,12 +81,17 @@ class TextFileReader final {
   // line stops or a Ctrl-Z: for a binary format. Fewer only where the input
   // ends; returns how many.
   std::size_t ReadBytes(char* out, std::size_t count);
-  // The first CR, LF or Ctrl-Z in [from, to), or to; sixteen bytes at a time
-  // where the machine has SSE2 (byte by byte, MicroDVD into SubRip takes 1.4
-  // times the instructions and 1.24 times as long).
-  static const char* FindLineStop(const char* from, const char* to);
+  // The first CR, LF or Ctrl-Z in [from, to), or to.
+  static const char* FindLineStop(const char* from, const char* to) {
+    return FindLineStopOr(from, to, '\r');
+  }
+  // The first CR, LF, Ctrl-Z or also in [from, to), or to: a reader finds a
+  // byte that splits a line in the same pass as the line's end. Sixteen bytes
+  // at a time where the machine has SSE2 (byte by byte, MicroDVD into SubRip
+  // takes 1.4 times the instructions and 1.24 times as long).
+  static const char* FindLineStopOr(const char* from, const char* to, char also);
   // The same byte by byte, on every machine: what the wide search must agree with.
-  static const char* FindLineStopPlain(const char* from, const char* to);
+  static const char* FindLineStopOrPlain(const char* from, const char* to, char also);
   // True when nothing is left to read: known right after each read.
   bool AtEnd() {
     if (stopped_by_end_mark_ || !Fill()) return true;

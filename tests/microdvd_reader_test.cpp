@@ -17,6 +17,7 @@
 #include "platform/diagnostics.h"
 #include "platform/refusal.h"
 #include "stages/disorder_warning.h"
+#include "support/read_cues.h"
 #include "support/temp_folder.h"
 #include "support/writer_output.h"
 
@@ -254,6 +255,38 @@ TEST(MicroDvdReading, WrittenInPlaceARefusedInputLeavesTheOutputUntouched) {
 // Through the one reader interface, as the descriptor opens it: a cue for
 // every line, the frames and their text as written, the last marked; the
 // first line that is no cue line refuses the input where the shape is tested.
+// Lines whose stop, or whose CR and LF, fall on either side of the end of the
+// reader's buffer are read as every other line is: the input shifted by a byte
+// at a time, each line as ParseCue takes it, the last line marked.
+TEST(MicroDvdReading, LinesAcrossTheBuffersEndAreReadWhole) {
+  // Short lines, so that a shift of a line's length moves every stop past the end.
+  const char* const line_ends[] = {"\r\n", "\n", "\r", "\r\n"};
+  const char* const texts[] = {"Hi|there", "", "a|b|c", "Some words"};
+  std::string cues;
+  for (int cue = 0; cues.size() < 3 * TextFileReader::kBufferBytes; ++cue) {
+    cues += "{" + std::to_string(cue) + "}{" + std::to_string(cue + 25) + "}" + texts[cue % 4] +
+            line_ends[cue % 3];
+  }
+  const auto shown = [](const Cue& cue) {
+    std::string text = std::string(cue.start_frame_text) + "," + std::string(cue.end_frame_text);
+    for (const std::string_view line : cue.lines) text += "/" + std::string(line);
+    return text + (cue.is_last ? " last" : "");
+  };
+  for (std::size_t shift = 0; shift < 40; ++shift) {
+    const std::string bytes = "{0}{1}" + std::string(shift, 'p') + "\r\n" + cues;
+    std::string expected;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t stop = bytes.find_first_of("\r\n", at);
+      const std::string line = bytes.substr(at, std::min<std::size_t>(stop - at, 255));
+      at = stop + (bytes.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+      MicroDvdCue parsed = ParseCue(line);
+      parsed.cue.is_last = at == bytes.size();
+      expected += (expected.empty() ? "" : "; ") + shown(parsed.cue);
+    }
+    EXPECT_EQ(ReadCues(OpenMicroDvdReader, "in.sub", bytes, {}, shown), expected) << shift;
+  }
+}
+
 TEST(MicroDvdReading, TheDescriptorOpensTheReaderOfEveryLine) {
   TempFolder folder;
   WriteFileBytes(folder.File("in.sub"), "{0010}{20}a|b\r\n{30}{40}c\nEND");

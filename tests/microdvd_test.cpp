@@ -85,6 +85,46 @@ TEST(ParseCue, PlainFieldsNearTheLineEnd) {
   }
 }
 
+// The one pass over the input's bytes reads a line as ParseCue reads the line
+// up to its stop, or declines it: every field length, every stop, with and
+// without a line after it, the bytes in a heap block of their own size.
+TEST(ParseCueLineAt, ReadsALineAsParseCueReadsIt) {
+  const std::string digits = "9876543210";
+  for (std::size_t first = 0; first <= digits.size(); ++first) {
+    for (std::size_t second = 0; second <= digits.size(); ++second) {
+      for (const std::string tail : {"", "}", "x", "|", "|y", "a|b|c", "Hello there, how are you?|Fine"}) {
+        for (const std::string stop : {"", "\r\n", "\n", "\r", "\x1a", "\r\n{1}{2}next|line\r\n"}) {
+          const std::string line = "{" + digits.substr(0, first) + "}{" +
+                                   digits.substr(digits.size() - second) + "}" + tail;
+          const std::string text = line + stop;
+          const std::vector<char> bytes(text.begin(), text.end());
+          MicroDvdCue parsed;
+          const std::size_t length = ParseCueLineAt({bytes.data(), bytes.size()}, parsed);
+          SCOPED_TRACE(text);
+          if (stop.empty()) {
+            EXPECT_EQ(length, std::string_view::npos);
+            continue;
+          }
+          if (length == std::string_view::npos) {
+            // Declined only where the plain fields are not there.
+            EXPECT_TRUE(first == 0 || second == 0 || first > 7 || second > 7);
+            continue;
+          }
+          const MicroDvdCue expected = ParseCue(line);
+          EXPECT_EQ(length, line.size());
+          EXPECT_EQ(parsed.is_cue_line, expected.is_cue_line);
+          EXPECT_EQ(parsed.cue.start.FrameNumber(), expected.cue.start.FrameNumber());
+          EXPECT_EQ(parsed.cue.end.FrameNumber(), expected.cue.end.FrameNumber());
+          EXPECT_EQ(parsed.cue.start_frame_text, expected.cue.start_frame_text);
+          EXPECT_EQ(parsed.cue.end_frame_text, expected.cue.end_frame_text);
+          EXPECT_EQ(std::vector<std::string_view>(parsed.cue.lines.begin(), parsed.cue.lines.end()),
+                    std::vector<std::string_view>(expected.cue.lines.begin(), expected.cue.lines.end()));
+        }
+      }
+    }
+  }
+}
+
 TEST(ParseFrameNumber, ReadsWholeNumbersOrGivesZero) {
   struct Case {
     const char* text;

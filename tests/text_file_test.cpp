@@ -141,24 +141,27 @@ TEST(TextFileReader, ControlCharactersInsideLinesStayText) {
   }
 }
 
-// The wide search for a line stop finds what the byte by byte one finds, in
-// stretches of every length with a stop, a control that is none, or a byte
-// past 0x7F at every position, alone or with another.
+// The wide search for a line stop, or for a byte besides, finds what the byte
+// by byte one finds, in stretches of every length with a stop, a control that
+// is none, a byte past 0x7F or the byte besides at every position, alone or
+// with another.
 TEST(TextFileReader, TheWideLineStopSearchAgreesWithThePlainOne) {
-  const char bytes[] = {'\r', '\n', '\x1a', '\t', '\x1f', '\x01', '\x80', '\xff', ' ', 'a'};
-  for (std::size_t length = 0; length <= 70; ++length) {
-    for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
-      for (const char byte : bytes) {
-        for (const char other : bytes) {
-          std::string text(length, 'x');
-          if (length > 0) text[at] = byte;
-          if (length > 0) text[(at * 7 + 3) % length] = other;
-          const char* const from = text.data();
-          const char* const to = from + text.size();
-          ASSERT_EQ(TextFileReader::FindLineStop(from, to) - from,
-                    TextFileReader::FindLineStopPlain(from, to) - from)
-              << length << " bytes, " << static_cast<int>(byte) << " at " << at << ", "
-              << static_cast<int>(other);
+  const char bytes[] = {'\r', '\n', '\x1a', '\t', '\x1f', '\x01', '\x80', '\xff', ' ', 'a', '|'};
+  for (const char also : {'\r', '|', '\x80'}) {
+    for (std::size_t length = 0; length <= 70; ++length) {
+      for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
+        for (const char byte : bytes) {
+          for (const char other : bytes) {
+            std::string text(length, 'x');
+            if (length > 0) text[at] = byte;
+            if (length > 0) text[(at * 7 + 3) % length] = other;
+            const char* const from = text.data();
+            const char* const to = from + text.size();
+            ASSERT_EQ(TextFileReader::FindLineStopOr(from, to, also) - from,
+                      TextFileReader::FindLineStopOrPlain(from, to, also) - from)
+                << length << " bytes, " << static_cast<int>(byte) << " at " << at << ", "
+                << static_cast<int>(other) << ", also " << static_cast<int>(also);
+          }
         }
       }
     }

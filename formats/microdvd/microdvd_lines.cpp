@@ -154,6 +154,30 @@ void ParseCue(std::string_view line, MicroDvdCue& parsed) {
   cue.lines = {parsed.line_room, 2};
 }
 
+std::size_t ParseCueLineAt(std::string_view bytes, MicroDvdCue& parsed) {
+  Cue& cue = parsed.cue;
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  // Digits and braces stop no line: fields found in the bytes are the line's.
+  if (!TakePlainFrameFields(at, end, parsed.frame_rate, cue)) return std::string_view::npos;
+  const char* const text = at;
+  const char* stop = TextFileReader::FindLineStopOr(text, end, '|');
+  if (stop == end) return std::string_view::npos;
+  if (*stop == '|') {
+    const char* const bar = stop;
+    stop = TextFileReader::FindLineStop(bar + 1, end);
+    if (stop == end) return std::string_view::npos;
+    parsed.line_room[0] = std::string_view(text, static_cast<std::size_t>(bar - text));
+    parsed.line_room[1] = std::string_view(bar + 1, static_cast<std::size_t>(stop - bar - 1));
+    cue.lines = {parsed.line_room, 2};
+  } else {
+    parsed.line_room[0] = std::string_view(text, static_cast<std::size_t>(stop - text));
+    cue.lines = {parsed.line_room, 1};
+  }
+  parsed.is_cue_line = true;
+  return static_cast<std::size_t>(stop - bytes.data());
+}
+
 bool IsCueLine(std::string_view line) {
   std::size_t at = 0;
   if (at == line.size() || line[at] != '{') return false;

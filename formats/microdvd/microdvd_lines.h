@@ -57,6 +57,12 @@ std::int32_t ParseFrameNumber(std::string_view frame_text);
 MicroDvdCue ParseCue(std::string_view line);
 // The same into parsed, which stays where it is: no copy of a returned cue.
 void ParseCue(std::string_view line, MicroDvdCue& parsed);
+// The line at the start of bytes, parsed as ParseCue parses it, where it
+// begins "{digits}{digits}" and its line stop (CR, LF or Ctrl-Z) is among
+// bytes: the fields, the split at the first "|" and the stop are found in one
+// pass. Returns the line's length up to its stop; npos for any other line,
+// parsed then left to ParseCue.
+std::size_t ParseCueLineAt(std::string_view bytes, MicroDvdCue& parsed);
 // After the plain parse of line into parsed, what the rules ask for: the
 // display lines split at every "|" or the first, and the style codes at the
 // start of the cue's text or of a display line (after a "|") kept, taken out,

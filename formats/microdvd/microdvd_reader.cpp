@@ -1,5 +1,6 @@
 #include "formats/microdvd/microdvd_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,13 +31,18 @@ class MicroDvdReader final : public CueReader {
       : input_(input),
         rules_(settings.microdvd_rules),
         tests_shape_(settings.tests_shape),
-        diagnostics_(settings.diagnostics) {
+        diagnostics_(settings.diagnostics),
+        splits_plainly_(!rules_.break_at_every_bar && rules_.style_codes == StyleCodes::kKeep),
+        longest_whole_line_(std::min(rules_.longest_line, input.LongestLine())) {
     parsed_.frame_rate = settings.frame_rate;
   }
 
   const Cue* Next() override {
     if (rules_.skip_blank_lines) return NextPastBlankLines();
     if (input_ended_) return Ended();
+    if (splits_plainly_) {
+      if (const Cue* cue = NextInBuffer()) return cue;
+    }
     const std::uint64_t line_start = input_.Offset();
     std::string_view line = input_.ReadLineView();
     const bool is_last = input_.AtEnd();
@@ -88,6 +94,22 @@ class MicroDvdReader final : public CueReader {
     }
   }
 
+  // Nearly every line: a cue line that lies whole in the input's buffer, the
+  // byte after its stop too, as ReadLineView takes it, and that no rule cuts,
+  // parsed in one pass over the buffer; null, nothing read, for any other.
+  const Cue* NextInBuffer() {
+    const std::string_view bytes = input_.Buffered();
+    const std::size_t length = ParseCueLineAt(bytes, parsed_);
+    if (length > longest_whole_line_ || bytes.size() - length < 3 ||
+        bytes[length] == TextFileReader::kEndOfFileMark) {
+      return nullptr;
+    }
+    const std::uint64_t line_start = input_.Offset();
+    input_.Pass(length + (bytes[length] == '\r' && bytes[length + 1] == '\n' ? 2 : 1));
+    input_ended_ = input_.AtEnd();
+    return Given(line_start, input_ended_, false);
+  }
+
   void Hold(std::string_view line, std::uint64_t line_start, bool was_cut) {
     held_line_.assign(line);
     held_start_ = line_start;
@@ -129,6 +151,10 @@ class MicroDvdReader final : public CueReader {
   const MicroDvdRules rules_;
   const bool tests_shape_;
   Diagnostics* const diagnostics_;
+  // Whether the rules split a line at its first "|" alone and keep its codes as text.
+  const bool splits_plainly_;
+  // Lines up to this long are kept whole, by the input and by the rules.
+  const std::size_t longest_whole_line_;
   MicroDvdCue parsed_;
   bool input_ended_ = false;
   std::uint64_t first_cut_ = kNowhere;
