@@ -1,11 +1,13 @@
-// The encoding step on any bytes: an input decoded block by block into its
-// spool file holds what one iconv call over the whole input gives (a leading
-// byte order mark left out), or is refused at the line where that call stops;
+// The encoding step on any bytes: an input decoded block by block, into its
+// spool file or as a stream is read, holds what one iconv call over the whole
+// input gives (a leading byte order mark left out), or is refused at the line
+// where that call stops;
 // the output encoder, fed in pieces of any size, gives what one call gives;
 // detection never fails.
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -70,30 +72,63 @@ std::string ReadAll(const InputFile& file) {
   return bytes;
 }
 
-// Whether the input was decoded.
-bool CheckDecoding(std::string_view encoding, std::string_view bytes) {
+// The bytes in pieces of a few bytes, as a pipe may give them.
+class PiecesStream final : public ByteStream {
+ public:
+  PiecesStream(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, piece_, bytes_.size()});
+    std::copy_n(bytes_.data(), count, buffer);
+    bytes_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t piece_;
+};
+
+// A stream read to its end, block after block, as a reader reads it.
+std::string ReadToEnd(const InputFile& stream) {
+  std::string bytes;
+  char block[4096];
+  while (const std::size_t count = stream.ReadAt(block, sizeof block, bytes.size())) {
+    bytes.append(block, count);
+  }
+  return bytes;
+}
+
+// Whether the input was decoded, from a file and from a stream that gives it
+// in pieces of piece bytes; a stream is refused as it is read.
+bool CheckDecoding(std::string_view encoding, std::string_view bytes, std::size_t piece) {
   static const std::string path = ScratchFile("input.sub");
   WriteScratchFile(path, bytes);
-  const InputFile input(path);
-  DetectEncoding(input);
+  const std::shared_ptr<const InputFile> inputs[] = {
+      std::make_shared<const InputFile>(path),
+      std::make_shared<const InputFile>(std::make_unique<PiecesStream>(bytes, piece), "stream")};
   Reference expected = ConvertAtOnce("UTF-8", encoding, bytes);
   std::string_view expected_text = expected.converted;
   if (expected_text.starts_with("\xEF\xBB\xBF")) expected_text.remove_prefix(3);
-  try {
-    const std::unique_ptr<InputFile> decoded = DecodeToUtf8(input, encoding);
-    Require(expected.whole, "only an input that converts is decoded", [&] { return Escaped(bytes); });
-    Require(ReadAll(*decoded) == expected_text, "the decoded input is what one call gives",
-            [&] { return Escaped(bytes); });
-    return true;
-  } catch (const Refusal& refusal) {
-    Require(!expected.whole, "an input that converts is not refused",
-            [&] { return refusal.Message(); });
-    // Where one call stops short, at an unconvertible or a cut-short character.
-    const std::string line = ": line " + std::to_string(LineAfter(expected.converted)) + ": ";
-    Require(refusal.Message().find(line) != std::string::npos, "the refusal names the line",
-            [&] { return refusal.Message() + " (expected" + line + ") " + Escaped(bytes); });
-    return false;
+  bool decoded = false;
+  for (const std::shared_ptr<const InputFile>& input : inputs) {
+    DetectEncoding(*input);
+    try {
+      const std::unique_ptr<InputFile> text = DecodeToUtf8(input, encoding);
+      const std::string read = input->IsStream() ? ReadToEnd(*text) : ReadAll(*text);
+      Require(expected.whole, "only an input that converts is decoded", [&] { return Escaped(bytes); });
+      Require(read == expected_text, "the decoded input is what one call gives",
+              [&] { return input->Name() + ": " + Escaped(bytes); });
+      decoded = true;
+    } catch (const Refusal& refusal) {
+      Require(!expected.whole, "an input that converts is not refused",
+              [&] { return refusal.Message(); });
+      // Where one call stops short, at an unconvertible or a cut-short character.
+      const std::string line = ": line " + std::to_string(LineAfter(expected.converted)) + ": ";
+      Require(refusal.Message().find(line) != std::string::npos, "the refusal names the line",
+              [&] { return refusal.Message() + " (expected" + line + ") " + Escaped(bytes); });
+    }
   }
+  return decoded;
 }
 
 void CheckEncoding(std::string_view encoding, std::string_view utf8, std::uint8_t piece_seed) {
@@ -122,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::string_view encoding = kEncodings[data[0] % std::size(kEncodings)];
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-  if (CheckDecoding(encoding, bytes)) {
+  const std::size_t piece = 1 + data[1] % 61;
+  if (CheckDecoding(encoding, bytes, piece)) {
     // Back again, from text that is UTF-8 throughout.
     CheckEncoding(encoding, ConvertAtOnce("UTF-8", encoding, bytes).converted, data[1]);
   }
@@ -137,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // UTF-16 writes its own byte order mark, which would stand in the middle.
   if (padding_bytes.whole && !padding_bytes.converted.starts_with("\xFF\xFE")) {
     behind_long_line.assign(padding_bytes.converted).append(shift % 2, 'x').append(bytes);
-    CheckDecoding(encoding, behind_long_line);
+    CheckDecoding(encoding, behind_long_line, piece);
   }
   CheckEncoding(encoding, bytes, data[1]);
   return 0;

@@ -17,7 +17,7 @@ inline constexpr std::string_view kDetectEncoding = "auto";
 // (no encoding named, or UTF-8 or ASCII found), else the input decoded into
 // UTF-8. A byte order mark names the encoding whatever is given, with a
 // warning where the name given is another. Refuses, naming the option, an
-// input whose encoding is not found.
-std::unique_ptr<InputFile> InputInUtf8(const InputFile& input,
+// input whose encoding is not found. A stream decoded holds input.
+std::unique_ptr<InputFile> InputInUtf8(const std::shared_ptr<const InputFile>& input,
                                        const std::optional<std::string>& from_encoding,
                                        Diagnostics& warnings);

@@ -43,7 +43,7 @@ class JoinedCues final : public CueReader {
   const std::span<const rivlet::Input> inputs_;
   Diagnostics& warnings_;
   std::size_t next_input_ = 0;
-  std::unique_ptr<InputFile> file_;
+  std::shared_ptr<const InputFile> file_;
   std::unique_ptr<TextFileReader> text_;
   std::unique_ptr<CueReader> reader_;
   const Format* format_ = nullptr;

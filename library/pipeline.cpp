@@ -14,7 +14,6 @@
 #include "pipeline/conversion.h"
 #include "stages/requested_stages.h"
 #include "platform/runtime_error.h"
-#include "platform/spooled_input.h"
 
 namespace {
 
@@ -48,6 +47,12 @@ class MemoryFile {
 
  private:
   int descriptor_;
+};
+
+// A stream with no bytes.
+class NoBytes final : public ByteStream {
+ public:
+  std::size_t Read(char*, std::size_t) override { return 0; }
 };
 
 // Runs the conversion into output: convert(output_file_name, settings) with
@@ -96,9 +101,9 @@ void RunConversion(const Format& format, const InputFile& input, const Format& i
 void RunConversion(const Format& format, std::unique_ptr<CueReader> cues,
                    const WriterSettings& settings, const rivlet::Output& output) {
   // The cues come from memory: the conversion's input is empty.
-  const std::unique_ptr<InputFile> nothing = SpooledInput("cues").Finish();
+  const InputFile nothing(std::make_unique<NoBytes>(), "cues");
   IntoOutput(output, settings, [&](const std::string& name, const WriterSettings& writer) {
-    Conversion conversion(*nothing, name, {}, {}, writer.output_encoding,
+    Conversion conversion(nothing, name, {}, {}, writer.output_encoding,
                           writer.output_descriptor);
     conversion.ReadCuesFrom(std::move(cues));
     AddRequestedStages(conversion, writer);

@@ -100,7 +100,7 @@ struct Reader::State {
   // Before the input is opened, whose byte order mark may be warned about.
   WarningsTo warnings;
   InputOfFormat opened;
-  std::unique_ptr<InputFile> file;
+  std::shared_ptr<const InputFile> file;
   const ::Format& input_format;
   Format format;
   std::unique_ptr<TextFileReader> text;

@@ -1,7 +1,5 @@
 #include "library/streams.h"
 
-#include <unistd.h>
-
 #include <istream>
 #include <utility>
 #include <variant>
@@ -30,29 +28,9 @@ void RefuseUnusableInput(const std::string& path) {
   }
 }
 
-// What detection looks at in standard input before it is read to its end.
-constexpr std::size_t kStandardInputDetectionBytes = 64 << 10;
-
 constexpr std::string_view kNotASubtitle = ": not a subtitle format Rivlet reads (--from NAME forces one)";
 
-// Standard input into a spool; where no format is named, an input that no
-// reader takes in its first 64 KiB is refused then, not read to its end (an
-// endless one among them). One in UTF-16 or UTF-32 is told once decoded.
-std::unique_ptr<InputFile> SpoolStandardInput(const std::string& name, const Format* named) {
-  SpooledInput spool(name);
-  if (!spool.CopyFrom(STDIN_FILENO, kStandardInputDetectionBytes) && named == nullptr) {
-    const std::string start = spool.Start(kStandardInputDetectionBytes);
-    const bool wide = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
-                      start.starts_with(std::string_view("\0\0\xFE\xFF", 4));
-    if (!wide && DetectFormatOfStart(start) == nullptr) {
-      throw Refusal(name + std::string(kNotASubtitle));
-    }
-    spool.CopyFrom(STDIN_FILENO);
-  }
-  return spool.Finish();
-}
-
-std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input, const Format* named) {
+std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
   using Source = rivlet::Input::Source;
   const auto& source = input.source().from;
   if (const auto* file = std::get_if<Source::File>(&source)) {
@@ -60,7 +38,7 @@ std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input, const Forma
     return std::make_unique<InputFile>(file->path);
   }
   if (std::holds_alternative<Source::StandardInput>(source)) {
-    return SpoolStandardInput(input.name(), named);
+    return InputFile::StandardInput(input.name());
   }
   SpooledInput spool(input.name());
   if (const auto* text = std::get_if<Source::Text>(&source)) {
@@ -77,10 +55,13 @@ std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input, const Forma
 }
 
 // Only blank lines, after a UTF-8 byte order mark where there is one; the
-// first other byte ends the look.
+// first other byte ends the look. A stream is looked at in the start it
+// keeps: one that goes on past it is not empty, whatever its reader finds.
 bool HoldsOnlyBlankLines(const InputFile& input) {
   char block[1 << 14];
+  const std::uint64_t end = input.IsStream() ? InputFile::kKeptStreamBytes : UINT64_MAX;
   for (std::uint64_t offset = 0;;) {
+    if (offset >= end) return false;
     const std::size_t count = input.ReadAt(block, sizeof block, offset);
     if (count == 0) return true;
     std::string_view bytes(block, count);
@@ -95,22 +76,22 @@ bool HoldsOnlyBlankLines(const InputFile& input) {
 InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
                                 const std::optional<std::string>& from_encoding,
                                 Diagnostics& warnings) {
-  std::unique_ptr<InputFile> opened = OpenUndecoded(input, named);
-  if (named != nullptr && named->own_encoding) return {std::move(opened), *named};
+  const std::shared_ptr<const InputFile> opened = OpenUndecoded(input);
+  if (named != nullptr && named->own_encoding) return {opened, *named};
   // A format that names its own encoding is told from its bytes as they stand,
   // before an encoding is looked for in them (a binary one has none).
   if (named == nullptr) {
     const Format* undecoded = DetectFormat(*opened);
-    if (undecoded != nullptr && undecoded->own_encoding) return {std::move(opened), *undecoded};
+    if (undecoded != nullptr && undecoded->own_encoding) return {opened, *undecoded};
   }
-  std::unique_ptr<InputFile> decoded = InputInUtf8(*opened, from_encoding, warnings);
+  std::unique_ptr<InputFile> decoded = InputInUtf8(opened, from_encoding, warnings);
   const InputFile& text = decoded ? *decoded : *opened;
   const Format* format = named != nullptr ? named : DetectFormat(text);
   if (format == nullptr) {
     throw Refusal(text.Name() + std::string(kNotASubtitle));
   }
   const bool is_empty = !format->own_encoding && HoldsOnlyBlankLines(text);
-  if (format->own_encoding || !decoded) return {std::move(opened), *format, is_empty};
+  if (format->own_encoding || !decoded) return {opened, *format, is_empty};
   return {std::move(decoded), *format, is_empty};
 }
 

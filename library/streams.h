@@ -47,14 +47,16 @@ struct Output::Target {
 
 // The input opened once, as every reader of it reads it, and its format. A
 // file is opened by its path (only a regular file, refused for what it is
-// otherwise); standard input, a stream or text is spooled, so that its shape
+// otherwise); standard input is read in place where it is a regular file,
+// else as a stream, whose format, encoding and emptiness are told from the
+// start it keeps; a library's stream or text is spooled, so that its shape
 // can be tested before anything is written. The format is the one named,
 // else the one its content shows. The input is decoded into UTF-8 where
 // from_encoding names an encoding or "auto", but for a format that names its
 // own encoding, whose reader takes the bytes. Throws Refusal (also where no
 // format reads it) and RuntimeError.
 struct InputOfFormat {
-  std::unique_ptr<InputFile> file;
+  std::shared_ptr<const InputFile> file;
   const Format& format;
   // No bytes, or only a byte order mark and blank lines: no cue, whatever
   // reads it.

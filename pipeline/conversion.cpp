@@ -41,7 +41,9 @@ Conversion::Conversion(const InputFile& input, std::string_view output_base_name
 }
 
 void Conversion::TestShapeBeforeWritingInPlace() {
-  if (!reading_.tests_shape || reading_.shape_test == nullptr) return;
+  // A stream is read once: its reader tests the lines as it reads them, and
+  // what was written before a failure stays.
+  if (!reading_.tests_shape || reading_.shape_test == nullptr || input_.File().IsStream()) return;
   reading_.shape_test(input_.File(), reading_.microdvd_rules);
   reading_.tests_shape = false;
 }

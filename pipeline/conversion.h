@@ -36,7 +36,8 @@ enum class InputShape {
 // apart and renamed over that name at the end, then replaces the input). The input is read as reading says: its
 // lines kept up to the MicroDVD rules' longest line, warnings to its
 // diagnostics, and where it tests the input's shape and the output is written
-// in place, the whole input is tested before the output is touched. The output
+// in place, the whole input is tested before the output is touched (but a
+// stream, which is tested as it is read). The output
 // is written in output_encoding (an iconv name) when one is named, with no byte
 // order mark but the encoding's own; else it keeps the input's byte order mark,
 // unless the output has an encoding of its own (own_encoding). Given an

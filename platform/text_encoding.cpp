@@ -286,15 +286,18 @@ std::optional<int> NumberAfter(std::string_view key, std::string_view prefix) {
 
 // Calls take(block, bytes) for the blocks that detection reads: all of the
 // ASCII start and kDetectionBytes from the first block with other bytes on
-// (the ASCII before it goes fast); false from take stops early. The number of
-// bytes read.
+// (the ASCII before it goes fast); of a stream, only the start it keeps, as
+// the rest is read once, by its reader. False from take stops early. The
+// number of bytes read.
 template <typename Take>
 std::uint64_t ForEachDetectionBlock(const InputFile& input, Take take) {
   const std::unique_ptr<char[]> block(new char[kBlockBytes]);
+  const std::uint64_t end = input.IsStream() ? InputFile::kKeptStreamBytes : UINT64_MAX;
   std::uint64_t offset = 0;
   std::size_t text_to_tell = 0;
-  while (text_to_tell < kDetectionBytes) {
-    const std::size_t count = input.ReadAt(block.get(), kBlockBytes, offset);
+  while (text_to_tell < kDetectionBytes && offset < end) {
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, end - offset));
+    const std::size_t count = input.ReadAt(block.get(), size, offset);
     if (count == 0) break;
     offset += count;
     if (!take(std::string_view(block.get(), count))) break;
@@ -304,6 +307,114 @@ std::uint64_t ForEachDetectionBlock(const InputFile& input, Take take) {
   }
   return offset;
 }
+
+// An input decoded from an encoding into UTF-8, block by block from its
+// start, with no byte order mark. A byte that cannot be converted is refused
+// (Refusal) by a message that names the input and its line.
+class Utf8Decoding {
+ public:
+  Utf8Decoding(const InputFile& input, std::string encoding)
+      : input_(input), encoding_(std::move(encoding)), converter_("UTF-8", encoding_) {
+    if (!converter_.IsOpen()) {
+      throw Refusal(input_.Name() + ": the encoding " + encoding_ + " is not known");
+    }
+  }
+
+  // The next decoded bytes, valid until the next call; empty at the end.
+  std::string_view Next() {
+    for (;;) {
+      if (converting_) {
+        const int error = Convert(in_, in_left_);
+        if (error == EILSEQ) Refuse(ByteText(*in_) + " cannot be converted from " + encoding_);
+        if (error != 0 && error != E2BIG && error != EINVAL) {
+          Refuse("cannot be converted from " + encoding_);
+        }
+        converting_ = error == E2BIG;
+        if (!converting_) {
+          // The bytes of a character that the block cut short go on with the next.
+          std::copy(in_, in_ + in_left_, in_block_.get());
+          carried_ = in_left_;
+        }
+        if (!decoded_.empty()) return decoded_;
+        continue;
+      }
+      if (finished_) return {};
+      const std::size_t count =
+          input_.ReadAt(in_block_.get() + carried_, kBlockBytes - carried_, offset_);
+      if (count == 0) {
+        finished_ = true;
+        if (carried_ != 0) Refuse("the file ends within a character of " + encoding_);
+        const char* no_input = nullptr;
+        std::size_t no_bytes = 0;
+        Convert(no_input, no_bytes);
+        return decoded_;
+      }
+      offset_ += count;
+      in_ = in_block_.get();
+      in_left_ = carried_ + count;
+      converting_ = true;
+    }
+  }
+
+ private:
+  int Convert(const char*& in, std::size_t& in_left) {
+    char* out = out_block_.get();
+    std::size_t out_left = kDecodedBlockBytes;
+    const int error = converter_.Convert(in, in_left, out, out_left);
+    decoded_ = std::string_view(out_block_.get(), kDecodedBlockBytes - out_left);
+    // The mark says only how the input was encoded.
+    if (at_start_ && !decoded_.empty()) {
+      at_start_ = false;
+      if (decoded_.starts_with(kUtf8ByteOrderMark)) decoded_.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    line_ends_.Count(decoded_);
+    return error;
+  }
+
+  [[noreturn]] void Refuse(const std::string& what) const {
+    const std::string& name = input_.Name();
+    throw Refusal::AtLine(name + ": line " + DecimalText(line_ends_.LineNumber()) + ": " + what,
+                          name, line_ends_.LineNumber());
+  }
+
+  const InputFile& input_;
+  const std::string encoding_;
+  Converter converter_;
+  const std::unique_ptr<char[]> in_block_{new char[kBlockBytes]};
+  const std::unique_ptr<char[]> out_block_{new char[kDecodedBlockBytes]};
+  std::string_view decoded_;
+  LineEndCount line_ends_;
+  bool at_start_ = true;
+  std::uint64_t offset_ = 0;
+  // The bytes of a character that the last block cut short, at the start of in_block_.
+  std::size_t carried_ = 0;
+  // What of in_block_ is left to convert, while converting_.
+  const char* in_ = nullptr;
+  std::size_t in_left_ = 0;
+  bool converting_ = false;
+  bool finished_ = false;
+};
+
+// A stream decoded as it is read, holding the input it decodes.
+class DecodedStream final : public ByteStream {
+ public:
+  DecodedStream(std::shared_ptr<const InputFile> input, std::string encoding)
+      : input_(std::move(input)), decoding_(*input_, std::move(encoding)) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (pending_.empty()) pending_ = decoding_.Next();
+    const std::size_t count = std::min(size, pending_.size());
+    std::copy_n(pending_.data(), count, buffer);
+    pending_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  const std::shared_ptr<const InputFile> input_;
+  Utf8Decoding decoding_;
+  // What the last block decoded that is not read yet.
+  std::string_view pending_;
+};
 
 }  // namespace
 
@@ -373,56 +484,16 @@ bool NamesByteOrderMarkEncoding(std::string_view name, std::string_view marked) 
          (marked_key.ends_with("LE") || marked_key.ends_with("BE"));
 }
 
-std::unique_ptr<InputFile> DecodeToUtf8(const InputFile& input, std::string_view from_encoding) {
-  const std::string& name = input.Name();
-  const std::string encoding(from_encoding);
-  Converter converter("UTF-8", encoding);
-  if (!converter.IsOpen()) throw Refusal(name + ": the encoding " + encoding + " is not known");
-  SpooledInput spool(name);
-  const std::unique_ptr<char[]> in_block(new char[kBlockBytes]);
-  const std::unique_ptr<char[]> out_block(new char[kDecodedBlockBytes]);
-  LineEndCount line_ends;
-  bool at_start = true;
-  const auto convert = [&](const char*& in, std::size_t& in_left) {
-    char* out = out_block.get();
-    std::size_t out_left = kDecodedBlockBytes;
-    const int error = converter.Convert(in, in_left, out, out_left);
-    std::string_view decoded(out_block.get(), kDecodedBlockBytes - out_left);
-    // The mark says only how the input was encoded.
-    if (at_start && !decoded.empty()) {
-      at_start = false;
-      if (decoded.starts_with(kUtf8ByteOrderMark)) decoded.remove_prefix(kUtf8ByteOrderMark.size());
-    }
-    line_ends.Count(decoded);
-    spool.Write(decoded);
-    return error;
-  };
-  const auto refuse = [&](const std::string& what) {
-    throw Refusal::AtLine(name + ": line " + DecimalText(line_ends.LineNumber()) + ": " + what,
-                          name, line_ends.LineNumber());
-  };
-  std::uint64_t offset = 0;
-  // The bytes of a character that the last block cut short, at the start of in_block.
-  std::size_t carried = 0;
-  while (const std::size_t count =
-             input.ReadAt(in_block.get() + carried, kBlockBytes - carried, offset)) {
-    offset += count;
-    const char* in = in_block.get();
-    std::size_t in_left = carried + count;
-    for (int error = E2BIG; error == E2BIG;) {
-      error = convert(in, in_left);
-      if (error == EILSEQ) refuse(ByteText(*in) + " cannot be converted from " + encoding);
-      if (error != 0 && error != E2BIG && error != EINVAL) {
-        refuse("cannot be converted from " + encoding);
-      }
-    }
-    std::copy(in, in + in_left, in_block.get());
-    carried = in_left;
+std::unique_ptr<InputFile> DecodeToUtf8(std::shared_ptr<const InputFile> input,
+                                        std::string_view from_encoding) {
+  if (input->IsStream()) {
+    const std::string name = input->Name();
+    return std::make_unique<InputFile>(
+        std::make_unique<DecodedStream>(std::move(input), std::string(from_encoding)), name);
   }
-  if (carried != 0) refuse("the file ends within a character of " + encoding);
-  const char* no_input = nullptr;
-  std::size_t no_bytes = 0;
-  convert(no_input, no_bytes);
+  Utf8Decoding decoding(*input, std::string(from_encoding));
+  SpooledInput spool(input->Name());
+  for (std::string_view decoded; !(decoded = decoding.Next()).empty();) spool.Write(decoded);
   return spool.Finish();
 }
 

@@ -16,7 +16,8 @@
 bool IsKnownEncoding(std::string_view name);
 
 // The input's encoding, judged from all of its ASCII start and a mebibyte from
-// the first block with other bytes, by a name iconv knows: UTF-8 where it
+// the first block with other bytes (of a stream, from the start it keeps), by
+// a name iconv knows: UTF-8 where it
 // starts with the UTF-8 byte order mark or is UTF-8 there, ASCII where it is
 // ASCII alone (but for the escapes of 7-bit encodings), else what uchardet
 // finds ("WINDOWS-1250", "ISO-2022-JP", ...; ASCII for an empty input), empty
@@ -35,9 +36,12 @@ std::string_view ByteOrderMarkEncoding(const InputFile& input);
 bool NamesByteOrderMarkEncoding(std::string_view name, std::string_view marked);
 
 // The input decoded from from_encoding into UTF-8, with no byte order mark,
-// in a spool file named as the input; memory stays flat. A byte that cannot be
-// converted is refused (Refusal) by a message that names the input and its line.
-std::unique_ptr<InputFile> DecodeToUtf8(const InputFile& input, std::string_view from_encoding);
+// named as the input; memory stays flat. A file is decoded whole into a spool
+// file, a stream as it is read (holding input). A byte that cannot be
+// converted is refused (Refusal) by a message that names the input and its
+// line: of a stream, when that byte is read.
+std::unique_ptr<InputFile> DecodeToUtf8(std::shared_ptr<const InputFile> input,
+                                        std::string_view from_encoding);
 
 // How headers that name a character set name an encoding: its usual name
 // ("windows-1250", "UTF-8", "ISO-8859-2"; any other as given) and its Windows

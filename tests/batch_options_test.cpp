@@ -154,31 +154,93 @@ TEST_F(BatchOptionsTest, StandardInputAndOutputArePipesWithMessagesOnStandardErr
   EXPECT_EQ(Bytes("piped.srt"), kCuesAsSubRip);
 }
 
-TEST_F(BatchOptionsTest, ABadStreamOnStandardInputIsRefusedWithNothingWrittenToStandardOutput) {
-  // The bad line is far down, past what a pipe holds at once.
-  std::string stream;
+// A stream is read once, as it comes: a failure far down, past what a pipe
+// holds at once and the start it keeps, leaves on standard output what was
+// written before it, with exit status 1.
+TEST_F(BatchOptionsTest, ABadStreamOnStandardInputFailsLateKeepingWhatWasWrittenToStandardOutput) {
+  std::string cues;
   for (int cue = 0; cue < 20000; ++cue) {
-    stream += "{" + std::to_string(cue * 10) + "}{" + std::to_string(cue * 10 + 5) + "}Line\r\n";
+    cues += "{" + std::to_string(cue * 10) + "}{" + std::to_string(cue * 10 + 5) + "}Line\r\n";
   }
-  stream += "not a cue\r\n{1}{2}last";
-  const ProgramRun run = Run({"-f", "srt", "-r", "25", "-"}, stream);
+  const ProgramRun good = Run({"-f", "srt", "-r", "25", "-"}, cues);
+  ASSERT_EQ(good.exit_code, 0) << good.errors;
+  const ProgramRun run = Run({"-f", "srt", "-r", "25", "-"}, cues + "not a cue\r\n{1}{2}last");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(good.output.starts_with(run.output));
+  EXPECT_NE(run.output.find("\r\n19999\r\n"), std::string::npos);
   EXPECT_EQ(run.errors, "rivlet: standard input: not a MicroDVD file\n");
 }
 
+// Past the start it keeps, standard input is read as it streams through a
+// pipe, with no temporary file (there is no temporary folder), decoded as it
+// comes where it is in another encoding; a warning far down names its line.
 TEST_F(BatchOptionsTest, ALargeStreamOnStandardInputGivesWhatTheSameFileGives) {
-  std::string stream;
+  std::string microdvd;
+  std::string subrip;
+  std::string latin1;
+  const auto two_digits = [](int number) {
+    return std::string{static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
+  };
   for (int cue = 0; cue < 200000; ++cue) {
-    stream += "{" + std::to_string(cue * 10) + "}{" + std::to_string(cue * 10 + 5) + "}Line " +
-              std::to_string(cue) + "|two\r\n";
+    // One cue out of order, to be warned about.
+    const int frame = cue == 150000 ? 5 : cue * 10;
+    microdvd += "{" + std::to_string(frame) + "}{" + std::to_string(frame + 5) + "}Line " +
+                std::to_string(cue) + "|two\r\n";
+    const std::string clock =
+        two_digits(cue / 3600) + ":" + two_digits(cue / 60 % 60) + ":" + two_digits(cue % 60);
+    const std::string timing = clock + ",000 --> " + clock + ",500\r\n";
+    subrip +=
+        std::to_string(cue + 1) + "\r\n" + timing + "Line " + std::to_string(cue) + "\r\n\r\n";
+    latin1 += std::to_string(cue + 1) + "\r\n" + timing + "L\xEDnea " + std::to_string(cue) +
+              ", se\xF1or\r\n\r\n";
   }
-  WriteFileBytes(folder_.File("large.sub"), stream);
-  const ProgramRun from_file = Run({"-f", "srt", "-r", "25", "large.sub"});
-  ASSERT_EQ(from_file.exit_code, 0) << from_file.errors;
-  const ProgramRun piped = Run({"-f", "srt", "-r", "25", "-"}, stream);
-  EXPECT_EQ(piped.exit_code, 0) << piped.errors;
-  EXPECT_TRUE(piped.output == Bytes("large.srt")) << "the outputs differ";
+  std::string utf16 = "\xFF\xFE";
+  for (const char byte : subrip) utf16 += {byte, '\0'};
+  const std::string out_of_order = "line 150001: a cue starts before the one above it or ends "
+                                   "before it starts; the cues are written as they come\n";
+  const std::string joined_out_of_order =
+      "cue 150001: it starts before the one above it or ends before it starts; the cues are "
+      "written as they come\n";
+  struct Case {
+    std::string name;
+    Arguments options;
+    std::string bytes;
+    // The warnings of the file and of the stream.
+    std::string warned;
+    std::string piped_warned;
+    // The last cue's text as written.
+    std::string last_text;
+  };
+  const std::vector<Case> cases = {
+      {"large.sub", {"-f", "srt", "-r", "25"}, microdvd, "rivlet: large.sub: " + out_of_order,
+       "rivlet: standard input: " + out_of_order, "Line 199999\r\ntwo\r\n\r\n"},
+      {"joined.sub", {"-f", "srt", "-r", "25", "--join"}, microdvd,
+       "rivlet: joined.sub: " + joined_out_of_order, "rivlet: -: " + joined_out_of_order,
+       "Line 199999\r\ntwo\r\n\r\n"},
+      {"large.srt", {"-f", "vtt"}, subrip, "", "", "Line 199999\r\n\r\n"},
+      {"utf16.srt", {"-f", "vtt"}, utf16, "", "", "Line 199999\r\n\r\n"},
+      {"latin1.srt", {"-f", "vtt"}, latin1, "", "", "L\xC3\xADnea 199999, se\xC3\xB1or\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_GT(c.bytes.size(), std::size_t{1} << 20) << c.name;
+    WriteFileBytes(folder_.File(c.name), c.bytes);
+    Arguments named = c.options;
+    named.insert(named.end(), {"-o", "-", c.name});
+    const ProgramRun from_file = Run(named);
+    ASSERT_EQ(from_file.exit_code, 0) << c.name << from_file.errors;
+    EXPECT_EQ(from_file.errors, c.warned);
+    EXPECT_TRUE(from_file.output.ends_with(c.last_text)) << c.name;
+    Arguments piped = c.options;
+    piped.push_back("-");
+    RivletProcess program({.folder = folder_.Path(),
+                           .arguments = piped,
+                           .environment = {{"TMPDIR", folder_.File("no such folder")}}});
+    program.Send(c.bytes);
+    const ProgramRun run = program.Finish();
+    EXPECT_EQ(run.exit_code, 0) << c.name << run.errors;
+    EXPECT_EQ(run.errors, c.piped_warned);
+    EXPECT_TRUE(run.output == from_file.output) << c.name << ": the outputs differ";
+  }
 }
 
 }  // namespace

@@ -737,10 +737,12 @@ TEST(BatchDocumentation, FormatListHelpAndManualPageAgreeWithTheFormatTable) {
 }
 
 // Runs rivlet in folder with standard output appended to the file stdout_name
-// and, where given, standard input read from stdin_name, its errors into
-// errors.txt; its exit code.
+// and, where given, standard input read from stdin_name from stdin_offset on,
+// its errors into errors.txt; its exit code. The temporary folder is one that
+// does not exist: nothing is spooled.
 int RunWithStandardOutputOnto(const std::string& folder, const std::vector<std::string>& arguments,
-                              const std::string& stdout_name, const std::string& stdin_name) {
+                              const std::string& stdout_name, const std::string& stdin_name,
+                              off_t stdin_offset = 0) {
   std::vector<const char*> argv = {RIVLET_BINARY};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
@@ -753,8 +755,9 @@ int RunWithStandardOutputOnto(const std::string& folder, const std::vector<std::
     if (errors < 0 || dup2(errors, STDERR_FILENO) < 0) _exit(127);
     if (!stdin_name.empty()) {
       const int in = open(stdin_name.c_str(), O_RDONLY);
-      if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(127);
+      if (in < 0 || lseek(in, stdin_offset, SEEK_SET) < 0 || dup2(in, STDIN_FILENO) < 0) _exit(127);
     }
+    if (setenv("TMPDIR", "no such folder", 1) != 0) _exit(127);
     execv(RIVLET_BINARY, const_cast<char* const*>(argv.data()));
     _exit(127);
   }
@@ -797,7 +800,8 @@ TEST_F(BatchTest, StandardOutputOntoAnInputIsRefusedBeforeAnythingIsWritten) {
 }
 
 // Detection looks at the first 64 KiB of standard input: an endless input
-// that no reader takes there ends the run, and a long one it takes is read whole.
+// that no reader takes there ends the run, and a long one it takes is read
+// whole, a regular file in place from where its position stands.
 TEST_F(BatchTest, StandardInputIsRefusedOnItsFirstBytes) {
   WriteFileBytes(folder_.File("out.txt"), "");
   EXPECT_EQ(RunWithStandardOutputOnto(folder_.Path().string(), {"-f", "srt", "-"}, "out.txt",
@@ -814,6 +818,13 @@ TEST_F(BatchTest, StandardInputIsRefusedOnItsFirstBytes) {
   WriteFileBytes(folder_.File("long.srt"), cues);
   EXPECT_EQ(RunWithStandardOutputOnto(folder_.Path().string(), {"-f", "srt", "-"}, "out.txt",
                                       "long.srt"),
+            0);
+  EXPECT_EQ(Bytes("out.txt"), cues);
+  const std::string skipped = "read before rivlet starts\r\n";
+  WriteFileBytes(folder_.File("after.srt"), skipped + cues);
+  WriteFileBytes(folder_.File("out.txt"), "");
+  EXPECT_EQ(RunWithStandardOutputOnto(folder_.Path().string(), {"-f", "srt", "-"}, "out.txt",
+                                      "after.srt", static_cast<off_t>(skipped.size())),
             0);
   EXPECT_EQ(Bytes("out.txt"), cues);
 }

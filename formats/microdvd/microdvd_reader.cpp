@@ -10,11 +10,8 @@
 
 namespace {
 
-// Where no line was found.
-constexpr std::uint64_t kNowhere = UINT64_MAX;
-
-// The number, from 1, of the line that begins at offset: found only for a
-// warning, by reading the input again up to there.
+// The number, from 1, of the line that begins at offset, by reading the input
+// again up to there: the reader's first, within the start a stream keeps.
 std::int64_t LineNumberAt(const InputFile& input, std::uint64_t offset) {
   TextFileReader reader(input);
   std::int64_t lines_before = 0;
@@ -33,7 +30,8 @@ class MicroDvdReader final : public CueReader {
         tests_shape_(settings.tests_shape),
         diagnostics_(settings.diagnostics),
         splits_plainly_(!rules_.break_at_every_bar && rules_.style_codes == StyleCodes::kKeep),
-        longest_whole_line_(std::min(rules_.longest_line, input.LongestLine())) {
+        longest_whole_line_(std::min(rules_.longest_line, input.LongestLine())),
+        start_offset_(input.Offset()) {
     parsed_.frame_rate = settings.frame_rate;
   }
 
@@ -43,7 +41,7 @@ class MicroDvdReader final : public CueReader {
     if (splits_plainly_) {
       if (const Cue* cue = NextInBuffer()) return cue;
     }
-    const std::uint64_t line_start = input_.Offset();
+    const std::int64_t line_read = ++lines_read_;
     std::string_view line = input_.ReadLineView();
     const bool is_last = input_.AtEnd();
     input_ended_ = is_last;
@@ -51,14 +49,18 @@ class MicroDvdReader final : public CueReader {
     ParseCue(line, parsed_, rules_);
     // The last line may be a trailer such as "END".
     if (tests_shape_ && !is_last && !parsed_.is_cue_line) RefuseInput();
-    return Given(line_start, is_last, was_cut);
+    return Given(line_read, is_last, was_cut);
   }
 
-  std::int64_t LineOfLastCue() const override {
-    return LineNumberAt(input_.File(), last_cue_offset_);
-  }
+  std::int64_t LineOfLastCue() const override { return LineNumber(last_cue_line_); }
 
  private:
+  // The number in the input of the line that the reader read as its line_read-th:
+  // counted as they are read, as a stream is not read again.
+  std::int64_t LineNumber(std::int64_t line_read) const {
+    return LineNumberAt(input_.File(), start_offset_) + line_read - 1;
+  }
+
   // Where blank lines are skipped, a cue waits for the next line that is not
   // blank, which tells whether the cue is the last; its line is copied, as a
   // line read lasts only until the next.
@@ -69,9 +71,9 @@ class MicroDvdReader final : public CueReader {
         holding_ = false;
         given_line_.swap(held_line_);
         ParseCue(given_line_, parsed_, rules_);
-        return Given(held_start_, true, held_cut_);
+        return Given(held_line_read_, true, held_cut_);
       }
-      const std::uint64_t line_start = input_.Offset();
+      const std::int64_t line_read = ++lines_read_;
       std::string_view line = input_.ReadLineView();
       const bool is_last = input_.AtEnd();
       input_ended_ = is_last;
@@ -80,17 +82,17 @@ class MicroDvdReader final : public CueReader {
       if (tests_shape_ && !is_last && !IsCueLine(line)) RefuseInput();
       if (holding_) {
         given_line_.swap(held_line_);
-        const std::uint64_t given_start = held_start_;
+        const std::int64_t given_line_read = held_line_read_;
         const bool given_cut = held_cut_;
-        Hold(line, line_start, was_cut);
+        Hold(line, line_read, was_cut);
         ParseCue(given_line_, parsed_, rules_);
-        return Given(given_start, false, given_cut);
+        return Given(given_line_read, false, given_cut);
       }
       if (is_last) {
         ParseCue(line, parsed_, rules_);
-        return Given(line_start, true, was_cut);
+        return Given(line_read, true, was_cut);
       }
-      Hold(line, line_start, was_cut);
+      Hold(line, line_read, was_cut);
     }
   }
 
@@ -104,15 +106,14 @@ class MicroDvdReader final : public CueReader {
         bytes[length] == TextFileReader::kEndOfFileMark) {
       return nullptr;
     }
-    const std::uint64_t line_start = input_.Offset();
     input_.Pass(length + (bytes[length] == '\r' && bytes[length + 1] == '\n' ? 2 : 1));
     input_ended_ = input_.AtEnd();
-    return Given(line_start, input_ended_, false);
+    return Given(++lines_read_, input_ended_, false);
   }
 
-  void Hold(std::string_view line, std::uint64_t line_start, bool was_cut) {
+  void Hold(std::string_view line, std::int64_t line_read, bool was_cut) {
     held_line_.assign(line);
-    held_start_ = line_start;
+    held_line_read_ = line_read;
     held_cut_ = was_cut;
     holding_ = true;
   }
@@ -128,21 +129,21 @@ class MicroDvdReader final : public CueReader {
     throw NotMicroDvdRefusal(input_.File().Name() + ": not a MicroDVD file");
   }
 
-  const Cue* Given(std::uint64_t line_start, bool is_last, bool was_cut) {
-    if (was_cut && first_cut_ == kNowhere) first_cut_ = line_start;
-    last_cue_offset_ = line_start;
+  const Cue* Given(std::int64_t line_read, bool is_last, bool was_cut) {
+    if (was_cut && first_cut_ == 0) first_cut_ = line_read;
+    last_cue_line_ = line_read;
     parsed_.cue.is_last = is_last;
     return &parsed_.cue;
   }
 
   // After the last cue: the warning of a line cut short, once.
   const Cue* Ended() {
-    if (rules_.cut_at_character_boundary && first_cut_ != kNowhere && diagnostics_ != nullptr) {
+    if (rules_.cut_at_character_boundary && first_cut_ != 0 && diagnostics_ != nullptr) {
       const std::string longest = std::to_string(rules_.longest_line);
-      diagnostics_->Warn("line " + std::to_string(LineNumberAt(input_.File(), first_cut_)) +
+      diagnostics_->Warn("line " + std::to_string(LineNumber(first_cut_)) +
                          ": longer than " + longest + " bytes; such lines are cut to at most " +
                          longest + " bytes where a character begins");
-      first_cut_ = kNowhere;
+      first_cut_ = 0;
     }
     return nullptr;
   }
@@ -156,12 +157,17 @@ class MicroDvdReader final : public CueReader {
   // Lines up to this long are kept whole, by the input and by the rules.
   const std::size_t longest_whole_line_;
   MicroDvdCue parsed_;
+  // Where the reader's first line begins.
+  const std::uint64_t start_offset_;
   bool input_ended_ = false;
-  std::uint64_t first_cut_ = kNowhere;
-  std::uint64_t last_cue_offset_ = 0;
+  // Lines are counted from the reader's first, 1: the lines read, and those
+  // of the first cut line (0 for none), the last cue, the cue held.
+  std::int64_t lines_read_ = 0;
+  std::int64_t first_cut_ = 0;
+  std::int64_t last_cue_line_ = 0;
   std::string held_line_;
   std::string given_line_;
-  std::uint64_t held_start_ = 0;
+  std::int64_t held_line_read_ = 0;
   bool held_cut_ = false;
   bool holding_ = false;
 };

@@ -11,6 +11,8 @@ namespace rivlet {
 class Input {
  public:
   static Input file(std::string path);
+  // Read in place where it is a regular file, else once as it streams, its
+  // format and encoding told from its first 64 KiB.
   static Input standard_input();
   // The stream is read to its end before anything is written; it must
   // outlive the call it is given to.

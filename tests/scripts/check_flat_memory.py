@@ -4,8 +4,9 @@
 Converts, through the real binary and its piped dialogue, a 1,000-line input,
 a 100,000-line input, a 10-million-line input and a 100 MB input with no line
 end at all (and, in batch mode, the inputs of the readers only it offers and
-a SubRip input with every stage on, at 1,000 and 1,000,000 cues), and compares the peak resident memory of each run (as GNU time
-reports it). The large inputs may use no more than the 1,000-line one plus a
+a SubRip input with every stage on, and a SubRip input piped into standard
+input as it stands and in UTF-16, at 1,000 and 1,000,000 cues), and compares
+the peak resident memory of each run (as GNU time reports it). The large inputs may use no more than the 1,000-line one plus a
 few percent and the program's I/O buffers, which a small run touches only in
 part; and no more than the 100,000-line one, whose run has its buffers in
 full use, plus a little.
@@ -190,11 +191,18 @@ def write_reader_input(path, head, cue, count, tail=""):
         out.write(as_bytes(tail))
 
 
-def batch_peak_kib(rivlet, folder, arguments):
+def batch_peak_kib(rivlet, folder, arguments, piped_from=None):
+    """The peak of one run; standard input a pipe from the file piped_from, where given."""
     report = os.path.join(folder, "time.txt")
+    feeder = (subprocess.Popen(["cat", piped_from], cwd=folder, stdout=subprocess.PIPE)
+              if piped_from else None)
     result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, rivlet, *arguments],
-                            cwd=folder, capture_output=True, check=False,
+                            cwd=folder, stdin=feeder.stdout if feeder else None,
+                            capture_output=True, check=False,
                             preexec_fn=without_address_randomisation)
+    if feeder:
+        feeder.stdout.close()
+        feeder.wait()
     if result.returncode != 0:
         sys.exit(f"{' '.join(arguments)}: the conversion failed with exit code "
                  f"{result.returncode}\n{result.stderr.decode(errors='replace')}")
@@ -253,6 +261,37 @@ def check_stages(rivlet, folder):
     return []
 
 
+def subrip_cue(i):
+    def clock(ms):
+        return f"{ms // 3_600_000:02}:{ms // 60_000 % 60:02}:{ms // 1000 % 60:02},{ms % 1000:03}"
+    return f"{i + 1}\n{clock(i * 2000)} --> {clock(i * 2000 + 1500)}\nLine {i} of the cues\n\n"
+
+
+def check_piped(rivlet, folder):
+    """The failures of standard input read as it streams through a pipe, as it
+    stands and decoded from UTF-16 as it is read, their peaks printed."""
+    failures = []
+    for name, encoding, mark in (("piped", "utf-8", b""), ("utf-16", "utf-16-le", b"\xff\xfe")):
+        peaks = {}
+        for label, count in READER_CUES.items():
+            with open(os.path.join(folder, "cues.in"), "wb") as out:
+                out.write(mark)
+                for start in range(0, count, 1000):
+                    out.write("".join(subrip_cue(i) for i in range(start, min(count, start + 1000)))
+                              .encode(encoding))
+            arguments = ["-f", "vtt", "-o", "/dev/null", "-"]
+            peaks[label] = min(batch_peak_kib(rivlet, folder, arguments, "cues.in")
+                               for _ in range(RUNS))
+        small, large = peaks["1,000 cues"], peaks["1,000,000 cues"]
+        bound = small * (100 + PERCENT_OVER_SMALL) // 100 + BUFFER_SLACK_KIB
+        if large > bound:
+            failures.append(f"standard input {name}, 1,000,000 cues: {large} KiB, more than "
+                            f"{bound} KiB")
+        print(f"{name:>8}  " + "  ".join(f"{peaks[label]:>20}" for label in READER_CUES))
+    os.remove(os.path.join(folder, "cues.in"))
+    return failures
+
+
 def least_peak_kib(rivlet, folder, input_name, entry, enough_kib=None):
     """The least peak of RUNS runs, or of those up to the first at most enough_kib."""
     least = None
@@ -306,6 +345,7 @@ def main():
             print(f"{entry:>5}  " + "  ".join(f"{peaks[label]:>20}" for label in inputs))
         failures += check_readers(rivlet, folder)
         failures += check_stages(rivlet, folder)
+        failures += check_piped(rivlet, folder)
         for failure in failures:
             print("memory grows with the input:", failure, file=sys.stderr)
         return 1 if failures else 0
