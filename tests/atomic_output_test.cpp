@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/preloaded_library.h"
 #include "support/program_run.h"
 #include "support/rivlet_process.h"
 #include "support/temp_folder.h"
@@ -108,10 +109,15 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
   struct Case {
     int signal_number;
     bool dialogue;
+    // The folder makes no unnamed file: the output is written under a
+    // temporary name, which the program's handlers must remove.
+    bool named_temporary = false;
   };
   const std::vector<Case> cases = {
-      {SIGKILL, false}, {SIGTERM, false}, {SIGINT, false},  {SIGHUP, false},
-      {SIGQUIT, false}, {SIGUSR1, false}, {SIGPIPE, false}, {SIGTERM, true},
+      {SIGKILL, false},       {SIGTERM, false},       {SIGINT, false},
+      {SIGHUP, false},        {SIGQUIT, false},       {SIGUSR1, false},
+      {SIGPIPE, false},       {SIGTERM, true},        {SIGKILL, false, true},
+      {SIGTERM, false, true}, {SIGINT, false, true},  {SIGTERM, true, true},
   };
   // SIGQUIT would leave a core file beside the output.
   rlimit core{};
@@ -119,11 +125,16 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
   core.rlim_cur = 0;
   ASSERT_EQ(setrlimit(RLIMIT_CORE, &core), 0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.dialogue ? ", dialogue" : ", batch"));
+    SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.dialogue ? ", dialogue" : ", batch") +
+                 (c.named_temporary ? ", no unnamed files" : ""));
     TempFolder folder;
     WriteFileBytes(folder.File("out.srt"), kEarlier);
     ProcessSetup setup{.folder = folder.Path()};
     if (!c.dialogue) setup.arguments = BatchArguments(Input());
+    TempFolder preload_folder;
+    if (c.named_temporary) {
+      setup.environment = PreloadFromCopy(RIVLET_NO_UNNAMED_FILES, preload_folder.Path());
+    }
     RivletProcess program(setup);
     // Down the menu to SubRip, then start.
     if (c.dialogue) program.Send(Input() + "\r25\rout\r" + std::string(7, 'P') + "s");
@@ -131,6 +142,9 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
         WaitForOutputOfSize(program.Pid(), folder.Path(), kSignalledSize);
     ASSERT_NE(written, OutputBeingWritten::kNotSeen)
         << "the conversion ended before it could be signalled";
+    if (c.named_temporary) {
+      ASSERT_EQ(written, OutputBeingWritten::kNamedTemporary);
+    }
     program.SendSignal(c.signal_number);
     const ProgramRun run = program.Finish();
     const int status = program.WaitStatus();
@@ -142,7 +156,9 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
     const std::set<std::string> left = TemporaryFiles(folder.Path());
     if (c.signal_number == SIGKILL && written == OutputBeingWritten::kNamedTemporary) {
       ASSERT_EQ(left.size(), 1u);
-      EXPECT_TRUE(left.begin()->starts_with(".out.Srt.rivlet-")) << *left.begin();
+      // The dialogue names its SubRip output out.Srt, batch mode out.srt.
+      const std::string mark = c.dialogue ? ".out.Srt.rivlet-" : ".out.srt.rivlet-";
+      EXPECT_TRUE(left.begin()->starts_with(mark)) << *left.begin();
     } else {
       EXPECT_EQ(left, std::set<std::string>{});
     }
