@@ -80,13 +80,15 @@ InputOfFormat OpenInputOfFormat(const rivlet::Input& input, const Format* named,
   if (named != nullptr && named->own_encoding) return {opened, *named};
   // A format that names its own encoding is told from its bytes as they stand,
   // before an encoding is looked for in them (a binary one has none).
+  const Format* undecoded = nullptr;
   if (named == nullptr) {
-    const Format* undecoded = DetectFormat(*opened);
+    undecoded = DetectFormat(*opened);
     if (undecoded != nullptr && undecoded->own_encoding) return {opened, *undecoded};
   }
   std::unique_ptr<InputFile> decoded = InputInUtf8(opened, from_encoding, warnings);
   const InputFile& text = decoded ? *decoded : *opened;
-  const Format* format = named != nullptr ? named : DetectFormat(text);
+  // Bytes that needed no decoding have been told apart already.
+  const Format* format = named != nullptr ? named : decoded ? DetectFormat(text) : undecoded;
   if (format == nullptr) {
     throw Refusal(text.Name() + std::string(kNotASubtitle));
   }
