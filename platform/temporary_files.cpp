@@ -12,7 +12,7 @@ enum SlotState : int { kFree, kFilling, kRecorded, kRemoving };
 
 struct Slot {
   std::atomic<int> state{kFree};
-  char name[PATH_MAX];
+  char name[PATH_MAX] = {};
 };
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free flags");
