@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input_file.h"
+#include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_buffer.h"
 #include "platform/text_file_reader.h"
@@ -209,6 +212,55 @@ TEST(TextFileReader, ReadersOfAnOpenFileKeepItsBytesWhenAnotherIsRenamedOverTheN
   from_start.ReadLine(line);
   EXPECT_EQ(line, "");
   EXPECT_TRUE(from_start.AtEnd());
+}
+
+// As a pipe gives them: a few bytes at a time.
+class PiecesStream final : public ByteStream {
+ public:
+  explicit PiecesStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, std::size_t{1000}, bytes_.size() - at_});
+    std::copy_n(bytes_.data() + at_, count, buffer);
+    at_ += count;
+    return count;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+// A stream is read again at will in the start it keeps, once in order past
+// it, and a reader that goes back there is refused, never given other bytes.
+TEST(InputFile, AStreamIsReadAgainInTheStartItKeepsAndOnceBeyondIt) {
+  std::vector<std::string> lines;
+  std::string bytes;
+  for (int number = 0; number < 20000; ++number) {
+    lines.push_back("{" + std::to_string(number) + "}{1}line");
+    bytes += lines.back() + "\r\n";
+  }
+  ASSERT_GT(bytes.size(), InputFile::kKeptStreamBytes);
+  const InputFile input(std::make_unique<PiecesStream>(bytes), "stream");
+  ASSERT_TRUE(input.IsStream());
+  ShortString line;
+  TextFileReader first_line(input);
+  first_line.ReadLine(line);
+  EXPECT_EQ(line, lines[0]);
+  TextFileReader all(input);
+  for (const std::string& expected : lines) {
+    all.ReadLine(line);
+    ASSERT_EQ(line, expected);
+  }
+  EXPECT_TRUE(all.AtEnd());
+  TextFileReader again(input);
+  again.ReadLine(line);
+  EXPECT_EQ(line, lines[0]);
+  try {
+    while (!again.AtEnd()) again.ReadLine(line);
+    ADD_FAILURE() << "read past the kept start again";
+  } catch (const Refusal& refusal) {
+    EXPECT_EQ(refusal.Message(), "stream: a stream cannot be read again past its first 64 KiB");
+  }
 }
 
 TEST(TextFileWriter, WritesCrLfLinesAndNumbers) {
