@@ -55,10 +55,11 @@ std::uint32_t ValueOfDigitBytes(std::uint64_t bytes) {
 
 // One "{digits}" field at cursor, up to nine digits: its digits and their
 // value, and cursor past its "}"; false for anything else. Where the line has
-// eight bytes after the "{", they are read at once and the first that is no
-// digit found among them; a field of eight digits or more, or near the line's
-// end, is read byte by byte. Inlined, so that both fields share the constants:
-// 7% of the instructions of a conversion into SubRip without it.
+// eight bytes after the "{" and a "}" among them, they are read at once: the
+// bytes before the first "}" moved to the top of a word and tested to be
+// digits together. A field of eight digits or more, or near the line's end,
+// is read byte by byte. Inlined, so that both fields share the constants: 7%
+// of the instructions of a conversion into SubRip without it.
 [[gnu::always_inline]] inline bool TakePlainFrameField(const char*& cursor, const char* end, std::string_view& field,
                          std::uint32_t& value) {
   if (cursor == end || *cursor != '{') return false;
@@ -66,25 +67,18 @@ std::uint32_t ValueOfDigitBytes(std::uint64_t bytes) {
   if (std::endian::native == std::endian::little && end - digits >= 8) {
     std::uint64_t bytes;
     std::memcpy(&bytes, digits, sizeof bytes);
-    // A digit's byte less '0' is below 10; the top bit of each byte says no digit.
-    const std::uint64_t offsets = bytes ^ 0x3030303030303030;
-    const std::uint64_t non_digits =
-        (((offsets & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | offsets) & 0x8080808080808080;
-    std::size_t length = 8;
-    if (non_digits != 0) {
-      length = static_cast<std::size_t>(std::countr_zero(non_digits) / 8);
-      value = length == 0 ? 0 : ValueOfDigitBytes(bytes << (64 - 8 * length));
-    } else if (end - digits >= 10 && static_cast<unsigned char>(digits[8] - '0') <= 9) {
-      // Nine digits, as frames from about four days on at 25 frames a second have.
-      length = 9;
-      value = ValueOfDigitBytes(bytes) * 10 + static_cast<std::uint32_t>(digits[8] - '0');
-    } else if (end - digits >= 9) {
-      value = ValueOfDigitBytes(bytes);
-    } else {
-      length = 0;  // eight digits that end the line: byte by byte below
-    }
-    if (length != 0 || non_digits != 0) {
-      if (digits[length] != '}') return false;
+    // The top bit of each byte that is a "}"; the lowest is exact.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t brace_differences = bytes ^ (kOnes * '}');
+    const std::uint64_t braces = (brace_differences - kOnes) & ~brace_differences & (kOnes << 7);
+    if (braces != 0) {
+      const auto length = static_cast<unsigned>(std::countr_zero(braces)) / 8;
+      // A digit's byte less '0' is below 10; the bytes shifted in are zeros.
+      const std::uint64_t offsets = (bytes ^ (kOnes * '0')) << (8 * (7 - length)) << 8;
+      const std::uint64_t non_digits =
+          (((offsets & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | offsets) & (kOnes << 7);
+      if (non_digits != 0) return false;
+      value = ValueOfDigitBytes(offsets);
       field = std::string_view(digits, length);
       cursor = digits + length + 1;
       return true;
