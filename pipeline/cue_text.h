@@ -28,14 +28,13 @@ inline JoinedTexts JoinedLines(const Cue& cue, LineBreakMarkup markup) {
   return {cue.lines, kMarkups[static_cast<std::size_t>(markup)]};
 }
 
-// Writes the cue's display lines, one output line each; lines after the first
-// are left out where empty, as a cue text ending in "|" asks.
-inline void WriteDisplayLines(TextBuffer& out, const Cue& cue) {
-  out.Line(cue.lines.front());
-  for (const std::string_view line : cue.lines.subspan(1)) {
-    if (!line.empty()) out.Line(line);
-  }
-}
+// The cue's display lines, CR LF between them, as one part for TextBuffer;
+// lines after the first are left out where empty, as a cue text ending in "|"
+// asks.
+inline JoinedTexts DisplayLines(const Cue& cue) { return {cue.lines, "\r\n", true}; }
+
+// Writes the cue's display lines, one output line each, as DisplayLines.
+inline void WriteDisplayLines(TextBuffer& out, const Cue& cue) { out.Line(DisplayLines(cue)); }
 
 // A number of at least width digits (zeros before it) as one part for
 // TextBuffer: the fields of a clock time.

@@ -34,19 +34,10 @@ std::string_view PlacementTag(const Cue& cue, StyleMarkup markup);
 void WriteStyledLine(TextBuffer& out, std::string_view line, std::span<const StyleSpan> spans,
                      StyleMarkup markup);
 
-// The styled part of WriteStyledDisplayLines: a cue with spans or a placement.
-void WriteSpannedDisplayLines(TextBuffer& out, const Cue& cue, StyleMarkup markup);
-
 // Writes the cue's display lines one output line each, as WriteDisplayLines
 // does (lines after the first left out where empty), each with its spans, the
-// placement tag before the first. Inline: nearly every cue is plain text.
-inline void WriteStyledDisplayLines(TextBuffer& out, const Cue& cue, StyleMarkup markup) {
-  if (cue.styles.empty() && cue.alignment == 0) {
-    WriteDisplayLines(out, cue);
-  } else {
-    WriteSpannedDisplayLines(out, cue, markup);
-  }
-}
+// placement tag before the first: for a cue with spans or a placement.
+void WriteSpannedDisplayLines(TextBuffer& out, const Cue& cue, StyleMarkup markup);
 
 // The spans of the cue's display line at index, none where the reader gave none.
 std::span<const StyleSpan> SpansOfLine(const Cue& cue, std::size_t index);

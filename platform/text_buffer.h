@@ -26,6 +26,8 @@ concept MadeInPlace = requires(const Part& part, char* out) {
 struct JoinedTexts {
   std::span<const std::string_view> texts;
   std::string_view separator;
+  // Texts after the first are left out, with their separator, where empty.
+  bool leaves_out_empty = false;
 };
 
 // Text put together in one large buffer, lines ending in CR LF. What happens
@@ -142,6 +144,7 @@ class TextBuffer {
     if (joined.texts.empty()) return out;
     out = PutPart(out, joined.texts.front());
     for (const std::string_view text : joined.texts.subspan(1)) {
+      if (joined.leaves_out_empty && text.empty()) continue;
       out = PutPart(PutPart(out, joined.separator), text);
     }
     return out;
@@ -173,6 +176,7 @@ class TextBuffer {
       if (piece.texts.empty()) return;
       WriteOversized(piece.texts.front());
       for (const std::string_view text : piece.texts.subspan(1)) {
+        if (piece.leaves_out_empty && text.empty()) continue;
         WriteOversized(piece.separator);
         WriteOversized(text);
       }

@@ -15,8 +15,14 @@ namespace {
 void WriteSubRip(Conversion& conversion, const WriterSettings& settings) {
   const StyledClock<ClockStyle::kSrt> clock(settings.frame_rate, settings.TimeRetiming());
   conversion.ForEachNumberedCue([&](TextBuffer& out, const Cue& cue, std::int64_t number) {
+    // Nearly every cue is plain text: all of it in one call.
+    if (cue.styles.empty() && cue.alignment == 0) {
+      out.Line(number, "\r\n", clock(cue.start), " --> ", clock(cue.end), "\r\n",
+               DisplayLines(cue), "\r\n");
+      return;
+    }
     out.Line(number, "\r\n", clock(cue.start), " --> ", clock(cue.end));
-    WriteStyledDisplayLines(out, cue, StyleMarkup::kSubRip);
+    WriteSpannedDisplayLines(out, cue, StyleMarkup::kSubRip);
     out.Line();
   });
 }
