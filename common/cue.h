@@ -86,7 +86,10 @@ class CueTime {
     if (is_frame_) frame_shift_ = Sum(frame_shift_, milliseconds, false);
   }
   constexpr void MoveTo(std::int64_t milliseconds) {
-    MoveBy(std::max<std::int64_t>(milliseconds, 0) - MillisecondCount());
+    const std::int64_t at = std::max<std::int64_t>(milliseconds, 0);
+    if (is_frame_) frame_shift_ = Sum(frame_shift_, at - MillisecondCount(), false);
+    milliseconds_ = at;
+    milliseconds_counted_ = true;
   }
 
  private:

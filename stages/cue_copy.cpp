@@ -1,14 +1,25 @@
 #include "stages/cue_copy.h"
 
-#include <cstring>
+#include "common/copy_bytes.h"
 
 void CueCopy::AssignAllButLines(const Cue& cue) {
   const std::span<const std::string_view> lines = cue_.lines;
   const std::span<const std::span<const StyleSpan>> styles = cue_.styles;
-  cue_ = cue;
+  AssignFields(cue);
   cue_.lines = lines;
   cue_.styles = styles;
+}
+
+inline void CueCopy::AssignFields(const Cue& cue) {
+  cue_ = cue;
   // Most inputs have none of these: nothing to copy.
+  if (!cue.webvtt_settings.empty() || !cue.lrc_tags.empty() || !cue.spruce_settings.empty() ||
+      !cue.start_frame_text.empty() || !cue.end_frame_text.empty()) {
+    CopyTextsOfFields(cue);
+  }
+}
+
+void CueCopy::CopyTextsOfFields(const Cue& cue) {
   if (!cue.webvtt_settings.empty()) {
     webvtt_settings_.assign(cue.webvtt_settings);
     cue_.webvtt_settings = webvtt_settings_;
@@ -39,8 +50,8 @@ void CueCopy::TakeEndOf(const Cue& other) {
 }
 
 void CueCopy::Assign(const Cue& cue) {
-  AssignAllButLines(cue);
   if (cue.styles.empty() && !cue.lines.empty()) {
+    AssignFields(cue);
     // Without spans the lines are copied in one pass, into room that only
     // grows, as do the views of them.
     std::size_t bytes = 0;
@@ -50,14 +61,14 @@ void CueCopy::Assign(const Cue& cue) {
     char* into = text_.data();
     for (std::size_t line = 0; line < cue.lines.size(); ++line) {
       const std::size_t size = cue.lines[line].size();
-      if (size != 0) std::memcpy(into, cue.lines[line].data(), size);
+      CopyBytes(into, cue.lines[line].data(), size);
       lines_[line] = std::string_view(into, size);
       into += size;
     }
     cue_.lines = std::span<const std::string_view>(lines_).first(cue.lines.size());
-    cue_.styles = {};
     return;
   }
+  AssignAllButLines(cue);
   BeginLines();
   for (std::size_t line = 0; line < cue.lines.size(); ++line) {
     AddLine(cue.lines[line], line < cue.styles.size() ? cue.styles[line]

@@ -37,6 +37,11 @@ class CueCopy {
   const Cue& TheCue() const { return cue_; }
 
  private:
+  // Copies every field, the lines and spans as views of cue's.
+  void AssignFields(const Cue& cue);
+  // Gives the cue copies of the texts of cue's fields but its lines and spans.
+  void CopyTextsOfFields(const Cue& cue);
+
   Cue cue_;
   std::string text_;
   std::vector<std::size_t> line_ends_;

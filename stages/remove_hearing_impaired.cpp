@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr std::string_view kMusicSigns[] = {"\u266A", "\u266B", "#"};
@@ -90,37 +86,6 @@ bool StartsWithDash(std::string_view line) {
 
 }  // namespace
 
-bool MayHoldRemoval(std::string_view text) {
-#if defined(__SSE2__)
-  const char* const at = text.data();
-  const std::size_t size = text.size();
-  if (size >= 8) {
-    const auto marked = [](__m128i bytes) {
-      const __m128i found = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('('))),
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
-                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE2)))));
-      return _mm_movemask_epi8(found) != 0;
-    };
-    const auto sixteen = [at](std::size_t from) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
-    };
-    const auto eight = [at](std::size_t from) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + from));
-    };
-    if (size < 16) return marked(_mm_unpacklo_epi64(eight(0), eight(size - 8)));
-    for (std::size_t from = 0; from + 16 <= size; from += 16) {
-      if (marked(sixteen(from))) return true;
-    }
-    // The last sixteen bytes, some of them seen already.
-    return marked(sixteen(size - 16));
-  }
-#endif
-  return MayHoldRemovalPlain(text);
-}
-
 bool MayHoldRemovalPlain(std::string_view text) {
   const auto* byte = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = byte + text.size();
@@ -140,7 +105,11 @@ const Cue* RemoveHearingImpaired::Next() {
   while (const Cue* cue = Source().Next()) {
     // Most cues have nothing to take out: no bracket, no colon, no music sign
     // (whose UTF-8 starts with 0xE2).
-    if (std::none_of(cue->lines.begin(), cue->lines.end(), MayHoldRemoval)) return cue;
+    bool may_hold_removal = false;
+    for (const std::string_view line : cue->lines) {
+      if ((may_hold_removal = MayHoldRemoval(line))) break;
+    }
+    if (!may_hold_removal) return cue;
     if (const Cue* cleaned = Clean(*cue)) return cleaned;
   }
   return nullptr;

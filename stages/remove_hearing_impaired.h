@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pipeline/cue_stage.h"
 #include "stages/cue_copy.h"
@@ -34,10 +39,42 @@ class RemoveHearingImpaired final : public CueStage {
 };
 
 // Whether text holds a byte that what --remove-hi takes out starts or ends
-// with: a bracket, a colon, a music sign; sixteen bytes at a time where the
-// machine has SSE2 (with the plain test, a conversion with every stage on
-// takes 1.18 times as long).
-bool MayHoldRemoval(std::string_view text);
-// The same eight bytes at a time, on every machine: what the wide test must
-// agree with.
+// with (a bracket, a colon, a music sign), eight bytes at a time, on every
+// machine: what the wide test must agree with.
 bool MayHoldRemovalPlain(std::string_view text);
+
+// The same sixteen bytes at a time where the machine has SSE2 (with the
+// plain test, a conversion with every stage on takes 1.18 times as long);
+// inline, so that the loop over a cue's lines keeps the bytes looked for at
+// hand.
+inline bool MayHoldRemoval(std::string_view text) {
+#if defined(__SSE2__)
+  const char* const at = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    const auto marked = [](__m128i bytes) {
+      const __m128i found = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')),
+                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('('))),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
+                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))),
+                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE2)))));
+      return _mm_movemask_epi8(found) != 0;
+    };
+    const auto sixteen = [at](std::size_t from) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+    };
+    const auto eight = [at](std::size_t from) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + from));
+    };
+    if (size < 16) return marked(_mm_unpacklo_epi64(eight(0), eight(size - 8)));
+    for (std::size_t from = 0; from + 16 <= size; from += 16) {
+      if (marked(sixteen(from))) return true;
+    }
+    // The last sixteen bytes, some of them seen already.
+    return marked(sixteen(size - 16));
+  }
+#endif
+  return MayHoldRemovalPlain(text);
+}
+

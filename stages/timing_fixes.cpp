@@ -41,11 +41,16 @@ const Cue* TimingFixes::Next() {
     ReadAhead();
   }
   if (ahead_ == nullptr) return nullptr;
-  given_ = *ahead_;
+  // It stays through the next read, as the cue ahead does.
+  const Cue* const cue = ahead_;
   ReadAhead();
-  given_.is_last = ahead_ == nullptr;
   ++cues_given_;
-  const std::int64_t end = FixedEnd(given_, ahead_);
+  const std::int64_t end = FixedEnd(*cue, ahead_);
+  const bool is_last = ahead_ == nullptr;
+  // Most cues need no fix: they go on as they came.
+  if (end == cue->end.MillisecondCount() && cue->is_last == is_last) return cue;
+  given_ = *cue;
+  given_.is_last = is_last;
   if (end != given_.end.MillisecondCount()) given_.end.MoveTo(end);
   return &given_;
 }
@@ -65,10 +70,7 @@ std::int64_t TimingFixes::FixedEnd(const Cue& cue, const Cue* next) {
   // Where the next cue starts at or before this one, neither is moved.
   const bool next_in_order = next != nullptr && next_start > start;
   if (next != nullptr && !next_in_order && settings_.fix_overlaps && diagnostics_ != nullptr) {
-    diagnostics_->Warn("cues " + std::to_string(cues_given_) + " and " +
-                       std::to_string(cues_given_ + 1) +
-                       ": the second starts at or before the first; --fix-overlaps leaves both "
-                       "as they are");
+    WarnOfPairOutOfOrder();
   }
   // How far the cue may reach; a next cue out of order stops any lengthening.
   std::int64_t latest_end = INT64_MAX;
@@ -100,4 +102,11 @@ std::int64_t TimingFixes::FixedEnd(const Cue& cue, const Cue* next) {
     end = std::min(end, start + *settings_.max_duration_milliseconds);
   }
   return end;
+}
+
+void TimingFixes::WarnOfPairOutOfOrder() {
+  diagnostics_->Warn("cues " + std::to_string(cues_given_) + " and " +
+                     std::to_string(cues_given_ + 1) +
+                     ": the second starts at or before the first; --fix-overlaps leaves both "
+                     "as they are");
 }

@@ -25,6 +25,8 @@ class TimingFixes final : public CueStage {
   // The end of cue, given the next cue (null after the last).
   std::int64_t FixedEnd(const Cue& cue, const Cue* next);
 
+  // Apart from FixedEnd, which runs for every cue.
+  void WarnOfPairOutOfOrder();
   // How long characters take to read at --max-cps, in whole milliseconds
   // rounded up.
   std::int64_t ReadingMilliseconds(std::size_t characters) const;
@@ -41,7 +43,7 @@ class TimingFixes final : public CueStage {
   LookAheadCopies copies_;
   // Null after the last cue.
   const Cue* ahead_ = nullptr;
-  // The cue given, its views into the cue ahead it was.
+  // The cue given where a fix changed it, its views into the cue ahead it was.
   Cue given_;
   bool started_ = false;
   std::int64_t cues_given_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,19 +15,33 @@ inline std::size_t EndOfMarkupAt(std::string_view line, std::size_t begin) {
   return close == std::string_view::npos ? begin : close + 1;
 }
 
+// The bytes of a word of eight that continue a sequence (10xxxxxx).
+inline std::size_t ContinuingBytes(std::uint64_t bytes) {
+  // Bit 7 of each byte where bit 7 is set and bit 6 is not.
+  const std::uint64_t marks = bytes & ~(bytes << 1) & 0x8080808080808080ULL;
+  // One per marked byte, summed into the top byte.
+  return static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
 // The code points of UTF-8 text: its bytes but those that continue a
-// sequence (10xxxxxx), counted eight bytes at a time.
+// sequence, counted eight bytes at a time.
 inline std::size_t CodePointCount(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   std::size_t continuing = 0;
   std::size_t at = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, text.data() + at, 8);
-    // Bit 7 of each byte where bit 7 is set and bit 6 is not.
-    const std::uint64_t marks = bytes & ~(bytes << 1) & kHighBits;
-    // One per marked byte, summed into the top byte.
-    continuing += static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101ULL) >> 56);
+    continuing += ContinuingBytes(bytes);
+  }
+  const std::size_t left = text.size() - at;
+  if (left != 0 && at != 0) {
+    // The last eight bytes, those counted already shifted out.
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + text.size() - 8, 8);
+    const int counted_bits = static_cast<int>(8 * (8 - left));
+    bytes = std::endian::native == std::endian::little ? bytes >> counted_bits
+                                                       : bytes << counted_bits;
+    return text.size() - continuing - ContinuingBytes(bytes);
   }
   for (; at < text.size(); ++at) continuing += (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
   return text.size() - continuing;

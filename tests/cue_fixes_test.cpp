@@ -208,6 +208,15 @@ TEST(TimingFixesStage, WarnsOfEachPairOutOfOrderAndMovesFrameTimesByTheirShift) 
                                       "--fix-overlaps leaves both as they are"}));
 }
 
+// A cue that no fix changes is still marked the last where the cues after it
+// were dropped before the fixes.
+TEST(TimingFixesStage, MarksTheLastCueWhereTheCuesAfterItWereDropped) {
+  TableCues source({"0-1000 a", "2000-3000 [door slams]"});
+  RemoveHearingImpaired removal(source);
+  TimingFixes stage(removal, Fixes([](StageSettings& s) { s.fix_overlaps = true; }), nullptr);
+  EXPECT_EQ(Given(stage), (std::vector<std::string>{"0-1000 a (last)"}));
+}
+
 TEST(MergeSameStage, MergesRepeatsWithinTheGap) {
   ExpectStageGives(
       {{"three repeats", {"0-1000 a|b", "1050-2000 a|b", "2100-3000 a|b", "3000-4000 c"},
