@@ -310,6 +310,24 @@ TEST(TextFileWriter, TextLargerThanTheBufferArrivesWhole) {
   EXPECT_EQ(ReadFileBytes(path), "<" + big + ">\r\n");
 }
 
+// Joined texts, the empty ones after the first left out or not, in a call
+// that fits the buffer and in one larger than it.
+TEST(TextFileWriter, JoinedTextsLeaveOutEmptyTextsAfterTheFirstWhereAsked) {
+  TempFolder folder;
+  const std::string path = folder.File("out.txt");
+  for (const std::size_t size : {std::size_t{5}, std::size_t{3 * (1 << 20) + 17}}) {
+    const std::string big(size, 'q');
+    const std::string_view texts[] = {"", "a", "", big, ""};
+    {
+      TextFileWriter writer(path);
+      writer.Line(JoinedTexts{texts, "|", true});
+      writer.Line(JoinedTexts{texts, "|"});
+      writer.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(path), "|a|" + big + "\r\n|a||" + big + "|\r\n") << size;
+  }
+}
+
 // Full buffers go out one after the other: the file holds every line once, in
 // order, also where the writer is dropped unclosed while writing in place (a
 // file with a second hard link is written in place).
