@@ -31,7 +31,8 @@ bool StopsLine(char c) { return kStopsLine[static_cast<unsigned char>(c)]; }
 // and for any byte below a blank, and only such bytes are looked up. [from,
 // to) runs to the end of the buffer, so the byte loop only sees the last few
 // bytes of each block.
-const char* TextFileReader::FindLineStopOr(const char* from, const char* to, char also) {
+const char* TextFileReader::FindLineStopNoting(const char* from, const char* to, char also,
+                                               const char*& first_also) {
 #if defined(__SSE2__)
   const __m128i last_control = _mm_set1_epi8(' ' - 1);
   const __m128i also_bytes = _mm_set1_epi8(also);
@@ -45,16 +46,20 @@ const char* TextFileReader::FindLineStopOr(const char* from, const char* to, cha
     auto candidates = candidates_among(from) | candidates_among(from + 16) << 16;
     for (; candidates != 0; candidates &= candidates - 1) {
       const char* const candidate = from + std::countr_zero(candidates);
-      if (StopsLine(*candidate) || *candidate == also) return candidate;
+      if (StopsLine(*candidate)) return candidate;
+      if (*candidate == also && first_also == nullptr) first_also = candidate;
     }
     from += 32;
   }
 #endif
-  return FindLineStopOrPlain(from, to, also);
+  return FindLineStopNotingPlain(from, to, also, first_also);
 }
 
-const char* TextFileReader::FindLineStopOrPlain(const char* from, const char* to, char also) {
-  while (from != to && !StopsLine(*from) && *from != also) ++from;
+const char* TextFileReader::FindLineStopNotingPlain(const char* from, const char* to, char also,
+                                                    const char*& first_also) {
+  for (; from != to && !StopsLine(*from); ++from) {
+    if (*from == also && first_also == nullptr) first_also = from;
+  }
   return from;
 }
 

@@ -83,15 +83,19 @@ class TextFileReader final {
   std::size_t ReadBytes(char* out, std::size_t count);
   // The first CR, LF or Ctrl-Z in [from, to), or to.
   static const char* FindLineStop(const char* from, const char* to) {
-    return FindLineStopOr(from, to, '\r');
+    const char* no_note = nullptr;
+    return FindLineStopNoting(from, to, '\r', no_note);
   }
-  // The first CR, LF, Ctrl-Z or also in [from, to), or to: a reader finds a
-  // byte that splits a line in the same pass as the line's end. Sixteen bytes
-  // at a time where the machine has SSE2 (byte by byte, MicroDVD into SubRip
-  // takes 1.4 times the instructions and 1.24 times as long).
-  static const char* FindLineStopOr(const char* from, const char* to, char also);
+  // The same, and first_also set to the first also before the stop where it
+  // is null: a reader finds a byte that splits a line in the same pass as the
+  // line's end. Sixteen bytes at a time where the machine has SSE2 (byte by
+  // byte, MicroDVD into SubRip takes 1.4 times the instructions and 1.24
+  // times as long).
+  static const char* FindLineStopNoting(const char* from, const char* to, char also,
+                                        const char*& first_also);
   // The same byte by byte, on every machine: what the wide search must agree with.
-  static const char* FindLineStopOrPlain(const char* from, const char* to, char also);
+  static const char* FindLineStopNotingPlain(const char* from, const char* to, char also,
+                                             const char*& first_also);
   // True when nothing is left to read: known right after each read.
   bool AtEnd() {
     if (stopped_by_end_mark_ || !Fill()) return true;

@@ -144,8 +144,8 @@ TEST(TextFileReader, ControlCharactersInsideLinesStayText) {
   }
 }
 
-// The wide search for a line stop, or for a byte besides, finds what the byte
-// by byte one finds, in stretches of every length with a stop, a control that
+// The wide search for a line stop, noting a byte besides, finds and notes
+// what the byte by byte one does, in stretches of every length with a stop, a control that
 // is none, a byte past 0x7F or the byte besides at every position, alone or
 // with another.
 TEST(TextFileReader, TheWideLineStopSearchAgreesWithThePlainOne) {
@@ -160,8 +160,13 @@ TEST(TextFileReader, TheWideLineStopSearchAgreesWithThePlainOne) {
             if (length > 0) text[(at * 7 + 3) % length] = other;
             const char* const from = text.data();
             const char* const to = from + text.size();
-            ASSERT_EQ(TextFileReader::FindLineStopOr(from, to, also) - from,
-                      TextFileReader::FindLineStopOrPlain(from, to, also) - from)
+            const char* wide_note = nullptr;
+            const char* plain_note = nullptr;
+            ASSERT_EQ(TextFileReader::FindLineStopNoting(from, to, also, wide_note) - from,
+                      TextFileReader::FindLineStopNotingPlain(from, to, also, plain_note) - from)
+                << length << " bytes, " << static_cast<int>(byte) << " at " << at << ", "
+                << static_cast<int>(other) << ", also " << static_cast<int>(also);
+            ASSERT_EQ(wide_note, plain_note)
                 << length << " bytes, " << static_cast<int>(byte) << " at " << at << ", "
                 << static_cast<int>(other) << ", also " << static_cast<int>(also);
           }

@@ -155,12 +155,10 @@ std::size_t ParseCueLineAt(std::string_view bytes, MicroDvdCue& parsed) {
   // Digits and braces stop no line: fields found in the bytes are the line's.
   if (!TakePlainFrameFields(at, end, parsed.frame_rate, cue)) return std::string_view::npos;
   const char* const text = at;
-  const char* stop = TextFileReader::FindLineStopOr(text, end, '|');
+  const char* bar = nullptr;
+  const char* const stop = TextFileReader::FindLineStopNoting(text, end, '|', bar);
   if (stop == end) return std::string_view::npos;
-  if (*stop == '|') {
-    const char* const bar = stop;
-    stop = TextFileReader::FindLineStop(bar + 1, end);
-    if (stop == end) return std::string_view::npos;
+  if (bar != nullptr) {
     parsed.line_room[0] = std::string_view(text, static_cast<std::size_t>(bar - text));
     parsed.line_room[1] = std::string_view(bar + 1, static_cast<std::size_t>(stop - bar - 1));
     cue.lines = {parsed.line_room, 2};
