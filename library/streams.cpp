@@ -58,7 +58,8 @@ std::unique_ptr<InputFile> OpenUndecoded(const rivlet::Input& input) {
 // first other byte ends the look. A stream is looked at in the start it
 // keeps: one that goes on past it is not empty, whatever its reader finds.
 bool HoldsOnlyBlankLines(const InputFile& input) {
-  char block[1 << 14];
+  // Nearly every input has text in its first bytes: a page of stack is read into.
+  char block[1 << 12];
   const std::uint64_t end = input.IsStream() ? InputFile::kKeptStreamBytes : UINT64_MAX;
   for (std::uint64_t offset = 0;;) {
     if (offset >= end) return false;

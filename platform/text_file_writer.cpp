@@ -259,13 +259,15 @@ bool TextFileWriter::NameUnnamedFile() {
   if (fchmod(copy, info.st_mode & 07777) != 0) {
     // The mode of a new file is the umask's anyway.
   }
-  char block[1 << 16];
+  // On the heap: on the stack, its 64 KiB would put every naming's calls on fresh pages.
+  constexpr std::size_t kBlockBytes = 1 << 16;
+  const std::unique_ptr<char[]> block(new char[kBlockBytes]);
   for (off_t offset = 0;;) {
-    const ssize_t count = pread(descriptor_, block, sizeof block, offset);
+    const ssize_t count = pread(descriptor_, block.get(), kBlockBytes, offset);
     if (count < 0 && errno == EINTR) continue;
     if (count == 0) break;
     const int error_code =
-        count < 0 ? errno : WriteAllBytes(copy, {block, static_cast<std::size_t>(count)});
+        count < 0 ? errno : WriteAllBytes(copy, {block.get(), static_cast<std::size_t>(count)});
     if (error_code != 0) {
       ::close(copy);
       ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
