@@ -99,11 +99,15 @@ std::vector<std::size_t> BalancedLineStarts(
 const Cue* LineBreaking::Next() {
   const Cue* cue = Source().Next();
   if (cue == nullptr) return nullptr;
-  if (std::none_of(cue->lines.begin(), cue->lines.end(), [this](std::string_view line) {
-        return line.size() > longest_line_ && VisibleCharacters(line) > longest_line_;
-      })) {
-    return cue;
+  bool too_long = false;
+  for (const std::string_view line : cue->lines) {
+    // No line has more characters than bytes: most need no count.
+    if (line.size() > longest_line_ && VisibleCharacters(line) > longest_line_) {
+      too_long = true;
+      break;
+    }
   }
+  if (!too_long) return cue;
   last_broken_ = 1 - last_broken_;
   CueCopy& broken = broken_[last_broken_];
   broken.AssignAllButLines(*cue);

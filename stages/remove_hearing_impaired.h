@@ -52,14 +52,14 @@ inline bool MayHoldRemoval(std::string_view text) {
   const char* const at = text.data();
   const std::size_t size = text.size();
   if (size >= 8) {
-    const auto marked = [](__m128i bytes) {
-      const __m128i found = _mm_or_si128(
+    // Each byte that is one of those looked for all ones, else zero.
+    const auto found = [](__m128i bytes) {
+      return _mm_or_si128(
           _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')),
                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('('))),
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))),
                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE2)))));
-      return _mm_movemask_epi8(found) != 0;
     };
     const auto sixteen = [at](std::size_t from) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
@@ -67,12 +67,11 @@ inline bool MayHoldRemoval(std::string_view text) {
     const auto eight = [at](std::size_t from) {
       return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + from));
     };
-    if (size < 16) return marked(_mm_unpacklo_epi64(eight(0), eight(size - 8)));
-    for (std::size_t from = 0; from + 16 <= size; from += 16) {
-      if (marked(sixteen(from))) return true;
-    }
+    if (size < 16) return _mm_movemask_epi8(found(_mm_unpacklo_epi64(eight(0), eight(size - 8)))) != 0;
     // The last sixteen bytes, some of them seen already.
-    return marked(sixteen(size - 16));
+    __m128i any = found(sixteen(size - 16));
+    for (std::size_t from = 0; from + 16 < size; from += 16) any = _mm_or_si128(any, found(sixteen(from)));
+    return _mm_movemask_epi8(any) != 0;
   }
 #endif
   return MayHoldRemovalPlain(text);

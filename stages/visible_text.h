@@ -47,9 +47,41 @@ inline std::size_t CodePointCount(std::string_view text) {
   return text.size() - continuing;
 }
 
+// Whether each byte of a line is a character of its own: ASCII, and no '<'
+// or '{' that may open markup; tested eight bytes at a time.
+inline bool EachByteIsACharacter(std::string_view line) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  // The high bit of a byte that is zero, and of none that is not: the sum of
+  // the bytes that may be found is zero where none is.
+  const auto zero_bytes = [](std::uint64_t bytes) { return (bytes - kOnes) & ~bytes & kHighBits; };
+  const auto found = [&](std::uint64_t bytes) {
+    return (bytes & kHighBits) | zero_bytes(bytes ^ (kOnes * '<')) | zero_bytes(bytes ^ (kOnes * '{'));
+  };
+  const std::size_t size = line.size();
+  if (size < 8) {
+    for (const char c : line) {
+      if (static_cast<unsigned char>(c) >= 0x80 || c == '<' || c == '{') return false;
+    }
+    return true;
+  }
+  std::uint64_t any = 0;
+  for (std::size_t at = 0; at + 8 <= size; at += 8) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, line.data() + at, 8);
+    any |= found(bytes);
+  }
+  // The last eight bytes, some of them seen already.
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, line.data() + size - 8, 8);
+  return (any | found(bytes)) == 0;
+}
+
 // The characters a reader sees in a line: its code points, spaces counted,
 // the markup it keeps as text not.
 inline std::size_t VisibleCharacters(std::string_view line) {
+  // Most lines are such.
+  if (EachByteIsACharacter(line)) return line.size();
   std::size_t count = 0;
   // Most lines hold no markup: each code point is a character.
   if (line.find('<') == std::string_view::npos && line.find('{') == std::string_view::npos) {

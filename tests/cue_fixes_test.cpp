@@ -339,6 +339,26 @@ TEST(VisibleText, CountsTheCodePointsOfAnyText) {
   EXPECT_EQ(VisibleCharacters("<i>d\u00e9j\u00e0 vu</i> {\\an8}\u266a"), 9U);
 }
 
+// A byte that may open markup or is not ASCII is found at every place of a
+// line of any length; the bytes next to them in value are characters.
+TEST(VisibleText, FindsTheBytesThatAreNoCharacterOfTheirOwn) {
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char byte : {'<', '{', '\x80', '\xC3', '\xFF'}) {
+        std::string line(length, 'x');
+        line[at] = byte;
+        EXPECT_FALSE(EachByteIsACharacter(line)) << length << " bytes, " << int{byte} << " at " << at;
+      }
+      for (const char byte : {';', '=', 'z', '|', '\x7F', '\0'}) {
+        std::string line(length, 'x');
+        line[at] = byte;
+        EXPECT_TRUE(EachByteIsACharacter(line)) << length << " bytes, " << int{byte} << " at " << at;
+      }
+    }
+  }
+  EXPECT_TRUE(EachByteIsACharacter(""));
+}
+
 // The spans of a cue go with their text when text goes or lines break.
 TEST(TextStages, SpansFollowTheirText) {
   const std::string_view line = "[x] bold words here";
