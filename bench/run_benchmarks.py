@@ -18,6 +18,9 @@ the same run, with the median, least and largest ratio of the pairs:
   cat          SubRip into SubRip on all cores against `cat` of its output;
   start-up     a 1,500-cue file into SubRip against a static hello-world
                process compiled into the work folder, both pinned (41 pairs);
+               for scale, the same hello world on the shared C library (linked
+               as rivlet is, the floor of any such program) and the plain loop
+               converting the same file, each against the static one;
   stages       SubRip into SubRip with every stage on against the same
                conversion without them, pinned;
   noise        the plain loop against itself, pinned: how far two runs of one
@@ -268,6 +271,18 @@ def static_hello_world(work_dir):
     return program
 
 
+def shared_hello_world(work_dir):
+    """The hello world linked as rivlet is: the C++ runtime in, the C library shared."""
+    source = os.path.join(work_dir, "hello_world_shared.cpp")
+    program = os.path.join(work_dir, "hello_world_shared")
+    with open(source, "w") as out:
+        out.write(HELLO_WORLD)
+    if subprocess.call([compiler(), "-O2", "-static-libstdc++", "-static-libgcc", "-o", program,
+                        source]) != 0:
+        sys.exit("a hello world on the shared C library does not link")
+    return program
+
+
 def conversion_command(program, name, input_path, output_base, template_path):
     command = [*program, "-f", name, "-r", RATE, "-o", output_base]
     if name == "custom":
@@ -469,8 +484,16 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
                 print("%-26s | %s" % (name, startup[name].columns(digits=5)))
             except RunFailed:
                 print("%-26s | %s" % (name, "cannot convert the file"))
+    small_plain_output = os.path.join(work_dir, "SMALL_PLAIN")
+    for name, job in [("hello world, shared libc", Job([shared_hello_world(work_dir)],
+                                                       stdout=os.devnull)),
+                      ("plain loop", Job([plain_loop, "microdvd-srt", small_path,
+                                          small_plain_output], small_plain_output))]:
+        startup[name] = bench.pairs(job, hello, args.startup_runs, pinned=True)
+        print("%-26s | %s" % (name, startup[name].columns(digits=5)))
     remove(small_path)
     remove(small_base + ".Srt")
+    remove(small_plain_output)
 
     print()
     large_path = os.path.join(work_dir, "LARGE.sub")
@@ -523,7 +546,9 @@ def benchmark(args, binary, baseline, launcher, plain_loop, hello_world, work_di
         print("all cores, SubRip into SubRip / cat: " +
               verdict(subrip_to_cat.ratio(), SUBRIP_TO_CAT_TARGET))
     print("%s cues / static hello world: " % format(STARTUP_CUES, ",") +
-          verdict(startup["rivlet"].ratio(), STARTUP_TARGET))
+          verdict(startup["rivlet"].ratio(), STARTUP_TARGET) +
+          " (a hello world on the shared C library %.3f, the plain loop %.3f)" %
+          (startup["hello world, shared libc"].ratio(), startup["plain loop"].ratio()))
     if stages:
         print("pinned, every stage on / without them: " + verdict(stages.ratio(), STAGES_TARGET))
     worst_peak = max(peaks, key=lambda entry: max(entry[1] + entry[2]))
