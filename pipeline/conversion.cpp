@@ -13,6 +13,20 @@ std::string RefuseToReplaceInput(const InputFile& input, std::string output_file
   return output_file_name;
 }
 
+// The reader's cues, counted as they pass: first of the stages, where there are any.
+class CountedCues final : public CueStage {
+ public:
+  CountedCues(CueReader& source, std::int64_t& count) : CueStage(source), count_(count) {}
+  const Cue* Next() override {
+    const Cue* cue = Source().Next();
+    if (cue != nullptr) ++count_;
+    return cue;
+  }
+
+ private:
+  std::int64_t& count_;
+};
+
 }  // namespace
 
 Conversion::Conversion(const InputFile& input, std::string_view output_base_name,
@@ -46,6 +60,10 @@ void Conversion::TestShapeBeforeWritingInPlace() {
   if (!reading_.tests_shape || reading_.shape_test == nullptr || input_.File().IsStream()) return;
   reading_.shape_test(input_.File(), reading_.microdvd_rules);
   reading_.tests_shape = false;
+}
+
+void Conversion::AddCountingStage() {
+  stages_.push_back(std::make_unique<CountedCues>(*reader_, cues_read_));
 }
 
 CueReader& Conversion::Cues() {

@@ -73,7 +73,7 @@ class Conversion {
   template <typename Stage, typename... Arguments>
   void AddStage(Arguments&&... arguments) {
     // The reader's cues are counted before the first stage, which may drop them.
-    if (stages_.empty()) stages_.push_back(std::make_unique<CountedCues>(*reader_, cues_read_));
+    if (stages_.empty()) AddCountingStage();
     stages_.push_back(std::make_unique<Stage>(Cues(), std::forward<Arguments>(arguments)...));
   }
 
@@ -111,19 +111,10 @@ class Conversion {
   // truncated; else as they are read.
   void TestShapeBeforeWritingInPlace();
 
-  // The reader's cues, counted as they pass: first of the stages, where there are any.
-  class CountedCues final : public CueStage {
-   public:
-    CountedCues(CueReader& source, std::int64_t& count) : CueStage(source), count_(count) {}
-    const Cue* Next() override {
-      const Cue* cue = Source().Next();
-      if (cue != nullptr) ++count_;
-      return cue;
-    }
-
-   private:
-    std::int64_t& count_;
-  };
+  // A stage that counts the reader's cues into cues_read_ as they pass. Out
+  // of line, so that the writers' loops are not built to expect it at every
+  // step.
+  void AddCountingStage();
 
   ReaderSettings reading_;
   TextFileReader input_;
