@@ -194,10 +194,11 @@ class StyledClock {
     hundredths_ = FrameHundredths(frame_rate);
   }
 
-  // The text of one time, as a part for TextBuffer.
+  // The text of one time, as a part for TextBuffer: a view of the time, which
+  // must outlive it, as a part lasts for the call that writes it.
   class Text {
    public:
-    Text(const StyledClock& clock, CueTime time) : clock_(clock), time_(time) {}
+    Text(const StyledClock& clock, const CueTime& time) : clock_(clock), time_(time) {}
     std::size_t MostBytes() const { return ClockText::kMostBytes; }
     // Stores the text at out, which has MostBytes() of room; returns its end.
     char* PutInto(char* out) const {
@@ -282,10 +283,10 @@ class StyledClock {
     }
 
     const StyledClock& clock_;
-    CueTime time_;
+    const CueTime& time_;
   };
 
-  Text operator()(CueTime time) const { return Text(*this, time); }
+  Text operator()(const CueTime& time) const { return Text(*this, time); }
 
  private:
   static constexpr ClockLayout kLayout = kClockLayouts[static_cast<std::size_t>(kStyle)];
