@@ -216,6 +216,28 @@ TEST(AtomicOutput, TheTemporaryFileIsMadeBesideTheLinkedFile) {
   EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"real.srt"});
 }
 
+// Where an open file is linked only through /proc (Linux before 6.10, for
+// all but root), the output takes its name all the same: a new one, and one
+// that replaces an earlier file.
+TEST(AtomicOutput, AnOutputIsNamedWhereOnlyProcLinksAnOpenFile) {
+  TempFolder preload_folder;
+  const std::vector<std::pair<std::string, std::string>> environment =
+      PreloadFromCopy(RIVLET_NO_LINKING_BY_DESCRIPTOR, preload_folder.Path());
+  for (const bool replaces : {false, true}) {
+    SCOPED_TRACE(replaces ? "replacing out.srt" : "a new out.srt");
+    TempFolder folder;
+    WriteFileBytes(folder.File("in.sub"), kSmallInput);
+    if (replaces) WriteFileBytes(folder.File("out.srt"), kEarlier);
+    RivletProcess program(
+        {.folder = folder.Path(), .arguments = BatchArguments("in.sub"), .environment = environment});
+    const ProgramRun run = program.Finish();
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(ReadFileBytes(folder.File("out.srt")), kSmallInputAsSubRip);
+    EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.sub", "out.srt"}));
+  }
+}
+
 struct FileState {
   fs::perms mode;
   ino_t inode;
