@@ -29,18 +29,27 @@ class MicroDvdReader final : public CueReader {
         rules_(settings.microdvd_rules),
         tests_shape_(settings.tests_shape),
         diagnostics_(settings.diagnostics),
-        splits_plainly_(!rules_.break_at_every_bar && rules_.style_codes == StyleCodes::kKeep),
+        reads_in_buffer_(!rules_.break_at_every_bar && rules_.style_codes == StyleCodes::kKeep &&
+                         !rules_.skip_blank_lines),
         longest_whole_line_(std::min(rules_.longest_line, input.LongestLine())),
         start_offset_(input.Offset()) {
     parsed_.frame_rate = settings.frame_rate;
   }
 
   const Cue* Next() override {
-    if (rules_.skip_blank_lines) return NextPastBlankLines();
-    if (input_ended_) return Ended();
-    if (splits_plainly_) {
+    if (reads_in_buffer_) {
       if (const Cue* cue = NextInBuffer()) return cue;
     }
+    return NextLine();
+  }
+
+  std::int64_t LineOfLastCue() const override { return LineNumber(last_cue_line_); }
+
+ private:
+  // Any line, read through ReadLineView.
+  const Cue* NextLine() {
+    if (rules_.skip_blank_lines) return NextPastBlankLines();
+    if (input_ended_) return Ended();
     const std::int64_t line_read = ++lines_read_;
     std::string_view line = input_.ReadLineView();
     const bool is_last = input_.AtEnd();
@@ -52,9 +61,6 @@ class MicroDvdReader final : public CueReader {
     return Given(line_read, is_last, was_cut);
   }
 
-  std::int64_t LineOfLastCue() const override { return LineNumber(last_cue_line_); }
-
- private:
   // The number in the input of the line that the reader read as its line_read-th:
   // counted as they are read, as a stream is not read again.
   std::int64_t LineNumber(std::int64_t line_read) const {
@@ -152,8 +158,10 @@ class MicroDvdReader final : public CueReader {
   const MicroDvdRules rules_;
   const bool tests_shape_;
   Diagnostics* const diagnostics_;
-  // Whether the rules split a line at its first "|" alone and keep its codes as text.
-  const bool splits_plainly_;
+  // Whether a line is first tried in the buffer: the rules split it at its
+  // first "|" alone, keep its codes as text and keep blank lines. Once the
+  // input has ended, the buffer has no line to give.
+  const bool reads_in_buffer_;
   // Lines up to this long are kept whole, by the input and by the rules.
   const std::size_t longest_whole_line_;
   MicroDvdCue parsed_;
