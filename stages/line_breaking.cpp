@@ -99,24 +99,28 @@ std::vector<std::size_t> BalancedLineStarts(
 const Cue* LineBreaking::Next() {
   const Cue* cue = Source().Next();
   if (cue == nullptr) return nullptr;
-  bool too_long = false;
+  // No line has more characters than bytes: most cues need no count.
   for (const std::string_view line : cue->lines) {
-    // No line has more characters than bytes: most need no count.
-    if (line.size() > longest_line_ && VisibleCharacters(line) > longest_line_) {
-      too_long = true;
-      break;
-    }
+    if (line.size() > longest_line_) return BrokenWhereTooLong(*cue);
   }
-  if (!too_long) return cue;
+  return cue;
+}
+
+const Cue* LineBreaking::BrokenWhereTooLong(const Cue& cue) {
+  if (std::none_of(cue.lines.begin(), cue.lines.end(), [this](std::string_view line) {
+        return VisibleCharacters(line) > longest_line_;
+      })) {
+    return &cue;
+  }
   last_broken_ = 1 - last_broken_;
   CueCopy& broken = broken_[last_broken_];
-  broken.AssignAllButLines(*cue);
+  broken.AssignAllButLines(cue);
   broken.BeginLines();
   // A dialogue dash starts a group of lines that is broken on its own.
-  for (std::size_t first = 0; first < cue->lines.size();) {
+  for (std::size_t first = 0; first < cue.lines.size();) {
     std::size_t last = first + 1;
-    while (last < cue->lines.size() && !StartsWithDash(cue->lines[last])) ++last;
-    BreakLines(*cue, first, last, broken);
+    while (last < cue.lines.size() && !StartsWithDash(cue.lines[last])) ++last;
+    BreakLines(cue, first, last, broken);
     first = last;
   }
   broken.EndLines();

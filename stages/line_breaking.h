@@ -26,6 +26,8 @@ class LineBreaking final : public CueStage {
   bool CuesLastOneCallMore() const override { return source_keeps_cues_; }
 
  private:
+  // The cue broken anew where a line has more characters than allowed, else cue.
+  const Cue* BrokenWhereTooLong(const Cue& cue);
   // Adds the lines [first, last) of cue to broken, broken anew where one is
   // too long.
   void BreakLines(const Cue& cue, std::size_t first, std::size_t last, CueCopy& broken);

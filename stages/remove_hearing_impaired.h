@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,17 @@ class RemoveHearingImpaired final : public CueStage {
 // machine: what the wide test must agree with.
 bool MayHoldRemovalPlain(std::string_view text);
 
+#if defined(__SSE2__)
+// Each byte that a removal may start with all ones, the others zero.
+inline __m128i MayStartRemovalBytes(__m128i bytes) {
+  return _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('('))),
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
+                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))),
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE2)))));
+}
+#endif
+
 // The same sixteen bytes at a time where the machine has SSE2 (with the
 // plain test, a conversion with every stage on takes 1.18 times as long);
 // inline, so that the loop over a cue's lines keeps the bytes looked for at
@@ -51,29 +63,35 @@ inline bool MayHoldRemoval(std::string_view text) {
 #if defined(__SSE2__)
   const char* const at = text.data();
   const std::size_t size = text.size();
+  const auto sixteen = [at](std::size_t from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+  };
+  const auto eight = [at](std::size_t from) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + from));
+  };
+  const auto four = [at](std::size_t from) {
+    std::int32_t bytes = 0;
+    std::memcpy(&bytes, at + from, 4);
+    return _mm_cvtsi32_si128(bytes);
+  };
+  __m128i found;
   if (size >= 8) {
-    // Each byte that is one of those looked for all ones, else zero.
-    const auto found = [](__m128i bytes) {
-      return _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('('))),
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
-                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE2)))));
-    };
-    const auto sixteen = [at](std::size_t from) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
-    };
-    const auto eight = [at](std::size_t from) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + from));
-    };
-    if (size < 16) return _mm_movemask_epi8(found(_mm_unpacklo_epi64(eight(0), eight(size - 8)))) != 0;
-    // The last sixteen bytes, some of them seen already.
-    __m128i any = found(sixteen(size - 16));
-    for (std::size_t from = 0; from + 16 < size; from += 16) any = _mm_or_si128(any, found(sixteen(from)));
-    return _mm_movemask_epi8(any) != 0;
+    // The last sixteen bytes, or all of fewer, some of them seen twice: one
+    // way for every length, so that no guess of the length is missed.
+    const std::size_t last_sixteen = size >= 16 ? size - 16 : 0;
+    found = MayStartRemovalBytes(_mm_unpacklo_epi64(eight(last_sixteen), eight(size - 8)));
+    for (std::size_t from = 0; from + 16 < size; from += 16) {
+      found = _mm_or_si128(found, MayStartRemovalBytes(sixteen(from)));
+    }
+  } else if (size >= 4) {
+    // The bytes past the text's are zero, which is none of those looked for.
+    found = MayStartRemovalBytes(_mm_unpacklo_epi32(four(0), four(size - 4)));
+  } else {
+    return MayHoldRemovalPlain(text);
   }
-#endif
+  return _mm_movemask_epi8(found) != 0;
+#else
   return MayHoldRemovalPlain(text);
+#endif
 }
 

@@ -228,6 +228,23 @@ TEST(MergeSameStage, MergesRepeatsWithinTheGap) {
       [](CueReader& source) { return std::make_unique<MergeSame>(source, 100); });
 }
 
+// The cue held ahead keeps every byte of lines of any length, after its
+// source has let them go.
+TEST(MergeSameStage, KeepsTheLinesOfTheCueAheadWhole) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_+";
+  std::vector<std::string> cues;
+  for (std::size_t length = 0; length <= text.size(); ++length) {
+    const std::string time = std::to_string(length * 1000);
+    cues.push_back(time + "-" + time + " " + text.substr(0, length) + "|" +
+                   text.substr(text.size() - length));
+  }
+  std::vector<std::string> given = cues;
+  given.back() += " (last)";
+  TableCues source(cues);
+  MergeSame stage(source, 100);
+  EXPECT_EQ(Given(stage), given);
+}
+
 TEST(RemoveHearingImpairedStage, TakesOutWhatIsForTheHearingImpaired) {
   ExpectStageGives(
       {{"brackets and parentheses", {"0-1 [door slams] Hello (sighs) there"}, {"0-1 Hello there (last)"}},
