@@ -361,10 +361,23 @@ void TextFileWriter::WriteBlocks(std::span<const std::string_view> texts) {
   }
 }
 
+void TextFileWriter::ReserveAhead(std::size_t bytes) {
+  const off_t end = flushed_ + static_cast<off_t>(bytes);
+  if (final_name_.empty() || !reserves_ || end <= reserved_) return;
+  const off_t length = std::min(end, kMostReservedAhead) + (end - reserved_);
+  // Any failure (no room for the step, a file system that reserves none)
+  // leaves the writes to report what they meet; a step taken in part is cut
+  // back as a whole one is.
+  if (fallocate(descriptor_, 0, reserved_, length) != 0) reserves_ = false;
+  reserved_ += length;
+}
+
 bool TextFileWriter::MakeRoom() {
   const std::size_t used = used_;
   used_ = 0;
+  ReserveAhead(used);
   WriteDirectly({buffer_.get(), used});
+  flushed_ += static_cast<off_t>(used);
   return true;
 }
 
@@ -375,6 +388,13 @@ void TextFileWriter::Close() {
   if (encoder_) {
     if (const int error_code = WriteAllBytes(descriptor_, encoder_->Finish()); error_code != 0) {
       ThrowFileError(FailingOperation::kWriteOutput, file_name_, error_code);
+    }
+  }
+  if (reserved_ > 0) {
+    // The room taken ahead past the last byte goes, before anyone sees the file.
+    const off_t end = lseek(descriptor_, 0, SEEK_CUR);
+    if (end < 0 || ftruncate(descriptor_, end) != 0) {
+      ThrowFileError(FailingOperation::kCloseOutput, file_name_, errno);
     }
   }
   const bool named_at_end = unnamed_ && NameUnnamedFile();

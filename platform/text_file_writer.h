@@ -61,6 +61,12 @@ class TextFileWriter final : public TextBuffer {
 
   // Writes out the full buffer.
   bool MakeRoom() override;
+  // Where the file is made apart from its final name, its room is taken ahead
+  // of the bytes, in steps as large as what was written so far (at most
+  // kMostReservedAhead): the file system then allocates a step at once rather
+  // than each page as it is written. Close cuts the file back to its bytes.
+  void ReserveAhead(std::size_t bytes);
+  static constexpr off_t kMostReservedAhead = off_t{64} << 20;
   void WriteDirectly(std::string_view text);
   // Throws the failure of the write, after which nothing is buffered.
   [[noreturn]] void ThrowWriteFailure(int error_code);
@@ -93,6 +99,11 @@ class TextFileWriter final : public TextBuffer {
   bool unnamed_ = false;
   bool replaces_file_ = false;
   int temporary_slot_ = -1;
+  // The bytes that went out of the full buffer, and the end of the room
+  // asked for the file so far (0: none).
+  off_t flushed_ = 0;
+  off_t reserved_ = 0;
+  bool reserves_ = true;
   // Only where an encoding was named.
   std::unique_ptr<OutputEncoder> encoder_;
 };

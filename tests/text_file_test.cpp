@@ -358,6 +358,31 @@ TEST(TextFileWriter, ManyBuffersArriveInOrder) {
   }
 }
 
+// A file of many buffers ends at its last byte, whether it is new, replaces a
+// longer file or is converted into an encoding of more bytes than its text.
+TEST(TextFileWriter, AFileOfManyBuffersEndsAtItsLastByte) {
+  TempFolder folder;
+  std::string text;
+  for (int line = 0; line < 300000; ++line) text += std::to_string(line) + " text\r\n";
+  std::string utf16;
+  for (const char c : text) utf16 += std::string{c, '\0'};
+  WriteFileBytes(folder.File("longer.txt"), std::string(3 * text.size(), 'e'));
+  struct Case {
+    std::string name;
+    std::string encoding;
+    std::string expected;
+  };
+  for (const Case& file : {Case{"new.txt", "", text}, Case{"longer.txt", "", text},
+                           Case{"utf16.txt", "UTF-16LE", utf16}}) {
+    {
+      TextFileWriter writer(folder.File(file.name), {}, file.encoding);
+      for (int line = 0; line < 300000; ++line) writer.Line(line, " text");
+      writer.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File(file.name)), file.expected) << file.name;
+  }
+}
+
 // Unclosed, a writer that replaces a file leaves it as it was and nothing beside it.
 TEST(TextFileWriter, DroppedUnclosedTheEarlierFileStays) {
   TempFolder folder;
