@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ascii_case.h"
@@ -144,9 +145,13 @@ const Format* DetectFormatOfStart(std::string_view start, FormatRegistry registr
   start = start.substr(0, kProbeBytes);
   const Format* best = nullptr;
   int best_score = 0;
+  // Formats that share a probe (SubStation Alpha and the v4+ scripts) ask it once.
+  std::vector<std::pair<ProbeEntry, int>> asked;
   for (const Format* format : registry) {
     if (!format->Reads()) continue;
-    const int score = format->probe(start);
+    const auto earlier = std::ranges::find(asked, format->probe, &std::pair<ProbeEntry, int>::first);
+    const int score = earlier != asked.end() ? earlier->second : format->probe(start);
+    if (earlier == asked.end()) asked.emplace_back(format->probe, score);
     if (score > best_score) {
       best = format;
       best_score = score;
