@@ -16,9 +16,11 @@ class Retime final : public CueStage {
   const Cue* Next() override {
     const Cue* cue = Source().Next();
     if (cue == nullptr) return nullptr;
+    const std::int64_t start = Mapped(cue->start.MillisecondCount());
+    const std::int64_t end = Mapped(cue->end.MillisecondCount());
     retimed_ = *cue;
-    retimed_.start.MoveTo(Mapped(cue->start.MillisecondCount()));
-    retimed_.end.MoveTo(Mapped(cue->end.MillisecondCount()));
+    retimed_.start.MoveTo(start);
+    retimed_.end.MoveTo(end);
     return &retimed_;
   }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -65,16 +66,24 @@ inline bool EachByteIsACharacter(std::string_view line) {
     }
     return true;
   }
-  std::uint64_t any = 0;
-  for (std::size_t at = 0; at + 8 <= size; at += 8) {
+  const auto word_at = [&line](std::size_t at) {
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, line.data() + at, 8);
-    any |= found(bytes);
-  }
-  // The last eight bytes, some of them seen already.
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, line.data() + size - 8, 8);
-  return (any | found(bytes)) == 0;
+    return bytes;
+  };
+  std::uint64_t any = 0;
+  std::size_t at = 0;
+  // Past 32 bytes, eight at a time until 32 are left.
+  for (; size - at > 32; at += 8) any |= found(word_at(at));
+  // The last 8 to 32 bytes in four words, some seen twice, whatever their
+  // count: a count now on one side of a multiple of 8, now on the other, sends
+  // no guess of a branch the wrong way.
+  const std::size_t left = size - at;
+  const std::size_t second = at + std::min<std::size_t>(8, left - 8);
+  const std::size_t third = at + std::max<std::size_t>(left, 16 + second - at) - 16;
+  any |= found(word_at(at)) | found(word_at(second)) | found(word_at(third)) |
+         found(word_at(size - 8));
+  return any == 0;
 }
 
 // The characters a reader sees in a line: its code points, spaces counted,
