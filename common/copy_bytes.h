@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,20 +44,21 @@ inline void CopyBytes(char* to, const char* from, std::size_t count) {
     }
     return;
   }
-  if (count <= 32) {
-    std::uint64_t words[4];
-    std::memcpy(&words[0], from, 16);
-    std::memcpy(&words[2], from + count - 16, 16);
-    std::memcpy(to, &words[0], 16);
-    std::memcpy(to + count - 16, &words[2], 16);
-    return;
-  }
   if (count <= 64) {
+    // Four blocks of sixteen at 0, min(16, count - 16), max(count - 32, 0) and
+    // count - 16 cover every count from 17 to 64: no branch on where in that
+    // range the count lies, which text lengths leave to chance.
+    const std::size_t second = std::min<std::size_t>(16, count - 16);
+    const std::size_t third = count > 32 ? count - 32 : 0;
     std::uint64_t words[8];
-    std::memcpy(&words[0], from, 32);
-    std::memcpy(&words[4], from + count - 32, 32);
-    std::memcpy(to, &words[0], 32);
-    std::memcpy(to + count - 32, &words[4], 32);
+    std::memcpy(&words[0], from, 16);
+    std::memcpy(&words[2], from + second, 16);
+    std::memcpy(&words[4], from + third, 16);
+    std::memcpy(&words[6], from + count - 16, 16);
+    std::memcpy(to, &words[0], 16);
+    std::memcpy(to + second, &words[2], 16);
+    std::memcpy(to + third, &words[4], 16);
+    std::memcpy(to + count - 16, &words[6], 16);
     return;
   }
   std::memmove(to, from, count);

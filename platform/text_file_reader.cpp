@@ -26,11 +26,12 @@ bool StopsLine(char c) { return kStopsLine[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-// All three stops are control characters, which text rarely holds: thirty-two
-// bytes at a time, about the length of a subtitle line, are tested for also
-// and for any byte below a blank, and only such bytes are looked up. [from,
-// to) runs to the end of the buffer, so the byte loop only sees the last few
-// bytes of each block.
+// All three stops are control characters, which text rarely holds: sixty-four
+// bytes at a time, more than nearly every subtitle line, so that the loop
+// seldom takes a turn that the branch predictor cannot foresee, are tested for
+// also and for any byte below a blank, and only such bytes are looked up.
+// [from, to) runs to the end of the buffer, so the byte loop only sees the
+// last few bytes of each block.
 const char* TextFileReader::FindLineStopNoting(const char* from, const char* to, char also,
                                                const char*& first_also) {
 #if defined(__SSE2__)
@@ -42,14 +43,16 @@ const char* TextFileReader::FindLineStopNoting(const char* from, const char* to,
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes),
                                        _mm_cmpeq_epi8(bytes, also_bytes))));
   };
-  while (to - from >= 32) {
-    auto candidates = candidates_among(from) | candidates_among(from + 16) << 16;
+  while (to - from >= 64) {
+    std::uint64_t candidates =
+        candidates_among(from) | candidates_among(from + 16) << 16 |
+        std::uint64_t{candidates_among(from + 32) | candidates_among(from + 48) << 16} << 32;
     for (; candidates != 0; candidates &= candidates - 1) {
       const char* const candidate = from + std::countr_zero(candidates);
       if (StopsLine(*candidate)) return candidate;
       if (*candidate == also && first_also == nullptr) first_also = candidate;
     }
-    from += 32;
+    from += 64;
   }
 #endif
   return FindLineStopNotingPlain(from, to, also, first_also);

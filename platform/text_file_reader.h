@@ -88,8 +88,8 @@ class TextFileReader final {
   }
   // The same, and first_also set to the first also before the stop where it
   // is null: a reader finds a byte that splits a line in the same pass as the
-  // line's end. Sixteen bytes at a time where the machine has SSE2 (byte by
-  // byte, MicroDVD into SubRip takes 1.4 times the instructions and 1.24
+  // line's end. Sixty-four bytes at a time where the machine has SSE2 (byte
+  // by byte, MicroDVD into SubRip takes 1.4 times the instructions and 1.24
   // times as long).
   static const char* FindLineStopNoting(const char* from, const char* to, char also,
                                         const char*& first_also);

@@ -151,7 +151,7 @@ TEST(TextFileReader, ControlCharactersInsideLinesStayText) {
 TEST(TextFileReader, TheWideLineStopSearchAgreesWithThePlainOne) {
   const char bytes[] = {'\r', '\n', '\x1a', '\t', '\x1f', '\x01', '\x80', '\xff', ' ', 'a', '|'};
   for (const char also : {'\r', '|', '\x80'}) {
-    for (std::size_t length = 0; length <= 70; ++length) {
+    for (std::size_t length = 0; length <= 140; ++length) {
       for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
         for (const char byte : bytes) {
           for (const char other : bytes) {
