@@ -56,7 +56,7 @@ inline __m128i MayStartRemovalBytes(__m128i bytes) {
 #endif
 
 // The same sixteen bytes at a time where the machine has SSE2 (with the
-// plain test, a conversion with every stage on takes 1.18 times as long);
+// plain test, a conversion with every stage on takes 1.16 times as long);
 // inline, so that the loop over a cue's lines keeps the bytes looked for at
 // hand.
 inline bool MayHoldRemoval(std::string_view text) {
