@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <clocale>
 #include <cstring>
 #include <exception>
@@ -69,6 +71,12 @@ int RunBatchProgram(std::span<const std::string_view> arguments) {
 
 // Any argument at all selects batch mode, which never opens the console.
 int main(int argc, char* argv[]) {
+  // Blocks up to 4 MiB (an output's buffer of 1 MiB) come from the heap, which
+  // keeps up to 8 MiB of what is freed: a conversion maps, unmaps and gives
+  // back nothing (18 us of a small one), and the next input's buffers take
+  // pages already touched.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
   if (argc > 1) {
     RemoveTemporaryFilesOnEndingSignals();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
