@@ -158,14 +158,14 @@ std::size_t ParseCueLineAt(std::string_view bytes, MicroDvdCue& parsed) {
   const char* bar = nullptr;
   const char* const stop = TextFileReader::FindLineStopNoting(text, end, '|', bar);
   if (stop == end) return std::string_view::npos;
-  if (bar != nullptr) {
-    parsed.line_room[0] = std::string_view(text, static_cast<std::size_t>(bar - text));
-    parsed.line_room[1] = std::string_view(bar + 1, static_cast<std::size_t>(stop - bar - 1));
-    cue.lines = {parsed.line_room, 2};
-  } else {
-    parsed.line_room[0] = std::string_view(text, static_cast<std::size_t>(stop - text));
-    cue.lines = {parsed.line_room, 1};
-  }
+  // Without a branch on the bar, which texts leave to chance: where there is
+  // none, the first line runs to the stop and the second, not given, is empty.
+  const bool has_bar = bar != nullptr;
+  const char* const first_end = has_bar ? bar : stop;
+  const char* const second = has_bar ? bar + 1 : stop;
+  parsed.line_room[0] = std::string_view(text, static_cast<std::size_t>(first_end - text));
+  parsed.line_room[1] = std::string_view(second, static_cast<std::size_t>(stop - second));
+  cue.lines = {parsed.line_room, has_bar ? 2u : 1u};
   parsed.is_cue_line = true;
   return static_cast<std::size_t>(stop - bytes.data());
 }
