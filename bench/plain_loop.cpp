@@ -1,7 +1,8 @@
 // Usage: rivlet_plain_loop microdvd-srt|microdvd-mpl2|srt-srt INPUT OUTPUT
 // A plain single-pass converter of the benchmark's files, the yardstick that
 // rivlet's times are judged by: one read and one write buffer, memchr for the
-// line ends and no check of anything.
+// line ends and no check of anything. The output's room is taken ahead in
+// steps as large as what was written so far, as rivlet's file writer does.
 //   microdvd-srt   MicroDVD at 25 frames a second into SubRip ("{458}{592}a|b"
 //                  becomes "1", "00:00:18,320 --> 00:00:23,680", "a", "b" and a
 //                  blank line, CR LF each), what `rivlet -f srt -r 25` writes;
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,9 @@ char input[kInputBytes + kSlack];
 char output[kOutputBytes + kSlack];
 std::size_t output_used = 0;
 int output_descriptor = -1;
+// The bytes written, and the end of the room taken ahead for them.
+off_t output_written = 0;
+off_t output_reserved = 0;
 
 void Fail(const char* what) {
   std::perror(what);
@@ -37,6 +42,14 @@ void Fail(const char* what) {
 }
 
 void Flush() {
+  const off_t end = output_written + static_cast<off_t>(output_used);
+  if (end > output_reserved) {
+    const off_t length = std::min<off_t>(end, off_t{64} << 20) + (end - output_reserved);
+    // A file system that takes no reservation is written all the same.
+    (void)fallocate(output_descriptor, 0, output_reserved, length);
+    output_reserved += length;
+  }
+  output_written = end;
   for (std::size_t done = 0; done < output_used;) {
     const ssize_t written = write(output_descriptor, output + done, output_used - done);
     if (written <= 0) Fail("write");
@@ -306,6 +319,7 @@ int main(int argc, char** argv) {
     if (got == 0) break;
   }
   Flush();
+  if (ftruncate(output_descriptor, output_written) != 0) Fail("ftruncate");
   if (close(output_descriptor) != 0) Fail("close");
   return 0;
 }
