@@ -215,14 +215,14 @@ int TextFileWriter::CreateNamedTemporaryFile(const std::string& final_name) {
 
 bool TextFileWriter::NameUnnamedFile() {
   unnamed_ = false;
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor_);
   // By its descriptor where the system lets the file's opener do so (Linux
   // 6.10 on, or CAP_DAC_READ_SEARCH; ENOENT elsewhere), else through /proc,
   // whose first look in a process takes as long as a small conversion's link.
-  const auto link_as = [this, &path](const std::string& name) {
+  const auto link_as = [this](const std::string& name) {
     if (linkat(descriptor_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
     if (errno != ENOENT) return errno;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor_);
     return linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   };
   // A file of that name that came meanwhile is replaced, as one before would be.
