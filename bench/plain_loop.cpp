@@ -32,9 +32,11 @@ char input[kInputBytes + kSlack];
 char output[kOutputBytes + kSlack];
 std::size_t output_used = 0;
 int output_descriptor = -1;
-// The bytes written, and the end of the room taken ahead for them.
+// The bytes written, and the end of the room asked for them; whether any
+// was taken, which the end then cuts back.
 off_t output_written = 0;
 off_t output_reserved = 0;
+bool output_reserves = false;
 
 void Fail(const char* what) {
   std::perror(what);
@@ -45,8 +47,8 @@ void Flush() {
   const off_t end = output_written + static_cast<off_t>(output_used);
   if (end > output_reserved) {
     const off_t length = std::min<off_t>(end, off_t{64} << 20) + (end - output_reserved);
-    // A file system that takes no reservation is written all the same.
-    (void)fallocate(output_descriptor, 0, output_reserved, length);
+    // A file system (or a device) that takes no reservation is written all the same.
+    if (fallocate(output_descriptor, 0, output_reserved, length) == 0) output_reserves = true;
     output_reserved += length;
   }
   output_written = end;
@@ -319,7 +321,7 @@ int main(int argc, char** argv) {
     if (got == 0) break;
   }
   Flush();
-  if (ftruncate(output_descriptor, output_written) != 0) Fail("ftruncate");
+  if (output_reserves && ftruncate(output_descriptor, output_written) != 0) Fail("ftruncate");
   if (close(output_descriptor) != 0) Fail("close");
   return 0;
 }
