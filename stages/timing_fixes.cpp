@@ -11,8 +11,13 @@ namespace {
 // A table of the reading times of counts below this: longer than most cues.
 constexpr std::size_t kReadingTimesWorkedOut = 256;
 
+// Some 285,000 years: a rate of next to nothing (--max-cps 1e-300) gives a
+// time that, added to a cue's start, still counts on.
+constexpr std::int64_t kLongestReadingMilliseconds = std::int64_t{1} << 53;
+
 std::int64_t ReadingTime(std::size_t characters, double characters_per_second) {
-  return WholeNotBelow(static_cast<double>(characters) * 1000.0 / characters_per_second);
+  return std::min(WholeNotBelow(static_cast<double>(characters) * 1000.0 / characters_per_second),
+                  kLongestReadingMilliseconds);
 }
 
 }  // namespace

@@ -188,6 +188,11 @@ TEST(TimingFixesStage, EndsEachCueAsItsOptionsAskWithinTheNextCue) {
         s.max_characters_per_second = 4;
         s.max_duration_milliseconds = 5000;
       })));
+  // A rate of next to nothing lengthens the last cue as far as it goes, not
+  // past what a time holds.
+  ExpectStageGives({{"next to no characters a second", {"0-1000 ab", "2000-2500 b"},
+                     {"0-2000 ab", "2000-9007199254742992 b (last)"}}},
+                   stage_of(Fixes([](StageSettings& s) { s.max_characters_per_second = 1e-300; })));
   ExpectStageGives({{"shortened to the longest", {"0-9000 a", "9500-9600 b"}, {"0-4000 a", "9500-9600 b (last)"}}},
                    stage_of(Fixes([](StageSettings& s) { s.max_duration_milliseconds = 4000; })));
 }
