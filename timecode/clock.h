@@ -203,13 +203,25 @@ class StyledClock {
     // Stores the text at out, which has MostBytes() of room; returns its end.
     char* PutInto(char* out) const {
       if constexpr (std::endian::native == std::endian::little) {
+        // The short path: a frame time that no stage moved, or a millisecond time.
         std::uint64_t hundredths = 0;
-        bool short_path = false;
+        if (time_.IsFrame() ? time_.FrameShift() == 0 &&
+                                  clock_.hundredths_.Count(time_.FrameNumber(), hundredths)
+                            : ShortMilliseconds(time_.MillisecondCount(), hundredths)) {
+          return PutHundredthsClock(out, static_cast<std::uint32_t>(hundredths));
+        }
+      }
+      return PutPastShortPath(out);
+    }
+
+   private:
+    // The times that the short path leaves, apart, so that the short path
+    // stays small enough to be written into each writer's loop.
+    char* PutPastShortPath(char* out) const {
+      if constexpr (std::endian::native == std::endian::little) {
         if (time_.IsFrame()) {
-          short_path = time_.FrameShift() == 0 &&
-                       clock_.hundredths_.Count(time_.FrameNumber(), hundredths);
           std::uint64_t units = 0;
-          if (!short_path && clock_.counts_nearest_frames_ && time_.FrameShift() == 0 &&
+          if (clock_.counts_nearest_frames_ && time_.FrameShift() == 0 &&
               CountNearestFrameUnits(units)) {
             std::uint32_t whole_seconds = 0;
             unsigned thousandths = 0;
@@ -220,14 +232,13 @@ class StyledClock {
             return PutUnitsClock(out, units, kLayout.shown_decimals, kLayout, true);
           }
         } else {
-          short_path = ShortMilliseconds(time_.MillisecondCount(), hundredths);
           // A millisecond time that a reader gave, moved or rounded to the
           // nearest unit the style shows, as every time read from SubRip or
           // WebVTT is.
           std::int64_t moved = 0;
           std::uint32_t whole_seconds = 0;
           unsigned thousandths = 0;
-          if (!short_path && clock_.retiming_.ChangesTimes() &&
+          if (clock_.retiming_.ChangesTimes() &&
               !__builtin_add_overflow(time_.MillisecondCount(),
                                       clock_.retiming_.shift_milliseconds, &moved) &&
               SplitRetimedMilliseconds<kLayout>(
@@ -236,12 +247,9 @@ class StyledClock {
             return PutSecondsClock(out, whole_seconds, thousandths, kLayout);
           }
         }
-        if (short_path) return PutHundredthsClock(out, static_cast<std::uint32_t>(hundredths));
       }
       return PutClockPastShortPath(out, time_, clock_.frame_rate_, kStyle, clock_.retiming_);
     }
-
-   private:
     // The frame time rounded to the nearest unit the style shows, halves up on
     // its 11 significant digits, as RetimedUnits gives it; false where only
     // the digits can tell, and for negative frames.
