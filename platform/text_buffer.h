@@ -98,17 +98,7 @@ class TextBuffer {
     if (overflowed_) return;
     // One test for room for all the pieces, then plain copies.
     const std::size_t most = (MostBytesOf(pieces) + ... + 2);
-    if (most > capacity_ - used_) {
-      if (!MakeRoom()) {
-        overflowed_ = true;
-        return;
-      }
-      if (most > capacity_) {
-        (WriteOversized(pieces), ...);
-        if (ends_line) WriteOversized(std::string_view("\r\n"));
-        return;
-      }
-    }
+    if (most > capacity_ - used_ && !MakeRoomFor(most, ends_line, pieces...)) return;
     char* out = buffer_.get() + used_;
     ((out = PutPart(out, pieces)), ...);
     if (ends_line) {
@@ -117,6 +107,22 @@ class TextBuffer {
       out += 2;
     }
     used_ = static_cast<std::size_t>(out - buffer_.get());
+  }
+
+  // Where the pieces of a call do not fit: empties the buffer and returns
+  // true, or writes pieces larger than the whole buffer one by one, or drops
+  // them, and returns false. Apart from WritePieces, so that what every call
+  // runs stays small.
+  template <typename... Pieces>
+  bool MakeRoomFor(std::size_t most, bool ends_line, const Pieces&... pieces) {
+    if (!MakeRoom()) {
+      overflowed_ = true;
+      return false;
+    }
+    if (most <= capacity_) return true;
+    (WriteOversized(pieces), ...);
+    if (ends_line) WriteOversized(std::string_view("\r\n"));
+    return false;
   }
 
   static std::size_t MostBytesOf(std::string_view text) { return text.size(); }
