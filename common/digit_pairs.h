@@ -48,17 +48,6 @@ inline std::uint64_t EightDigitValues(std::uint32_t value) {
 // at once, else two digits a step from the last, where a general formatter
 // divides by ten and counts the digits first.
 inline char* PutDecimal(char* out, std::uint32_t value) {
-  if (std::endian::native == std::endian::little && value < 100000000) {
-    // The leading zeros are the zero bytes at the low end; the last digit
-    // always stays, so that zero is written "0". Shifted down past them; the
-    // bytes stored past the end are within the ten.
-    const std::uint64_t digit_values = EightDigitValues(value);
-    const auto leading_zeros =
-        static_cast<unsigned>(std::countr_zero(digit_values | std::uint64_t{1} << 56)) / 8;
-    const std::uint64_t word = (digit_values + 0x3030303030303030) >> 8 * leading_zeros;
-    std::memcpy(out, &word, sizeof word);
-    return out + 8 - leading_zeros;
-  }
   static constexpr std::uint32_t kUint32PowersOfTen[] = {
       1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
   // The count is floor(bit width * log10(2)) or one more; 1233 / 4096 is
@@ -66,6 +55,13 @@ inline char* PutDecimal(char* out, std::uint32_t value) {
   const auto at_least = static_cast<std::size_t>(std::bit_width(value | 1) * 1233 >> 12);
   const std::size_t digits = at_least + ((value | 1) >= kUint32PowersOfTen[at_least] ? 1 : 0);
   char* const end = out + digits;
+  if (std::endian::native == std::endian::little && value < 100000000) {
+    // Shifted down past the leading zeros; the bytes stored past the end are
+    // within the ten.
+    const std::uint64_t word = (EightDigitValues(value) + 0x3030303030303030) >> 8 * (8 - digits);
+    std::memcpy(out, &word, sizeof word);
+    return end;
+  }
   char* at = end;
   for (; value >= 100; value /= 100) {
     at -= 2;
