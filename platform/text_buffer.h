@@ -127,6 +127,12 @@ class TextBuffer {
 
   static std::size_t MostBytesOf(std::string_view text) { return text.size(); }
   static std::size_t MostBytesOf(const JoinedTexts& joined) {
+    // Nearly every cue has one or two lines: the first and the last bound
+    // them, with no turn of a loop that the line count leaves to chance.
+    if (joined.texts.size() <= 2 && !joined.texts.empty()) {
+      return joined.texts.front().size() + joined.texts.back().size() +
+             2 * joined.separator.size();
+    }
     std::size_t bytes = 0;
     for (const std::string_view text : joined.texts) bytes += text.size() + joined.separator.size();
     return bytes;

@@ -320,16 +320,23 @@ TEST(TextFileWriter, TextLargerThanTheBufferArrivesWhole) {
 TEST(TextFileWriter, JoinedTextsLeaveOutEmptyTextsAfterTheFirstWhereAsked) {
   TempFolder folder;
   const std::string path = folder.File("out.txt");
-  for (const std::size_t size : {std::size_t{5}, std::size_t{3 * (1 << 20) + 17}}) {
+  // Sizes of which one or two fill more than half the buffer, or more than all of it.
+  for (const std::size_t size :
+       {std::size_t{5}, std::size_t{600000}, std::size_t{3 * (1 << 20) + 17}}) {
     const std::string big(size, 'q');
     const std::string_view texts[] = {"", "a", "", big, ""};
+    const std::string_view pair[] = {big, ""};
     {
       TextFileWriter writer(path);
       writer.Line(JoinedTexts{texts, "|", true});
       writer.Line(JoinedTexts{texts, "|"});
+      writer.Line(JoinedTexts{pair, "|", true});
+      writer.Line(JoinedTexts{std::span(pair, 1), "|"});
       writer.Close();
     }
-    EXPECT_EQ(ReadFileBytes(path), "|a|" + big + "\r\n|a||" + big + "|\r\n") << size;
+    EXPECT_EQ(ReadFileBytes(path), "|a|" + big + "\r\n|a||" + big + "|\r\n" + big + "\r\n" +
+                                       big + "\r\n")
+        << size;
   }
 }
 
