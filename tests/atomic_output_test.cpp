@@ -169,11 +169,11 @@ TEST_F(LargeInput, AnEndingSignalLeavesTheEarlierOutputWhole) {
 // A small file system of its own, mounted while the test runs (root only).
 class SmallFileSystem {
  public:
-  SmallFileSystem() {
+  explicit SmallFileSystem(const std::string& size = "1m") {
     fs::create_directory(mount_point_);
     if (geteuid() != 0) {
       skip_reason_ = "not running as root, so no file system can be mounted";
-    } else if (mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    } else if (mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
       skip_reason_ = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
     }
   }
@@ -197,6 +197,31 @@ TEST_F(LargeInput, AFullFileSystemLeavesTheEarlierOutputWhole) {
   EXPECT_EQ(run.exit_code, 1) << run.errors;
   EXPECT_EQ(run.errors, "rivlet: out.srt: No space left on device\n");
   EXPECT_EQ(ReadFileBytes((small.Path() / "out.srt").string()), kEarlier);
+  EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"out.srt"});
+}
+
+// An output of several buffers that fits a file system with too little room
+// for the room taken ahead of it is written whole all the same, with nothing
+// past its last byte, as it is where there is room.
+TEST(AtomicOutput, AnOutputThatFitsIsWrittenWhereNoRoomAheadIs) {
+  // Room for the output, not for the room taken ahead past 2 MiB.
+  const SmallFileSystem small("3584k");
+  if (!small.SkipReason().empty()) GTEST_SKIP() << small.SkipReason();
+  TempFolder folder;
+  std::string cues;
+  for (int cue = 0; cue < 60'000; ++cue) {
+    const std::string start = std::to_string(cue * 10);
+    cues += "{" + start + "}{" + start + "5}Line number " + start + "\r\n";
+  }
+  WriteFileBytes(folder.File("in.sub"), cues);
+  const std::string expected =
+      ConvertedInFolder(folder.Path(), BatchArguments("in.sub"), "out.srt");
+  ASSERT_GT(expected.size(), std::size_t{3} << 20);
+  ASSERT_LT(expected.size(), std::size_t{3584} << 10);
+  const ProgramRun run =
+      RunRivletWithArguments(small.Path(), BatchArguments(folder.File("in.sub")));
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(ReadFileBytes((small.Path() / "out.srt").string()), expected);
   EXPECT_EQ(FileNames(small.Path()), std::set<std::string>{"out.srt"});
 }
 
