@@ -143,7 +143,7 @@ void RefuseStandardOutputOntoGuardedFile(const std::string& input,
 void RefuseToClobber(const std::string& input, const std::string& output_file_name,
                      const CommandLine& command_line) {
   struct stat info {};
-  if (!command_line.no_clobber || lstat(output_file_name.c_str(), &info) != 0) return;
+  if (!command_line.options.no_clobber || lstat(output_file_name.c_str(), &info) != 0) return;
   Refuse(input + ": " + output_file_name + " exists; it is left alone (--no-clobber)");
 }
 

@@ -160,7 +160,7 @@ bool ApplyOption(const KnownOption& option, std::string_view value, CommandLine&
     case OptionId::kStage: unchecked.stage_values.emplace_back(option.long_name, value); return false;
     case OptionId::kCheck: command_line.check = true; return false;
     case OptionId::kJoin: command_line.join = true; return false;
-    case OptionId::kNoClobber: command_line.no_clobber = true; return false;
+    case OptionId::kNoClobber: options.no_clobber = true; return false;
     case OptionId::kInPlace: options.in_place = true; return false;
     case OptionId::kCheckFormat: unchecked.check_format = std::string(value); return false;
     case OptionId::kHelp: command_line.request = CommandRequest::kShowHelp; return true;
@@ -262,7 +262,7 @@ std::optional<std::string> InPlaceProblemOf(const CommandLine& command_line) {
   };
   if (command_line.output_base_name) return not_for("-o");
   if (command_line.output_folder) return not_for("-d");
-  if (command_line.no_clobber) return not_for("-n");
+  if (command_line.options.no_clobber) return not_for("-n");
   if (command_line.join) return not_for("--join");
   if (std::find(command_line.input_file_names.begin(), command_line.input_file_names.end(),
                 kStandardStreamName) != command_line.input_file_names.end()) {

@@ -32,8 +32,6 @@ struct CommandLine {
   bool check = false;
   // --join: the inputs, in order, as one subtitle into one output.
   bool join = false;
-  // -n, --no-clobber: an output that exists is left alone, and its input fails.
-  bool no_clobber = false;
   bool check_as_json = false;
   std::optional<std::string> frame_rate_text;
   std::optional<std::string> output_base_name;

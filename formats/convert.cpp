@@ -18,7 +18,7 @@ void ConvertInto(const Format& format, const InputFile& input, std::string_view 
   reading.diagnostics = settings.diagnostics;
   reading.frame_rate = settings.frame_rate;
   Conversion conversion(input, output_file_name, {}, reading, settings.output_encoding,
-                        settings.output_descriptor, format.own_encoding, settings.replaces_input);
+                        settings.output_descriptor, format.own_encoding, settings.replacing);
   if (settings.skip_first_line) conversion.SkipFirstLine();
   conversion.ReadCuesWith(input_format.open);
   AddRequestedStages(conversion, settings);

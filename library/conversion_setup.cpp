@@ -89,13 +89,18 @@ void RefuseUnusableOptions(const rivlet::Options& options, const Format& format)
   if (options.to_fps && !IsUsableFrameRate(*options.to_fps)) {
     ThrowUsage("--to-fps takes a positive frame rate");
   }
+  if (options.in_place && options.no_clobber) {
+    ThrowUsage("--in-place replaces each input, which --no-clobber would leave alone");
+  }
 }
 
 // The options that every input is converted with.
 WriterSettings WriterSettingsOf(const rivlet::Options& options, const Format& format) {
   WriterSettings writer;
   writer.clean = !options.legacy;
-  writer.replaces_input = options.in_place;
+  writer.replacing = options.in_place     ? TextFileWriter::Replacing::kTheInput
+                    : options.no_clobber ? TextFileWriter::Replacing::kNoFile
+                                         : TextFileWriter::Replacing::kAnotherFile;
   if (writer.clean) {
     writer.reading = MicroDvdRules::Clean();
     writer.rounding = TimeRounding::kNearest;

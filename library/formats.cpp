@@ -359,6 +359,8 @@ void set_option(Options& options, std::string_view name, std::string_view value)
     options.legacy = true;
   } else if (name == "in-place") {
     options.in_place = true;
+  } else if (name == "no-clobber") {
+    options.no_clobber = true;
   } else if (name == "styles") {
     if (value == "keep") {
       options.styles = Styles::keep;

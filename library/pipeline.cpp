@@ -104,7 +104,7 @@ void RunConversion(const Format& format, std::unique_ptr<CueReader> cues,
   const InputFile nothing(std::make_unique<NoBytes>(), "cues");
   IntoOutput(output, settings, [&](const std::string& name, const WriterSettings& writer) {
     Conversion conversion(nothing, name, {}, {}, writer.output_encoding,
-                          writer.output_descriptor);
+                          writer.output_descriptor, false, writer.replacing);
     conversion.ReadCuesFrom(std::move(cues));
     AddRequestedStages(conversion, writer);
     format.write(conversion, writer);

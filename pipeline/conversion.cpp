@@ -5,8 +5,8 @@ namespace {
 // Creating the output would truncate the input before it is read: refuse
 // instead, unless the output is to replace the input once written.
 std::string RefuseToReplaceInput(const InputFile& input, std::string output_file_name,
-                                 bool replaces_input) {
-  if (!replaces_input && input.IsSameFileAs(output_file_name)) {
+                                 TextFileWriter::Replacing replacing) {
+  if (replacing != TextFileWriter::Replacing::kTheInput && input.IsSameFileAs(output_file_name)) {
     throw Refusal("The output file " + output_file_name +
                                " is the input file " + input.Name() + "; nothing was written.");
   }
@@ -32,7 +32,7 @@ class CountedCues final : public CueStage {
 Conversion::Conversion(const InputFile& input, std::string_view output_base_name,
                        std::string_view extension, const ReaderSettings& reading,
                        std::string_view output_encoding, std::optional<int> output_descriptor,
-                       bool own_encoding, bool replaces_input)
+                       bool own_encoding, TextFileWriter::Replacing replacing)
     : reading_(reading),
       // One byte more, to tell a line that is longer than the longest.
       input_(input, TextFileReader::kBufferBytes,
@@ -44,10 +44,8 @@ Conversion::Conversion(const InputFile& input, std::string_view output_base_name
                   : TextFileWriter(
                         RefuseToReplaceInput(input,
                                              std::string(output_base_name).append(extension),
-                                             replaces_input),
-                        [this] { TestShapeBeforeWritingInPlace(); }, output_encoding,
-                        replaces_input ? TextFileWriter::Replacing::kTheInput
-                                       : TextFileWriter::Replacing::kAnotherFile)) {
+                                             replacing),
+                        [this] { TestShapeBeforeWritingInPlace(); }, output_encoding, replacing)) {
   // The output keeps the input's encoding, unless another is named.
   if (input_.StartsWithByteOrderMark() && output_encoding.empty() && !own_encoding) {
     output_.Write("\xEF\xBB\xBF");

@@ -32,7 +32,7 @@ enum class InputShape {
 // to Output(), the sink. Construction takes the open input, which must outlive
 // the conversion and is read only through itself, then creates the output
 // (refusing when the output name is the input file itself, which creating it
-// would truncate before it is read, unless replaces_input: the output, written
+// would truncate before it is read, unless it replaces the input: the output, written
 // apart and renamed over that name at the end, then replaces the input). The input is read as reading says: its
 // lines kept up to the MicroDVD rules' longest line, warnings to its
 // diagnostics, and where it tests the input's shape and the output is written
@@ -52,7 +52,7 @@ class Conversion {
              std::string_view extension, const ReaderSettings& reading = {},
              std::string_view output_encoding = {},
              std::optional<int> output_descriptor = std::nullopt, bool own_encoding = false,
-             bool replaces_input = false);
+             TextFileWriter::Replacing replacing = TextFileWriter::Replacing::kAnotherFile);
 
   TextFileWriter& Output() { return output_; }
   // What messages call the input.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pipeline/reading_rules.h"
+#include "platform/text_file_writer.h"
 #include "pipeline/stage_settings.h"
 #include "timecode/retiming.h"
 
@@ -48,9 +49,10 @@ struct WriterSettings {
   // The encoding that a header naming a character set names (SAMI,
   // DVDSubtitle), as CharacterSetOf takes it: empty for the dialogue's header.
   std::string character_set = {};
-  // The output file may be the input itself, which it replaces once written
-  // (an output file is written apart and renamed over its name at the end).
-  bool replaces_input = false;
+  // What a file of the output's name may be: the input itself, which the
+  // output replaces once written (it is written apart and renamed over its
+  // name at the end), another file it replaces, or none (--no-clobber).
+  TextFileWriter::Replacing replacing = TextFileWriter::Replacing::kAnotherFile;
   // An open descriptor (standard output) that the output is written to in
   // place, instead of the named file.
   std::optional<int> output_descriptor = {};

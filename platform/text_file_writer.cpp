@@ -124,6 +124,9 @@ TextFileWriter::TextFileWriter(std::string_view file_name,
                                std::string_view encoding, Replacing replacing)
     : TextBuffer(kBufferSize), file_name_(file_name) {
   if (!encoding.empty()) encoder_ = std::make_unique<OutputEncoder>(encoding, file_name_);
+  keeps_existing_file_ = replacing == Replacing::kNoFile;
+  struct stat info {};
+  if (keeps_existing_file_ && lstat(file_name_.c_str(), &info) == 0) RefuseExistingFile();
   const OutputTarget target = FollowSymbolicLinks(file_name_);
   if (target.error == ELOOP) ThrowFileError(FailingOperation::kCreateOutput, file_name_, ELOOP);
   // Renaming over a file with other hard links would part them from the new bytes.
@@ -225,10 +228,12 @@ bool TextFileWriter::NameUnnamedFile() {
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor_);
     return linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   };
-  // A file of that name that came meanwhile is replaced, as one before would be.
+  // A file of that name that came meanwhile is replaced, as one before would
+  // be, unless existing files are kept.
   if (!replaces_file_) {
     const int error_code = link_as(final_name_);
     if (error_code == 0) return true;
+    if (error_code == EEXIST && keeps_existing_file_) RefuseExistingFile();
     if (error_code != EEXIST && error_code != EXDEV && error_code != EPERM &&
         error_code != EOPNOTSUPP && error_code != ENOENT) {
       ThrowFileError(FailingOperation::kCloseOutput, file_name_, error_code);
@@ -287,9 +292,12 @@ bool TextFileWriter::NameUnnamedFile() {
 void TextFileWriter::OpenInPlace(const std::function<void()>& before_writing) {
   // Opening a FIFO waits for its reader, and a signal may cut that wait short.
   // Opened without truncation, which waits until before_writing has passed.
+  const int only_new = keeps_existing_file_ ? O_EXCL : 0;
   do {
-    descriptor_ = open(file_name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    descriptor_ =
+        open(file_name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | only_new, 0666);
   } while (descriptor_ < 0 && errno == EINTR);
+  if (descriptor_ < 0 && errno == EEXIST && keeps_existing_file_) RefuseExistingFile();
   if (descriptor_ < 0) ThrowFileError(FailingOperation::kCreateOutput, file_name_, errno);
   const auto give_up = [this] {
     ::close(descriptor_);
@@ -308,6 +316,10 @@ void TextFileWriter::OpenInPlace(const std::function<void()>& before_writing) {
     give_up();
     ThrowFileError(FailingOperation::kCreateOutput, file_name_, error_code);
   }
+}
+
+void TextFileWriter::RefuseExistingFile() const {
+  throw Refusal(file_name_ + " exists; it is left alone (--no-clobber)");
 }
 
 void TextFileWriter::RemoveTemporaryFile() {
@@ -406,6 +418,17 @@ void TextFileWriter::Close() {
     ThrowFileError(FailingOperation::kCloseOutput, file_name_, error_code);
   }
   if (temporary_name_.empty()) return;
+  if (keeps_existing_file_) {
+    // A link, unlike a rename, fails where a file of the name came meanwhile.
+    if (link(temporary_name_.c_str(), final_name_.c_str()) != 0) {
+      const int error_code = errno;
+      RemoveTemporaryFile();
+      if (error_code == EEXIST) RefuseExistingFile();
+      ThrowFileError(FailingOperation::kCloseOutput, file_name_, error_code);
+    }
+    RemoveTemporaryFile();
+    return;
+  }
   // A plain rename over the earlier file, never a swap and unlink: ext4 then
   // puts the new bytes on the disk before the rename can be replayed, so a
   // power cut leaves the earlier file or the new one whole, never an empty one.

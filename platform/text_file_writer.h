@@ -32,10 +32,13 @@ class TextFileWriter final : public TextBuffer {
   // place, before_writing_in_place runs first: what it throws leaves an
   // earlier file as it was, not truncated. The text written is UTF-8; with an
   // encoding named (by iconv), it goes out converted into that encoding.
-  // A file that replaces the input it is made from is never written in place,
-  // which would cut the input short before it is read: where it cannot be
-  // replaced whole, it is refused with nothing written.
-  enum class Replacing { kAnotherFile, kTheInput };
+  // What an existing file of the name may be. A file that replaces the input
+  // it is made from is never written in place, which would cut the input
+  // short before it is read: where it cannot be replaced whole, it is refused
+  // with nothing written. Under kNoFile a file of the name, of any kind, is
+  // left as it is, one that comes while the output is written too: the output
+  // is refused and gone.
+  enum class Replacing { kAnotherFile, kTheInput, kNoFile };
   explicit TextFileWriter(std::string_view file_name,
                           const std::function<void()>& before_writing_in_place = {},
                           std::string_view encoding = {},
@@ -88,6 +91,8 @@ class TextFileWriter final : public TextBuffer {
   // True where it was linked under final_name_ itself.
   bool NameUnnamedFile();
   void RemoveTemporaryFile();
+  // Where existing files are kept: the output's name is taken.
+  [[noreturn]] void RefuseExistingFile() const;
 
   std::string file_name_;
   int descriptor_ = -1;
@@ -98,6 +103,7 @@ class TextFileWriter final : public TextBuffer {
   // The descriptor is an unnamed file that final_name_ will name.
   bool unnamed_ = false;
   bool replaces_file_ = false;
+  bool keeps_existing_file_ = false;
   int temporary_slot_ = -1;
   // The bytes that went out of the full buffer, and the end of the room
   // asked for the file so far (0: none).

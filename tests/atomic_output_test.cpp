@@ -263,6 +263,40 @@ TEST(AtomicOutput, AnOutputIsNamedWhereOnlyProcLinksAnOpenFile) {
   }
 }
 
+// A file of the output's name that another program makes while the output
+// is written is replaced, as one made before would be; under --no-clobber it
+// is left alone and the output refused, nothing left beside it, whether the
+// output is an unnamed file or one under a temporary name.
+TEST(AtomicOutput, NoClobberLeavesAFileMadeMeanwhileAlone) {
+  TempFolder preload_folder;
+  const auto meanwhile = PreloadFromCopy(RIVLET_NAME_TAKEN_MEANWHILE, preload_folder.Path());
+  const auto no_unnamed = PreloadFromCopy(RIVLET_NO_UNNAMED_FILES, preload_folder.Path());
+  auto both = meanwhile;
+  both[0].second += " " + no_unnamed[0].second;
+  for (const auto& [environment, way] :
+       {std::pair{meanwhile, "an unnamed file"}, std::pair{both, "a temporary name"}}) {
+    for (const bool keeps : {false, true}) {
+      SCOPED_TRACE(std::string(way) + (keeps ? ", --no-clobber" : ""));
+      TempFolder folder;
+      WriteFileBytes(folder.File("in.sub"), kSmallInput);
+      std::vector<std::string> arguments = BatchArguments("in.sub");
+      if (keeps) arguments.insert(arguments.begin(), "--no-clobber");
+      RivletProcess program(
+          {.folder = folder.Path(), .arguments = arguments, .environment = environment});
+      const ProgramRun run = program.Finish();
+      if (keeps) {
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.errors, "rivlet: out.srt exists; it is left alone (--no-clobber)\n");
+        EXPECT_EQ(ReadFileBytes(folder.File("out.srt")), "came meanwhile\n");
+      } else {
+        EXPECT_EQ(run.exit_code, 0) << run.errors;
+        EXPECT_EQ(ReadFileBytes(folder.File("out.srt")), kSmallInputAsSubRip);
+      }
+      EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"in.sub", "out.srt"}));
+    }
+  }
+}
+
 struct FileState {
   fs::perms mode;
   ino_t inode;

@@ -353,6 +353,33 @@ TEST(LibraryConvert, RefusesToWriteOverItsInput) {
 
 // With in_place the output may be the input, which it replaces once written;
 // with no format named, each input is written in the format it is read as.
+// no_clobber leaves an existing output, of any kind, as it is; with
+// in_place, which replaces each input, it cannot go.
+TEST(LibraryConvert, NoClobberLeavesAnExistingOutputAlone) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("film.srt"), kSubRip);
+  WriteFileBytes(folder.File("film.vtt"), "earlier");
+  std::filesystem::create_symlink("gone.vtt", folder.File("dangling.vtt"));
+  rivlet::Options options = WritingAs("vtt");
+  rivlet::set_option(options, "no-clobber", "");
+  for (const std::string& output : {folder.File("film.vtt"), folder.File("dangling.vtt")}) {
+    const rivlet::Error error = ErrorOf([&] {
+      rivlet::convert(rivlet::Input::file(folder.File("film.srt")), rivlet::Output::file(output),
+                      options);
+    });
+    EXPECT_EQ(error.code(), rivlet::ErrorCode::refused) << output;
+    EXPECT_STREQ(error.what(), (output + " exists; it is left alone (--no-clobber)").c_str());
+  }
+  EXPECT_EQ(ReadFileBytes(folder.File("film.vtt")), "earlier");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("gone.vtt")));
+  options.in_place = true;
+  EXPECT_EQ(ErrorOf([&] {
+              rivlet::convert(rivlet::Input::file(folder.File("film.srt")),
+                              rivlet::Output::file(folder.File("film.srt")), options);
+            }).code(),
+            rivlet::ErrorCode::usage);
+}
+
 TEST(LibraryConvert, InPlaceReplacesTheInputInItsOwnFormat) {
   TempFolder folder;
   const std::string subrip = folder.File("film.srt");

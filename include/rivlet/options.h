@@ -35,6 +35,10 @@ struct Options {
   // --in-place: an output file may be the input itself, which it replaces
   // whole once it is written, the input read through the file opened before.
   bool in_place = false;
+  // -n, --no-clobber: an output file that exists, of any kind, is left as it
+  // is and that conversion refused; so is one that comes while the output is
+  // written, which then goes. Not with in_place.
+  bool no_clobber = false;
   // --from: the name of the input format; empty: told from the content.
   std::string from;
   // -r, --fps: the video's frame rate; unset: an input's {1}{1}RATE line gives it.
