@@ -66,6 +66,14 @@ OutputTarget FollowSymbolicLinks(const std::string& file_name) {
   }
 }
 
+// ".NAME.rivlet-" beside final_name, for a random suffix to end.
+std::string TemporaryNamePrefix(const std::string& final_name) {
+  const std::size_t slash = final_name.rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  return final_name.substr(0, name_start) + "." +
+         final_name.substr(name_start, kMaxNamePartInTemporaryName) + ".rivlet-";
+}
+
 // Six letters or digits that differ from call to call and from process to
 // process; O_EXCL settles any clash.
 std::string RandomSuffix() {
@@ -196,11 +204,7 @@ bool TextFileWriter::CreateUnnamedFile(const std::string& final_name) {
 }
 
 int TextFileWriter::CreateNamedTemporaryFile(const std::string& final_name) {
-  const std::size_t slash = final_name.rfind('/');
-  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-  const std::string prefix = final_name.substr(0, name_start) + "." +
-                             final_name.substr(name_start, kMaxNamePartInTemporaryName) +
-                             ".rivlet-";
+  const std::string prefix = TemporaryNamePrefix(final_name);
   // So that a signal that comes once the file exists finds it removable.
   PrepareForTemporaryFiles();
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
@@ -239,11 +243,7 @@ bool TextFileWriter::NameUnnamedFile() {
       ThrowFileError(FailingOperation::kCloseOutput, file_name_, error_code);
     }
   }
-  const std::size_t slash = final_name_.rfind('/');
-  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-  const std::string prefix = final_name_.substr(0, name_start) + "." +
-                             final_name_.substr(name_start, kMaxNamePartInTemporaryName) +
-                             ".rivlet-";
+  const std::string prefix = TemporaryNamePrefix(final_name_);
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     std::string name = prefix + RandomSuffix();
     // Recorded before it exists, so that no signal finds it unrecorded.
