@@ -74,17 +74,14 @@ class CueTime {
     moved.MoveBy(milliseconds);
     return moved;
   }
-  // The same time at milliseconds (below zero: at zero), its frame kept.
-  constexpr CueTime At(std::int64_t milliseconds) const {
-    return MovedBy(std::max<std::int64_t>(milliseconds, 0) - MillisecondCount());
-  }
-  // What MovedBy and At give, in place: a stage that changes the times of
-  // its copy of a cue builds no time apart to copy in.
+  // What MovedBy gives, in place: a stage that changes the times of its copy
+  // of a cue builds no time apart to copy in.
   constexpr void MoveBy(std::int64_t milliseconds) {
     milliseconds_ = Sum(MillisecondCount(), milliseconds, !is_frame_);
     milliseconds_counted_ = true;
     if (is_frame_) frame_shift_ = Sum(frame_shift_, milliseconds, false);
   }
+  // The time at milliseconds (below zero: at zero), in place, its frame kept.
   constexpr void MoveTo(std::int64_t milliseconds) {
     const std::int64_t at = std::max<std::int64_t>(milliseconds, 0);
     if (is_frame_) frame_shift_ = Sum(frame_shift_, at - MillisecondCount(), false);

@@ -58,18 +58,22 @@ TEST(CueTime, TheWholeNumberNotBelowIsTheCeiling) {
 // the move; the frame holds again once the move is undone. A millisecond time
 // stops at zero, a frame time counts on below it until a writer times it.
 TEST(CueTime, AFrameTimeMovedKeepsItsFrameAndCarriesTheMove) {
+  const auto moved_to = [](CueTime time, std::int64_t milliseconds) {
+    time.MoveTo(milliseconds);
+    return time;
+  };
   const CueTime frame = CueTime::Frame(29, 23.976);
   EXPECT_EQ(frame.MillisecondCount(), 1210);
-  const CueTime later = frame.At(2000);
+  const CueTime later = moved_to(frame, 2000);
   EXPECT_EQ(later.MillisecondCount(), 2000);
   EXPECT_EQ(later.FrameNumber(), 29);
   EXPECT_EQ(later.FrameShift(), 790);
   EXPECT_FALSE(later.FrameHolds());
-  EXPECT_TRUE(later.At(1210).FrameHolds());
+  EXPECT_TRUE(moved_to(later, 1210).FrameHolds());
   EXPECT_EQ(frame.MovedBy(-2000).MillisecondCount(), -790);
-  EXPECT_EQ(frame.At(-5).MillisecondCount(), 0);
+  EXPECT_EQ(moved_to(frame, -5).MillisecondCount(), 0);
   EXPECT_EQ(CueTime::Milliseconds(1000).MovedBy(-2000).MillisecondCount(), 0);
-  EXPECT_FALSE(CueTime::Milliseconds(1000).At(3000).IsFrame());
+  EXPECT_FALSE(moved_to(CueTime::Milliseconds(1000), 3000).IsFrame());
   EXPECT_EQ(CueTime::Milliseconds(5).MovedBy(INT64_MAX).MillisecondCount(), INT64_MAX);
 }
 
