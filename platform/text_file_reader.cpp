@@ -72,8 +72,7 @@ TextFileReader::TextFileReader(const InputFile& file, std::size_t buffer_bytes,
     : file_(&file),
       buffer_(new char[std::max(buffer_bytes, kBufferSize)]),
       capacity_(std::max(buffer_bytes, kBufferSize)),
-      longest_line_(longest_line),
-      file_size_(file.Size()) {
+      longest_line_(longest_line) {
   TakeByteOrderMark();
 }
 
@@ -81,8 +80,7 @@ TextFileReader::TextFileReader(std::string_view file_name)
     : own_file_(std::make_unique<InputFile>(file_name)),
       file_(own_file_.get()),
       buffer_(new char[kBufferSize]),
-      capacity_(kBufferSize),
-      file_size_(file_->Size()) {
+      capacity_(kBufferSize) {
   TakeByteOrderMark();
 }
 

@@ -108,8 +108,6 @@ class TextFileReader final {
   // The file read; not after Close.
   const InputFile& File() const { return *file_; }
   std::size_t LongestLine() const { return longest_line_; }
-  // The size of the file when it was opened.
-  std::uint64_t FileSize() const { return file_size_; }
   // Reads nothing more; a file of its own is closed.
   void Close();
 
@@ -133,7 +131,6 @@ class TextFileReader final {
   std::string spill_;
   // Where in the file the buffer's block begins.
   std::uint64_t block_offset_ = 0;
-  std::uint64_t file_size_ = 0;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool file_exhausted_ = false;
