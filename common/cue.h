@@ -61,7 +61,6 @@ class CueTime {
   constexpr bool IsFrame() const { return is_frame_; }
   // Only for a frame time.
   constexpr std::int32_t FrameNumber() const { return frame_; }
-  constexpr double FrameRate() const { return frame_rate_; }
   // What a frame time was moved by, in milliseconds; 0 for a millisecond time.
   constexpr std::int64_t FrameShift() const { return frame_shift_; }
   // Whether the time is its frame's own: a frame time that no stage moved.
