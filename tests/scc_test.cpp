@@ -11,8 +11,8 @@
 #include "formats/scc/scc_reader.h"
 #include "formats/scc/scc_timecode.h"
 #include "platform/refusal.h"
-#include "platform/text_file_reader.h"
 #include "support/program_run.h"
+#include "support/read_cues.h"
 #include "support/shell_command.h"
 #include "support/temp_folder.h"
 
@@ -22,48 +22,10 @@
 
 namespace {
 
-struct SeenCue {
-  std::int64_t start;
-  std::int64_t end;
-  std::string text;  // the lines joined by "|"
-  std::string spans;  // "kind@line:begin-end=value"
-  int alignment;
-  bool is_last;
-  bool operator==(const SeenCue&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const SeenCue& cue) {
-  return out << cue.start << "-" << cue.end << " '" << cue.text << "' [" << cue.spans << "] a"
-             << cue.alignment << (cue.is_last ? " last" : "");
-}
-
 std::vector<SeenCue> ReadScc(const std::string& bytes) {
-  TempFolder folder;
-  WriteFileBytes(folder.File("in.scc"), bytes);
-  TextFileReader input(folder.File("in.scc"));
   ReaderSettings settings;
   settings.style_codes = StyleCodes::kTranslate;
-  const std::unique_ptr<CueReader> reader = OpenSccReader(input, settings);
-  static constexpr const char* kKinds[] = {"i", "b", "u", "s", "colour", "font", "size"};
-  std::vector<SeenCue> seen;
-  while (const Cue* cue = reader->Next()) {
-    SeenCue one{cue->start.MillisecondCount(), cue->end.MillisecondCount(), "", "",
-                cue->alignment, cue->is_last};
-    for (std::size_t line = 0; line < cue->lines.size(); ++line) {
-      if (line > 0) one.text += '|';
-      one.text += cue->lines[line];
-      if (line >= cue->styles.size()) continue;
-      for (const StyleSpan& span : cue->styles[line]) {
-        if (!one.spans.empty()) one.spans += ' ';
-        one.spans += std::string(kKinds[static_cast<int>(span.kind)]) + "@" +
-                     std::to_string(line) + ":" + std::to_string(span.begin) + "-" +
-                     std::to_string(span.end);
-        if (span.value != 0) one.spans += "=" + std::to_string(span.value);
-      }
-    }
-    seen.push_back(one);
-  }
-  return seen;
+  return ReadSeenCues(OpenSccReader, "in.scc", bytes, settings);
 }
 
 TEST(SccTimecodeTest, DropFrameLabelsKeepToTheClock) {

@@ -11,6 +11,7 @@
 #include "formats/subrip/subrip_reader.h"
 #include "platform/text_file_reader.h"
 #include "support/program_run.h"
+#include "support/read_cues.h"
 #include "support/shell_command.h"
 #include "support/temp_folder.h"
 
@@ -19,50 +20,8 @@
 
 namespace {
 
-// A cue as a test compares it: times, the lines joined by "|", and each span
-// as "kind@line:begin-end=value".
-struct SeenCue {
-  std::int64_t start;
-  std::int64_t end;
-  std::string text;
-  std::string spans;
-  int alignment;
-  bool is_last;
-  bool operator==(const SeenCue&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const SeenCue& cue) {
-  return out << cue.start << "-" << cue.end << " '" << cue.text << "' [" << cue.spans << "] a"
-             << cue.alignment << (cue.is_last ? " last" : "");
-}
-
-constexpr const char* kKindNames[] = {"i", "b", "u", "s", "colour", "font", "size"};
-
 std::vector<SeenCue> ReadSubRip(const std::string& bytes, const ReaderSettings& settings = {}) {
-  TempFolder folder;
-  WriteFileBytes(folder.File("in.srt"), bytes);
-  TextFileReader input(folder.File("in.srt"));
-  const std::unique_ptr<CueReader> reader = OpenSubRipReader(input, settings);
-  std::vector<SeenCue> seen;
-  while (const Cue* cue = reader->Next()) {
-    SeenCue one{cue->start.MillisecondCount(), cue->end.MillisecondCount(), "", "",
-                cue->alignment, cue->is_last};
-    for (std::size_t line = 0; line < cue->lines.size(); ++line) {
-      if (line > 0) one.text += '|';
-      one.text += cue->lines[line];
-      if (line >= cue->styles.size()) continue;
-      for (const StyleSpan& span : cue->styles[line]) {
-        if (!one.spans.empty()) one.spans += ' ';
-        one.spans += std::string(kKindNames[static_cast<int>(span.kind)]) + "@" +
-                     std::to_string(line) + ":" + std::to_string(span.begin) + "-" +
-                     std::to_string(span.end);
-        if (span.value != 0) one.spans += "=" + std::to_string(span.value);
-        if (!span.font.empty()) one.spans += "=" + std::string(span.font);
-      }
-    }
-    seen.push_back(one);
-  }
-  return seen;
+  return ReadSeenCues(OpenSubRipReader, "in.srt", bytes, settings);
 }
 
 }  // namespace
