@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/peer_cues.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"
 #include "support/temp_folder.h"
@@ -111,52 +112,6 @@ TEST_F(BatchTargetsTest, MicroDvdOutputOverTheInputIsRefusedWithTheWayOut) {
 // with its text.
 namespace {
 
-struct ReadCue {
-  std::int64_t start_ms;
-  std::int64_t end_ms;
-  std::string text;  // the display lines joined by "|", tags left out
-};
-
-// The text without HTML-like tags and SubStation override blocks, which the
-// readers may leave in.
-std::string WithoutTags(const std::string& text) {
-  std::string plain;
-  char tag_end = '\0';
-  for (const char c : text) {
-    if (tag_end == '\0' && (c == '<' || c == '{')) tag_end = c == '<' ? '>' : '}';
-    if (tag_end == '\0' && c != '\r') plain += c;
-    if (c == tag_end) tag_end = '\0';
-  }
-  return plain;
-}
-
-std::int64_t SubRipMilliseconds(const std::string& clock) {
-  const int hours = std::stoi(clock.substr(0, 2));
-  const int minutes = std::stoi(clock.substr(3, 2));
-  const int seconds = std::stoi(clock.substr(6, 2));
-  const int milliseconds = std::stoi(clock.substr(9, 3));
-  return ((hours * 60 + minutes) * 60 + seconds) * 1000LL + milliseconds;
-}
-
-// The cues of a SubRip text such as ffmpeg writes.
-std::vector<ReadCue> SubRipCues(const std::string& subrip) {
-  std::vector<ReadCue> cues;
-  std::istringstream lines(WithoutTags(subrip));
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t arrow = line.find(" --> ");
-    if (arrow == std::string::npos) continue;
-    ReadCue cue{SubRipMilliseconds(line.substr(0, arrow)), SubRipMilliseconds(line.substr(arrow + 5)),
-                ""};
-    while (std::getline(lines, line) && !line.empty()) {
-      if (!cue.text.empty()) cue.text += '|';
-      cue.text += line;
-    }
-    cues.push_back(cue);
-  }
-  return cues;
-}
-
 constexpr const char* kAeidonScript =
     "import sys, aeidon\n"
     "project = aeidon.Project()\n"
@@ -173,8 +128,8 @@ std::optional<std::string> PythonWithAeidon() {
   return std::nullopt;
 }
 
-std::vector<ReadCue> AeidonCues(const std::string& python, const std::string& path) {
-  std::vector<ReadCue> cues;
+std::vector<PeerCue> AeidonCues(const std::string& python, const std::string& path) {
+  std::vector<PeerCue> cues;
   const std::optional<std::string> output =
       OutputOf(ShellQuoted(python) + " -c " + ShellQuoted(kAeidonScript) + " " + ShellQuoted(path));
   if (!output) return cues;
@@ -182,7 +137,7 @@ std::vector<ReadCue> AeidonCues(const std::string& python, const std::string& pa
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    ReadCue cue;
+    PeerCue cue;
     fields >> cue.start_ms >> cue.end_ms;
     std::getline(fields >> std::ws, cue.text);
     cues.push_back(cue);
@@ -194,13 +149,13 @@ struct ReadBack {
   std::vector<std::string> arguments;
   std::string extension;
   // What the format can show: milliseconds, or hundredths as milliseconds.
-  std::vector<ReadCue> cues;
+  std::vector<PeerCue> cues;
   // A reader's own rounding of frame times.
   std::int64_t tolerance_ms;
 };
 
 // The example's cues, at 23.976 frames per second.
-std::vector<ReadCue> ExampleCues(bool hundredths) {
+std::vector<PeerCue> ExampleCues(bool hundredths) {
   if (hundredths) {
     return {{0, 1000, "First cue"},
             {15640, 31280, "Hello|World"},
@@ -223,7 +178,7 @@ std::vector<ReadBack> ReadBacks() {
   };
 }
 
-void ExpectCues(const std::vector<ReadCue>& read, const ReadBack& expected,
+void ExpectCues(const std::vector<PeerCue>& read, const ReadBack& expected,
                 const std::string& reader) {
   ASSERT_EQ(read.size(), expected.cues.size()) << reader << " " << Shown(expected.arguments);
   for (std::size_t i = 0; i < read.size(); ++i) {
@@ -254,9 +209,9 @@ TEST_F(BatchTargetsTest, AeidonReadsEveryCueAtItsTime) {
   if (!python) GTEST_SKIP() << "python3-aeidon is not installed";
   for (const ReadBack& read_back : ReadBacks()) {
     Converted(read_back.arguments, read_back.extension);
-    std::vector<ReadCue> read = AeidonCues(*python, folder_.File("out" + read_back.extension));
+    std::vector<PeerCue> read = AeidonCues(*python, folder_.File("out" + read_back.extension));
     // aeidon takes MicroDVD's frame-rate line for a cue of its own (and sorts it by its time).
-    std::erase_if(read, [](const ReadCue& cue) { return cue.text == "23.976"; });
+    std::erase_if(read, [](const PeerCue& cue) { return cue.text == "23.976"; });
     ExpectCues(read, read_back, "aeidon");
   }
 }
@@ -318,10 +273,10 @@ std::vector<PeerReadBack> PeerReadBacks() {
 
 // The cues as read, without the empty ones that end a cue in the formats of
 // starts alone, each display line without the blanks around it.
-std::vector<ReadCue> TextCues(std::vector<ReadCue> cues) {
+std::vector<PeerCue> TextCues(std::vector<PeerCue> cues) {
   const std::string line_break = "|";
-  std::vector<ReadCue> kept;
-  for (ReadCue& cue : cues) {
+  std::vector<PeerCue> kept;
+  for (PeerCue& cue : cues) {
     std::string text;
     std::size_t begin = 0;
     while (begin <= cue.text.size()) {
@@ -340,7 +295,7 @@ std::vector<ReadCue> TextCues(std::vector<ReadCue> cues) {
   return kept;
 }
 
-void ExpectCuesBetweenUnits(const std::vector<ReadCue>& read, const PeerReadBack& row,
+void ExpectCuesBetweenUnits(const std::vector<PeerCue>& read, const PeerReadBack& row,
                             const std::string& reader) {
   // The exact times of the frames, in milliseconds.
   const double rate = 23.976;
@@ -392,9 +347,9 @@ TEST_F(BatchTargetsTest, AeidonReadsEveryTargetItKnowsAsWrittenByDefault) {
   for (const PeerReadBack& row : PeerReadBacks()) {
     if (!row.aeidon_reads) continue;
     Converted({"-f", row.format}, row.extension);
-    std::vector<ReadCue> read = AeidonCues(*python, folder_.File("out" + row.extension));
+    std::vector<PeerCue> read = AeidonCues(*python, folder_.File("out" + row.extension));
     // aeidon takes MicroDVD's frame-rate line for a cue of its own.
-    std::erase_if(read, [](const ReadCue& cue) { return cue.text == "23.976"; });
+    std::erase_if(read, [](const PeerCue& cue) { return cue.text == "23.976"; });
     ExpectCuesBetweenUnits(TextCues(read), row, "aeidon");
   }
 }

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/ebu_stl/ebu_stl.h"
 #include "formats/formats.h"
+#include "support/peer_cues.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"
 #include "support/temp_folder.h"
@@ -407,39 +407,6 @@ TEST(EbuStlProgram, AMalformedFileWritesNothingAndFailsNamingTheBlock) {
 // ttconv reads what Rivlet writes with every cue at its time and with its text.
 namespace {
 
-struct ReadCue {
-  std::int64_t start_ms;
-  std::int64_t end_ms;
-  std::string text;  // the display lines joined by "|", tags left out
-};
-
-std::int64_t Milliseconds(const std::string& clock) {
-  return ((std::stoll(clock.substr(0, 2)) * 60 + std::stoll(clock.substr(3, 2))) * 60 +
-          std::stoll(clock.substr(6, 2))) * 1000 + std::stoll(clock.substr(9, 3));
-}
-
-std::vector<ReadCue> SubRipCues(const std::string& subrip) {
-  std::vector<ReadCue> cues;
-  std::istringstream lines(subrip);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t arrow = line.find(" --> ");
-    if (arrow == std::string::npos) continue;
-    ReadCue cue{Milliseconds(line.substr(0, arrow)), Milliseconds(line.substr(arrow + 5)), ""};
-    while (std::getline(lines, line) && line != "\r" && !line.empty()) {
-      if (line.back() == '\r') line.pop_back();
-      if (!cue.text.empty()) cue.text += '|';
-      for (std::size_t at = 0; at < line.size(); ++at) {
-        if (line[at] == '<') at = line.find('>', at);
-        else cue.text += line[at];
-      }
-    }
-    cues.push_back(cue);
-  }
-  return cues;
-}
-
 // Debian names ttconv's command ttconv; its own package names it tt.
 std::optional<std::string> TtconvCommand() {
   for (const std::string command : {"ttconv", "tt"}) {
@@ -458,7 +425,7 @@ TEST(EbuStlPeers, TtconvReadsEveryCueAtItsTimeWithItsText) {
                  "1\r\n00:00:01,000 --> 00:00:02,520\r\nHello <i>world</i>\r\nCafé à l'œil\r\n\r\n"
                  "2\r\n00:00:05,040 --> 00:00:07,000\r\n{\\an8}At the top\r\n\r\n"
                  "3\r\n00:00:20,000 --> 00:00:30,080\r\n" + std::string(150, 'x') + "\r\n\r\n");
-  const std::vector<ReadCue> written = {{1000, 2520, "Hello world|Café à l'œil"},
+  const std::vector<PeerCue> written = {{1000, 2520, "Hello world|Café à l'œil"},
                                         {5040, 7000, "At the top"},
                                         {20000, 30080, std::string(150, 'x')}};
   for (const std::string rate : {"25", "30"}) {
@@ -469,7 +436,7 @@ TEST(EbuStlPeers, TtconvReadsEveryCueAtItsTimeWithItsText) {
         OutputOf("cd " + ShellQuoted(folder.Path().string()) + " && " + *ttconv +
                  " convert -i out.stl -o back.srt --itype STL --otype SRT");
     ASSERT_TRUE(converted) << "ttconv refused the file";
-    const std::vector<ReadCue> read = SubRipCues(ReadFileBytes(folder.File("back.srt")));
+    const std::vector<PeerCue> read = SubRipCues(ReadFileBytes(folder.File("back.srt")));
     ASSERT_EQ(read.size(), written.size());
     for (std::size_t at = 0; at < read.size(); ++at) {
       EXPECT_EQ(read[at].text, written[at].text) << "cue " << at + 1;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "formats/scc/scc_reader.h"
 #include "formats/scc/scc_timecode.h"
 #include "platform/refusal.h"
+#include "support/peer_cues.h"
 #include "support/program_run.h"
 #include "support/read_cues.h"
 #include "support/shell_command.h"
@@ -292,44 +292,6 @@ TEST_F(SccWritingTest, RivletReadsBackWhatItWrites) {
 
 // Read back by the peers: every cue at its time (ffmpeg within a frame,
 // ttconv a frame or two late) with its text.
-struct PeerCue {
-  std::int64_t start;
-  std::int64_t end;
-  std::string text;
-};
-
-std::int64_t Clock(const std::string& text) {
-  return ((std::stoll(text.substr(0, 2)) * 60 + std::stoll(text.substr(3, 2))) * 60 +
-          std::stoll(text.substr(6, 2))) *
-             1000 +
-         std::stoll(text.substr(9, 3));
-}
-
-// The cues of a SubRip text, tags left out.
-std::vector<PeerCue> SubRipCues(const std::string& subrip) {
-  std::string plain;
-  char tag_end = '\0';
-  for (const char c : subrip) {
-    if (tag_end == '\0' && (c == '<' || c == '{')) tag_end = c == '<' ? '>' : '}';
-    if (tag_end == '\0' && c != '\r') plain += c;
-    if (c == tag_end) tag_end = '\0';
-  }
-  std::vector<PeerCue> cues;
-  std::istringstream lines(plain);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t arrow = line.find(" --> ");
-    if (arrow == std::string::npos) continue;
-    PeerCue cue{Clock(line.substr(0, arrow)), Clock(line.substr(arrow + 5)), ""};
-    while (std::getline(lines, line) && !line.empty()) {
-      if (!cue.text.empty()) cue.text += '|';
-      cue.text += line;
-    }
-    cues.push_back(cue);
-  }
-  return cues;
-}
-
 // ffmpeg takes a label for clock time, which drop-frame labels keep to
 // within a frame for the first half of each minute.
 constexpr const char* kForPeers =
@@ -352,8 +314,8 @@ void ExpectPeerCues(const std::vector<PeerCue>& read, std::int64_t earliest, std
   for (std::size_t index = 0; index < read.size(); ++index) {
     const PeerCue& wrote = kPeerCues[index];
     EXPECT_EQ(read[index].text, wrote.text) << peer << " cue " << index + 1;
-    for (const auto& [got, want] : {std::pair{read[index].start, wrote.start},
-                                    std::pair{read[index].end, wrote.end}}) {
+    for (const auto& [got, want] : {std::pair{read[index].start_ms, wrote.start_ms},
+                                    std::pair{read[index].end_ms, wrote.end_ms}}) {
       EXPECT_GE(got - want, earliest) << peer << " cue " << index + 1;
       EXPECT_LE(got - want, latest) << peer << " cue " << index + 1;
     }
