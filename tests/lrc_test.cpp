@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/formats.h"
 #include "formats/lrc.h"
-#include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 #include "stages/cue_copy.h"
+#include "support/detected_format.h"
 #include "support/read_cues.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"
@@ -92,19 +91,12 @@ TEST(Lrc, ATimeOrOffsetThatCannotBeReadIsRefusedNamingTheLine) {
 }
 
 TEST(Lrc, IsDetectedByItsTimesAfterAnyTags) {
-  TempFolder folder;
-  const auto detected = [&folder](const std::string& bytes) -> std::string {
-    WriteFileBytes(folder.File("in"), bytes);
-    const InputFile input(folder.File("in"));
-    const Format* format = DetectFormat(input);
-    return format == nullptr ? "none" : std::string(format->name);
-  };
-  EXPECT_EQ(detected("[ti:Song]\n[ar:Someone]\n\n[00:12.34]Hello\n"), "lrc");
-  EXPECT_EQ(detected("\xEF\xBB\xBF[00:12]Hello\n"), "lrc");
+  EXPECT_EQ(DetectedFormatName("[ti:Song]\n[ar:Someone]\n\n[00:12.34]Hello\n"), "lrc");
+  EXPECT_EQ(DetectedFormatName("\xEF\xBB\xBF[00:12]Hello\n"), "lrc");
   // The bracketed times of the other formats stay theirs.
-  EXPECT_EQ(detected("[00:00:05]Hello\n[00:00:08]\n"), "dks");
-  EXPECT_EQ(detected("[52][78]Hello\n"), "mpl2");
-  EXPECT_EQ(detected("[ti:Song]\nno lyrics\n"), "none");
+  EXPECT_EQ(DetectedFormatName("[00:00:05]Hello\n[00:00:08]\n"), "dks");
+  EXPECT_EQ(DetectedFormatName("[52][78]Hello\n"), "mpl2");
+  EXPECT_EQ(DetectedFormatName("[ti:Song]\nno lyrics\n"), "none");
 }
 
 TEST(Lrc, WritesOneLineACueAndATimeOfNoTextWhereAGapFollows) {

@@ -9,9 +9,9 @@
 #include "formats/formats.h"
 #include "formats/sbv.h"
 #include "formats/subviewer2.h"
-#include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
+#include "support/detected_format.h"
 #include "support/read_cues.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"
@@ -24,13 +24,6 @@ namespace {
 
 // Each cue as "start-end text" with its lines joined by "|", cues by "; ".
 std::string ReadSbv(const std::string& bytes) { return ReadCues(OpenSbvReader, "in.sbv", bytes); }
-
-const Format* Detected(const std::string& bytes) {
-  TempFolder folder;
-  WriteFileBytes(folder.File("in"), bytes);
-  const InputFile input(folder.File("in"));
-  return DetectFormat(input);
-}
 
 }  // namespace
 
@@ -89,9 +82,7 @@ TEST(Sbv, IsDetectedWhereSubViewer2IsNot) {
       {"00:00:01.0000,00:00:02.0000\nHello\n", &kSubViewer2Format},
   };
   for (const Case& c : cases) {
-    const Format* detected = Detected(c.start);
-    ASSERT_NE(detected, nullptr) << c.start;
-    EXPECT_EQ(detected->name, c.format->name) << c.start;
+    EXPECT_EQ(DetectedFormatName(c.start), c.format->name) << c.start;
   }
 }
 

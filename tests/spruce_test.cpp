@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/formats.h"
 #include "formats/spruce.h"
-#include "platform/input_file.h"
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
+#include "support/detected_format.h"
 #include "support/read_cues.h"
 #include "support/program_run.h"
 #include "support/shell_command.h"
@@ -81,19 +80,14 @@ TEST(Spruce, ALineOfNoSubtitleOrAFramePastTheRateIsRefusedNamingTheLine) {
 }
 
 TEST(Spruce, IsDetectedBesideTmPlayerAndBinaryStl) {
-  TempFolder folder;
-  const auto detected = [&folder](const std::string& bytes) -> std::string {
-    WriteFileBytes(folder.File("in"), bytes);
-    const InputFile input(folder.File("in"));
-    const Format* format = DetectFormat(input);
-    return format == nullptr ? "none" : std::string(format->name);
-  };
-  EXPECT_EQ(detected("00:00:01:00 , 00:00:02:00 , Hello\n"), "spruce");
-  EXPECT_EQ(detected("// made by hand\n$FontName = Arial\n\n00:00:01:00 , 00:00:02:00 , Hi\n"),
+  EXPECT_EQ(DetectedFormatName("00:00:01:00 , 00:00:02:00 , Hello\n"), "spruce");
+  EXPECT_EQ(DetectedFormatName(
+                "// made by hand\n$FontName = Arial\n\n00:00:01:00 , 00:00:02:00 , Hi\n"),
             "spruce");
-  EXPECT_EQ(detected("00:00:01:Hello\n00:00:03:\n"), "tmplayer");
+  EXPECT_EQ(DetectedFormatName("00:00:01:Hello\n00:00:03:\n"), "tmplayer");
   // The start of an EBU STL file's GSI block: code page, then "STL25.01".
-  EXPECT_NE(detected(std::string("850STL25.01\x31\x30\x30") + std::string(100, ' ')), "spruce");
+  EXPECT_NE(DetectedFormatName(std::string("850STL25.01\x31\x30\x30") + std::string(100, ' ')),
+            "spruce");
 }
 
 TEST(Spruce, WritesTheNearestFrameAtTheRate) {
