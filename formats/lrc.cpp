@@ -272,12 +272,7 @@ void WriteLrc(Conversion& conversion, const WriterSettings& settings) {
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
     const std::uint64_t start = hundredths(cue.start);
     if (open_end && *open_end < start) out.Line(LrcTime{*open_end});
-    std::string_view tags = cue.lrc_tags;
-    while (!tags.empty()) {
-      const std::size_t stop = tags.find('\n');
-      out.Line(tags.substr(0, stop));
-      tags.remove_prefix(stop == std::string_view::npos ? tags.size() : stop + 1);
-    }
+    WriteLinesOf(out, cue.lrc_tags);
     out.Line(LrcTime{start}, JoinedTexts{cue.lines, " "});
     open_end = hundredths(cue.end);
     if (cue.is_last) out.Line(LrcTime{*open_end});

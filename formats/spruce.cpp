@@ -219,12 +219,7 @@ void WriteSpruce(Conversion& conversion, const WriterSettings& settings) {
     return SpruceClock{static_cast<std::uint64_t>(milliseconds(time)), settings.frame_rate};
   };
   conversion.ForEachCue([&](TextBuffer& out, const Cue& cue) {
-    std::string_view lines = cue.spruce_settings;
-    while (!lines.empty()) {
-      const std::size_t stop = lines.find('\n');
-      out.Line(lines.substr(0, stop));
-      lines.remove_prefix(stop == std::string_view::npos ? lines.size() : stop + 1);
-    }
+    WriteLinesOf(out, cue.spruce_settings);
     out.Line(clock(cue.start), " , ", clock(cue.end), " , ", JoinedLines(cue, LineBreakMarkup::kBar));
   });
 }

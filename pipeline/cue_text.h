@@ -36,6 +36,16 @@ inline JoinedTexts DisplayLines(const Cue& cue) { return {cue.lines, "\r\n", tru
 // Writes the cue's display lines, one output line each, as DisplayLines.
 inline void WriteDisplayLines(TextBuffer& out, const Cue& cue) { out.Line(DisplayLines(cue)); }
 
+// Writes each line of text, '\n' between them, as an output line: the lines
+// that a reader kept to go before a cue.
+inline void WriteLinesOf(TextBuffer& out, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t stop = text.find('\n');
+    out.Line(text.substr(0, stop));
+    text.remove_prefix(stop == std::string_view::npos ? text.size() : stop + 1);
+  }
+}
+
 // A number of at least width digits (zeros before it) as one part for
 // TextBuffer: the fields of a clock time.
 struct PaddedNumber {
