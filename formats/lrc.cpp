@@ -127,10 +127,6 @@ class LrcReader final : public CueReader {
     bool has_text;
   };
 
-  // At most this many ID tags go with one cue; the rest are skipped, so
-  // that a file of endless tags is read in bounded memory.
-  static constexpr std::size_t kMostTagLines = HeldCue::kMostLines;
-
   // Reads times up to one with text, into held; false at the end.
   bool ReadCue(HeldLyric& held) {
     while (const std::optional<TimeOfLine> time = NextTime(held)) {
@@ -149,8 +145,7 @@ class LrcReader final : public CueReader {
     if (time.has_text) {
       held.cue.Begin(time.time);
       held.cue.AddLine(text_);
-      held.tags = std::exchange(tags_, {});
-      tag_lines_ = 0;
+      held.tags = tags_.Take();
     }
     return time;
   }
@@ -186,9 +181,7 @@ class LrcReader final : public CueReader {
     }
     const bool kept = std::ranges::any_of(
         kKeptTags, [name](std::string_view kept_name) { return EqualsIgnoringCase(name, kept_name); });
-    if (!kept || tag_lines_ == kMostTagLines) return;
-    if (tag_lines_++ > 0) tags_ += '\n';
-    tags_ += line;
+    if (kept) tags_.Add(line);
   }
 
   [[noreturn]] void Refuse(std::string_view problem) const {
@@ -206,8 +199,7 @@ class LrcReader final : public CueReader {
   std::size_t next_time_ = 0;
   std::string text_;
   // The tags kept since the last cue.
-  std::string tags_;
-  std::size_t tag_lines_ = 0;
+  LinesBeforeCue tags_;
   HeldLyric lyrics_[2];
   HeldLyric* ahead_ = &lyrics_[0];
   HeldLyric* given_ = &lyrics_[1];

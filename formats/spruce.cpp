@@ -95,10 +95,6 @@ class SpruceReader final : public CueReader {
     std::string settings;
   };
 
-  // At most this many settings go with one cue; the rest are skipped, so
-  // that a file of endless settings is read in bounded memory.
-  static constexpr std::size_t kMostSettingLines = HeldCue::kMostLines;
-
   // Reads the next subtitle line into held; false at the end.
   bool ReadRecord(HeldSubtitle& held) {
     while (!input_.AtEnd()) {
@@ -106,24 +102,17 @@ class SpruceReader final : public CueReader {
       const std::string_view line = TrimmedBlanks(input_.ReadLineView());
       if (line.empty() || IsComment(line)) continue;
       if (IsSetting(line)) {
-        KeepSetting(line);
+        settings_.Add(line);
         continue;
       }
       const std::optional<SpruceLine> parsed = ParseSpruceLine(line);
       if (!parsed) Refuse("not a Spruce STL subtitle line (hh:mm:ss:ff , hh:mm:ss:ff , text)");
       held.cue.Begin(Milliseconds(parsed->start), Milliseconds(parsed->end));
       held.cue.AppendLines(parsed->text, "|");
-      held.settings = std::exchange(settings_, {});
-      setting_lines_ = 0;
+      held.settings = settings_.Take();
       return true;
     }
     return false;
-  }
-
-  void KeepSetting(std::string_view line) {
-    if (setting_lines_ == kMostSettingLines) return;
-    if (setting_lines_++ > 0) settings_ += '\n';
-    settings_ += line;
   }
 
   std::int64_t Milliseconds(SpruceTime time) const {
@@ -145,8 +134,7 @@ class SpruceReader final : public CueReader {
   std::int64_t frames_per_second_;
   std::int64_t line_number_ = 0;
   // The settings kept since the last cue.
-  std::string settings_;
-  std::size_t setting_lines_ = 0;
+  LinesBeforeCue settings_;
   HeldSubtitle subtitles_[2];
   HeldSubtitle* ahead_ = &subtitles_[0];
   HeldSubtitle* given_ = &subtitles_[1];

@@ -177,6 +177,28 @@ class HeldCue {
   Cue in_place_cue_;
 };
 
+// Lines of a format's own that a reader keeps to go with the next cue (LRC's
+// ID tags, Spruce STL's settings), '\n' between them. At most
+// HeldCue::kMostLines are kept, the rest skipped, so that a file of endless
+// such lines is read in bounded memory.
+class LinesBeforeCue {
+ public:
+  void Add(std::string_view line) {
+    if (count_ == HeldCue::kMostLines) return;
+    if (count_++ > 0) text_ += '\n';
+    text_ += line;
+  }
+  // The lines kept, for the cue that begins; the next cue's start anew.
+  std::string Take() {
+    count_ = 0;
+    return std::exchange(text_, {});
+  }
+
+ private:
+  std::string text_;
+  std::size_t count_ = 0;
+};
+
 // A cue that gives only its start is shown this long where no cue follows it.
 constexpr std::int64_t kLastCueWithoutEndMilliseconds = 3000;
 

@@ -60,6 +60,20 @@ TEST(Spruce, ReadsFramesAtTheRateAndCarriesTheSettings) {
   for (const Case& c : cases) EXPECT_EQ(ReadSpruce(c.input, c.frame_rate), c.cues) << c.name;
 }
 
+// A file of endless settings is read in bounded memory: a cue carries the
+// first 64 before it, and the next cue's count starts anew.
+TEST(Spruce, ACueCarriesAtMostSixtyFourSettings) {
+  std::string input;
+  std::string carried;
+  for (int index = 0; index < 70; ++index) {
+    const std::string setting = "$S" + std::to_string(index) + " = 1";
+    input += setting + "\n";
+    if (index < 64) carried += (index == 0 ? "" : "/") + setting;
+  }
+  input += "00:00:01:00 , 00:00:02:00 , One\n$Italic = True\n00:00:03:00 , 00:00:04:00 , Two\n";
+  EXPECT_EQ(ReadSpruce(input), "{" + carried + "}1000-2000 One; {$Italic = True}3000-4000 Two");
+}
+
 TEST(Spruce, ALineOfNoSubtitleOrAFramePastTheRateIsRefusedNamingTheLine) {
   const std::vector<std::string> malformed = {
       "00:00:03:25 , 00:00:04:00 , frame 25 at 25 a second",
