@@ -413,15 +413,8 @@ void SplitByRules(std::string_view line, MicroDvdCue& parsed, const MicroDvdRule
     rest.remove_prefix(bar + 1);
   }
   cue.lines = parsed.lines;
-  cue.styles = {};
-  cue.alignment = 0;
-  parsed.spans.clear();
-  parsed.line_spans.clear();
-  if (rules.style_codes == StyleCodes::kKeep) return;
-  // Codes and the italic "/" lead a line: most cues have neither.
-  if (std::none_of(parsed.lines.begin(), parsed.lines.end(), [](std::string_view display_line) {
-        return display_line.starts_with('{') || display_line.starts_with('/');
-      })) {
+  if (rules.style_codes == StyleCodes::kKeep ||
+      std::none_of(parsed.lines.begin(), parsed.lines.end(), leads_with_code)) {
     return;
   }
   // Line by line: the line's own spans; the whole cue's come after, where a
