@@ -1,7 +1,6 @@
 #include "platform/spooled_input.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -50,4 +49,3 @@ std::unique_ptr<InputFile> SpooledInput::Finish() {
   descriptor_ = -1;
   return std::make_unique<InputFile>(descriptor, name_);
 }
-

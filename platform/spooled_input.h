@@ -27,4 +27,3 @@ class SpooledInput {
   std::string name_;
   int descriptor_ = -1;
 };
-
