@@ -1,5 +1,7 @@
 #include "pipeline/conversion.h"
 
+#include "platform/refusal.h"
+
 namespace {
 
 // Creating the output would truncate the input before it is read: refuse

@@ -8,11 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/short_string.h"
 #include "pipeline/cue_reader.h"
 #include "pipeline/reading_rules.h"
 #include "platform/input_file.h"
-#include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 #include "platform/text_file_writer.h"
 #include "pipeline/cue_stage.h"
