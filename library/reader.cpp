@@ -32,12 +32,10 @@ struct Reader::State {
         file(std::move(opened.file)),
         input_format(opened.format),
         format(PublicFormat(input_format)) {
-    ReaderSettings settings;
+    ReaderSettings settings = ReaderSettingsOf(options);
     settings.diagnostics = &warnings;
     if (!options.legacy) settings.microdvd_rules = MicroDvdRules::Clean();
-    settings.microdvd_rules.style_codes = StyleCodesOf(*options.styles);
-    settings.style_codes = settings.microdvd_rules.style_codes;
-    settings.remove_unknown_markup = !options.legacy;
+    settings.microdvd_rules.style_codes = settings.style_codes;
     // Only the last line of a frame-timed input may be other than a cue line.
     settings.tests_shape = input_format.shape_test != nullptr;
     settings.shape_test = input_format.shape_test;
