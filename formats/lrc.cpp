@@ -185,10 +185,7 @@ class LrcReader final : public CueReader {
   }
 
   [[noreturn]] void Refuse(std::string_view problem) const {
-    const std::string& name = input_.File().Name();
-    throw Refusal::AtLine(name + ": line " + std::to_string(line_number_) + ": " +
-                              std::string(problem),
-                          name, static_cast<std::uint64_t>(line_number_));
+    throw Refusal::AtLine(input_.File().Name(), static_cast<std::uint64_t>(line_number_), problem);
   }
 
   TextFileReader& input_;

@@ -58,10 +58,8 @@ class SbvReader final : public HeldCueReader {
       if (IsBlankLine(line)) continue;
       timing = ParseTimingLine(line);
       if (!timing) {
-        const std::string& name = Input().File().Name();
-        throw Refusal::AtLine(name + ": line " + std::to_string(line_number_) +
-                                  ": not an SBV timing line (h:mm:ss.mss,h:mm:ss.mss)",
-                              name, static_cast<std::uint64_t>(line_number_));
+        throw Refusal::AtLine(Input().File().Name(), static_cast<std::uint64_t>(line_number_),
+                              "not an SBV timing line (h:mm:ss.mss,h:mm:ss.mss)");
       }
     }
     cue.Begin(timing->start, timing->end);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // Ends the program with exit code 1 after a refusal of the dialogue: the message
@@ -13,9 +14,10 @@ class Refusal : public std::exception {
       : message_(std::move(message)), ends_line_(ends_line) {}
 
   // A refusal of what stands at a line of a file (a byte that cannot be
-  // converted), for a caller that shows where.
-  static Refusal AtLine(std::string message, std::string file, std::uint64_t line) {
-    Refusal refusal(std::move(message));
+  // converted, a malformed record), "file: line N: problem", for a caller
+  // that shows where.
+  static Refusal AtLine(std::string file, std::uint64_t line, std::string_view problem) {
+    Refusal refusal(file + ": line " + std::to_string(line) + ": " + std::string(problem));
     refusal.file_ = std::move(file);
     refusal.line_ = line;
     return refusal;

@@ -372,9 +372,7 @@ class Utf8Decoding {
   }
 
   [[noreturn]] void Refuse(const std::string& what) const {
-    const std::string& name = input_.Name();
-    throw Refusal::AtLine(name + ": line " + DecimalText(line_ends_.LineNumber()) + ": " + what,
-                          name, line_ends_.LineNumber());
+    throw Refusal::AtLine(input_.Name(), line_ends_.LineNumber(), what);
   }
 
   const InputFile& input_;
@@ -610,8 +608,7 @@ std::string_view OutputEncoder::EncodeText(std::string_view source, bool at_end)
   const std::uint64_t line =
       lines_done_ + 1 + static_cast<std::uint64_t>(std::count(done.begin(), done.end(), '\n'));
   const auto refuse = [&](const std::string& what) {
-    throw Refusal::AtLine(file_name_ + ": line " + DecimalText(line) + ": " + what, file_name_,
-                          line);
+    throw Refusal::AtLine(file_name_, line, what);
   };
   if (error == EINVAL && !at_end) {
     carry_.assign(in, in_left);

@@ -406,6 +406,10 @@ TEST(LibraryError, TellsTheCodeTheFileAndTheLine) {
   const std::string missing = folder.File("missing.srt");
   const std::string latin = folder.File("latin.srt");
   WriteFileBytes(latin, "1\n00:00:01,000 --> 00:00:02,000\nok\n\n2\n00:00:03,000 --> 00:00:04,000\n\xE9t\xE9\n");
+  // A record of a format's own that is malformed, at its line.
+  const std::string bad_ttml = folder.File("bad.ttml");
+  WriteFileBytes(bad_ttml,
+                 "<tt xmlns=\"http://www.w3.org/ns/ttml\"><body>\n\n<p begin=\"1.5\">A</p></body></tt>");
   rivlet::Options srt = WritingAs("srt");
   rivlet::Options as_utf8 = srt;
   as_utf8.from_encoding = "UTF-8";
@@ -422,6 +426,8 @@ TEST(LibraryError, TellsTheCodeTheFileAndTheLine) {
        rivlet::ErrorCode::refused, missing, 0},
       {ErrorOf([&] { rivlet::convert(rivlet::Input::file(latin), rivlet::Output::text(text), as_utf8); }),
        rivlet::ErrorCode::refused, latin, 7},
+      {ErrorOf([&] { rivlet::convert(rivlet::Input::file(bad_ttml), rivlet::Output::text(text), srt); }),
+       rivlet::ErrorCode::refused, bad_ttml, 3},
       {ErrorOf([&] {
          rivlet::convert(rivlet::Input::file(latin), rivlet::Output::file(folder.File("no/out.srt")),
                          srt);

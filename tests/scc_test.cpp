@@ -148,16 +148,17 @@ TEST(SccReadingTest, PopOnRollUpAndPaintOnCaptionsAsShown) {
 TEST(SccReadingTest, MalformedInputIsRefusedNamingTheLine) {
   struct Case {
     std::string bytes;
+    std::uint64_t line;
     std::string message;
   };
   const Case cases[] = {
-      {"", "line 1: no Scenarist SCC header"},
-      {"Scenarist_SCC V2\n", "line 1: not the Scenarist SCC header"},
-      {"Scenarist_SCC V1.0\n\n00:00:01;00\t9420 94g0\n", "line 3: '94g0' is no byte pair"},
-      {"Scenarist_SCC V1.0\n\n00:00:01;00\t9420 942\n", "line 3: '942' is no byte pair"},
-      {"Scenarist_SCC V1.0\n\n00:01:00;00\t9420\n", "line 3: '00:01:00;00' is no timecode"},
-      {"Scenarist_SCC V1.0\n00:00:01;00\n", "line 2: no byte pairs after the timecode"},
-      {"Scenarist_SCC V1.0\nhello\n", "line 2: 'hello' is no timecode"},
+      {"", 1, "line 1: no Scenarist SCC header"},
+      {"Scenarist_SCC V2\n", 1, "line 1: not the Scenarist SCC header"},
+      {"Scenarist_SCC V1.0\n\n00:00:01;00\t9420 94g0\n", 3, "line 3: '94g0' is no byte pair"},
+      {"Scenarist_SCC V1.0\n\n00:00:01;00\t9420 942\n", 3, "line 3: '942' is no byte pair"},
+      {"Scenarist_SCC V1.0\n\n00:01:00;00\t9420\n", 3, "line 3: '00:01:00;00' is no timecode"},
+      {"Scenarist_SCC V1.0\n00:00:01;00\n", 2, "line 2: no byte pairs after the timecode"},
+      {"Scenarist_SCC V1.0\nhello\n", 2, "line 2: 'hello' is no timecode"},
   };
   for (const Case& one : cases) {
     try {
@@ -166,6 +167,9 @@ TEST(SccReadingTest, MalformedInputIsRefusedNamingTheLine) {
     } catch (const Refusal& refusal) {
       EXPECT_NE(refusal.Message().find(one.message), std::string::npos)
           << refusal.Message() << " for " << one.bytes;
+      // The library's error names the line as the message does.
+      EXPECT_EQ(refusal.Line(), one.line) << one.bytes;
+      EXPECT_FALSE(refusal.File().empty()) << one.bytes;
     }
   }
 }

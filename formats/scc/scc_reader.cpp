@@ -81,7 +81,7 @@ class SccReader final : public CueReader {
   static constexpr std::size_t kSlots = 3;
 
   [[noreturn]] void Refuse(const std::string& problem) const {
-    throw Refusal(input_.File().Name() + ": line " + std::to_string(line_number_) + ": " + problem);
+    throw Refusal::AtLine(input_.File().Name(), static_cast<std::uint64_t>(line_number_), problem);
   }
 
   void ReadHeader() {

@@ -261,8 +261,7 @@ class TtmlReader final : public CueReader, private XmlHandler {
   }
 
   [[noreturn]] void Refuse(const std::string& reason) const {
-    throw Refusal(parser_.InputName() + ": line " + std::to_string(parser_.Line()) + ": " +
-                  reason);
+    throw Refusal::AtLine(parser_.InputName(), parser_.Line(), reason);
   }
 
   std::int64_t TimeOf(std::string_view name, std::string_view value) const {
