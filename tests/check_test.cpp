@@ -103,3 +103,16 @@ TEST_F(CheckTest, ExitsAsDiffDoes) {
   }
   EXPECT_EQ(Run({"-f", "srt", "--max-lines", "2", "fine.srt"}).exit_code, 2);
 }
+
+TEST_F(CheckTest, EscapesTheFileNameInJsonAndShowsHoursInTheTextReport) {
+  const std::string name = "say \"hi\"\\back\ttab.srt";
+  WriteFileBytes(folder_.File(name), "1\r\n10:02:03,004 --> 10:02:03,004\r\nb\r\n");
+  const ProgramRun json = Run({"--check", "--check-format", "json", name});
+  EXPECT_EQ(json.exit_code, 1) << json.errors;
+  EXPECT_EQ(json.output,
+            "{\"file\":\"say \\\"hi\\\"\\\\back\\u0009tab.srt\",\"cue\":1,\"start_ms\":36123004,"
+            "\"problem\":\"duration\",\"message\":\"zero or negative duration\"}\n");
+  const ProgramRun text = Run({"--check", name});
+  EXPECT_EQ(text.exit_code, 1) << text.errors;
+  EXPECT_EQ(text.output, name + ":1 (10:02:03.004): zero or negative duration\n");
+}
