@@ -183,12 +183,16 @@ ReaderSettings ReaderSettingsOf(const rivlet::Options& options) {
   return settings;
 }
 
+std::optional<DeclaredFrameRate> DeclaredFrameRateOf(const InputFile& input) {
+  TextFileReader reader(input, kFirstLineBytes);
+  return ParseFrameRateLine(reader.ReadLineView());
+}
+
 // The rate of an input timed in frames: a first line {1}{1}RATE gives it
 // without -r, and a differing -r wins with a warning. That line is never a cue.
 void TakeFrameRate(const InputFile& input, const ConversionSetup& setup, WriterSettings& writer,
                    Diagnostics& warnings) {
-  TextFileReader reader(input, kFirstLineBytes);
-  const std::optional<DeclaredFrameRate> declared = ParseFrameRateLine(reader.ReadLineView());
+  const std::optional<DeclaredFrameRate> declared = DeclaredFrameRateOf(input);
   writer.skip_first_line = declared.has_value();
   const std::optional<double>& given = setup.options.fps;
   // The frames played at another rate are read at it.

@@ -8,6 +8,7 @@
 #include <rivlet/options.h>
 
 #include "formats/custom/template_file.h"
+#include "formats/microdvd/microdvd_lines.h"
 #include "pipeline/cue_reader.h"
 #include "pipeline/format.h"
 #include "pipeline/writer_settings.h"
@@ -49,6 +50,9 @@ void TakeMillisecondTimes(const ConversionSetup& setup, const std::string& input
 
 // The rate of an input timed in frames: a first line {1}{1}RATE gives it
 // without -r, and a differing -r wins with a warning. That line is never a cue.
+// The rate that an input's first line {1}{1}RATE declares, where it has one.
+std::optional<DeclaredFrameRate> DeclaredFrameRateOf(const InputFile& input);
+
 void TakeFrameRate(const InputFile& input, const ConversionSetup& setup, WriterSettings& writer,
                    Diagnostics& warnings);
 

@@ -5,15 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "formats/microdvd/microdvd_lines.h"
 #include "platform/refusal.h"
-
-namespace {
-
-// Enough of an input for a frame-rate line.
-constexpr std::size_t kFirstLineBytes = 256;
-
-}  // namespace
 
 JoinedCues::JoinedCues(const ConversionSetup& setup, std::span<const rivlet::Input> inputs,
                        WriterSettings& writer, Diagnostics& warnings)
@@ -33,8 +25,7 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
     if (!(frame_rate_ > 0)) {
       throw Refusal(opened->file->Name() + ": no frame rate to join its frames by: give -r RATE");
     }
-    TextFileReader first_line(*opened->file, kFirstLineBytes);
-    writer.skip_first_line = ParseFrameRateLine(first_line.ReadLineView()).has_value();
+    writer.skip_first_line = DeclaredFrameRateOf(*opened->file).has_value();
   } else if (opened->format.times_are_frames) {
     TakeFrameRate(*opened->file, setup_, writer, warnings_);
   } else {

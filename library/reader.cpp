@@ -15,13 +15,6 @@
 #include "platform/refusal.h"
 #include "platform/text_file_reader.h"
 
-namespace {
-
-// Enough of the input for a frame-rate line.
-constexpr std::size_t kFirstLineBytes = 256;
-
-}  // namespace
-
 namespace rivlet {
 
 struct Reader::State {
@@ -56,9 +49,7 @@ struct Reader::State {
 
   // A first line {1}{1}RATE gives the rate where the options do not, and is no cue.
   void TakeFrameRate() {
-    TextFileReader first_line(*file, kFirstLineBytes);
-    const std::optional<DeclaredFrameRate> declared =
-        ParseFrameRateLine(first_line.ReadLineView());
+    const std::optional<DeclaredFrameRate> declared = DeclaredFrameRateOf(*file);
     if (declared) text->ReadLineView();
     frame_rate = options.fps ? *options.fps : declared ? declared->rate : 0.0;
   }
