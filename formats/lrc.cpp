@@ -225,10 +225,7 @@ std::unique_ptr<CueReader> OpenLrcReader(TextFileReader& input, const ReaderSett
 }
 
 void TestLrcInput(const InputFile& input, const MicroDvdRules& rules) {
-  TextFileReader lines(input, TextFileReader::kBufferBytes, rules.longest_line + 1);
-  LrcReader reader(lines);
-  while (reader.Next() != nullptr) {
-  }
+  ReadEveryCue(input, rules, OpenLrcReader);
 }
 
 namespace {

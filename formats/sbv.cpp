@@ -96,10 +96,7 @@ std::unique_ptr<CueReader> OpenSbvReader(TextFileReader& input, const ReaderSett
 }
 
 void TestSbvInput(const InputFile& input, const MicroDvdRules& rules) {
-  TextFileReader lines(input, TextFileReader::kBufferBytes, rules.longest_line + 1);
-  SbvReader reader(lines, {});
-  while (reader.Next() != nullptr) {
-  }
+  ReadEveryCue(input, rules, OpenSbvReader);
 }
 
 namespace {

@@ -161,12 +161,9 @@ std::unique_ptr<CueReader> OpenSpruceReader(TextFileReader& input, const ReaderS
 }
 
 void TestSpruceInput(const InputFile& input, const MicroDvdRules& rules) {
-  TextFileReader lines(input, TextFileReader::kBufferBytes, rules.longest_line + 1);
   // The test is not given the rate: every frame of three digits passes, and
   // the frames are held to the rate as the input is converted.
-  SpruceReader reader(lines, {.frame_rate = 1000});
-  while (reader.Next() != nullptr) {
-  }
+  ReadEveryCue(input, rules, OpenSpruceReader, {.frame_rate = 1000});
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 void HeldCue::AddLines(std::string_view text, std::string_view separator) {
   while (true) {
@@ -130,4 +131,12 @@ bool TimedLineReader::ReadRecord(HeldCue& cue) {
     started = true;
   }
   return started;
+}
+
+void ReadEveryCue(const InputFile& input, const MicroDvdRules& rules, CueReaderEntry open,
+                  const ReaderSettings& settings) {
+  TextFileReader lines(input, TextFileReader::kBufferBytes, rules.longest_line + 1);
+  const std::unique_ptr<CueReader> reader = open(lines, settings);
+  while (reader->Next() != nullptr) {
+  }
 }

@@ -177,6 +177,12 @@ class HeldCue {
   Cue in_place_cue_;
 };
 
+// The shape test of a format whose reader refuses a malformed record as it
+// reads: every cue of the input read through open with settings, from the
+// input's start.
+void ReadEveryCue(const InputFile& input, const MicroDvdRules& rules, CueReaderEntry open,
+                  const ReaderSettings& settings = {});
+
 // Lines of a format's own that a reader keeps to go with the next cue (LRC's
 // ID tags, Spruce STL's settings), '\n' between them. At most
 // HeldCue::kMostLines are kept, the rest skipped, so that a file of endless
