@@ -39,10 +39,8 @@ bool JoinedCues::OpenNext(WriterSettings& writer) {
   reading.shape_test = opened->format.shape_test;
   reading.diagnostics = &warnings_;
   file_ = std::move(opened->file);
-  // One byte more, to tell a line that is longer than the longest.
-  text_ = std::make_unique<TextFileReader>(
-      *file_, TextFileReader::kBufferBytes,
-      reading.microdvd_rules.longest_line + (reading.microdvd_rules.cut_at_character_boundary ? 1 : 0));
+  text_ = std::make_unique<TextFileReader>(*file_, TextFileReader::kBufferBytes,
+                                           reading.microdvd_rules.LineBytesRead());
   if (writer.skip_first_line) text_->ReadLineView();
   reader_ = opened->format.open(*text_, reading);
   format_ = &opened->format;

@@ -36,11 +36,8 @@ struct Reader::State {
     if (!input_format.times_are_frames) {
       settings.microdvd_rules.longest_line = MicroDvdRules::kLongestCleanLine;
     }
-    // One byte more, to tell a line that is longer than the longest.
-    const MicroDvdRules& rules = settings.microdvd_rules;
-    text = std::make_unique<TextFileReader>(
-        *file, TextFileReader::kBufferBytes,
-        rules.longest_line + (rules.cut_at_character_boundary ? 1 : 0));
+    text = std::make_unique<TextFileReader>(*file, TextFileReader::kBufferBytes,
+                                            settings.microdvd_rules.LineBytesRead());
     if (input_format.times_are_frames) TakeFrameRate();
     // Clock times whose last field counts frames (Spruce STL) count them at -r.
     settings.frame_rate = input_format.times_are_frames ? frame_rate : options.fps.value_or(0.0);

@@ -36,10 +36,7 @@ Conversion::Conversion(const InputFile& input, std::string_view output_base_name
                        std::string_view output_encoding, std::optional<int> output_descriptor,
                        bool own_encoding, TextFileWriter::Replacing replacing)
     : reading_(reading),
-      // One byte more, to tell a line that is longer than the longest.
-      input_(input, TextFileReader::kBufferBytes,
-             reading.microdvd_rules.longest_line +
-                 (reading.microdvd_rules.cut_at_character_boundary ? 1 : 0)),
+      input_(input, TextFileReader::kBufferBytes, reading.microdvd_rules.LineBytesRead()),
       output_(output_descriptor
                   ? TextFileWriter(*output_descriptor, "standard output",
                                    [this] { TestShapeBeforeWritingInPlace(); }, output_encoding)

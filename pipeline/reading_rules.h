@@ -43,6 +43,10 @@ struct MicroDvdRules {
   // A warning names the first cue that starts before the one above it or
   // ends before it starts; the cues are written as they come all the same.
   bool warn_of_disorder = false;
+
+  // The bytes of a line that the input is read with: where a longer line is
+  // cut, one byte more, to tell it from one of the longest.
+  std::size_t LineBytesRead() const { return longest_line + (cut_at_character_boundary ? 1 : 0); }
 };
 
 // Empty, or nothing but blanks and tabs.
