@@ -183,6 +183,11 @@ ReaderSettings ReaderSettingsOf(const rivlet::Options& options) {
   return settings;
 }
 
+void RefuseAsNoCueOf(const std::string& input_name, const Format& format) {
+  throw Refusal(input_name + ": no cue read as " + std::string(format.common_name) + " (--from " +
+                std::string(format.name) + ")");
+}
+
 std::optional<DeclaredFrameRate> DeclaredFrameRateOf(const InputFile& input) {
   TextFileReader reader(input, kFirstLineBytes);
   return ParseFrameRateLine(reader.ReadLineView());

@@ -12,7 +12,6 @@
 #include "library/pipeline.h"
 #include "library/streams.h"
 #include "pipeline/cue_reader.h"
-#include "platform/refusal.h"
 
 namespace {
 
@@ -93,11 +92,7 @@ struct Conversion::State {
   // not empty does not read that format; a reader that detection chose has
   // read a file of no cue (a lone header).
   void OnNoCue() const {
-    if (setup->input_format != nullptr) {
-      throw Refusal(opened.file->Name() + ": no cue read as " +
-                    std::string(opened.format.common_name) + " (--from " +
-                    std::string(opened.format.name) + ")");
-    }
+    if (setup->input_format != nullptr) RefuseAsNoCueOf(opened.file->Name(), opened.format);
     warnings.Warn("holds no cue; the output has none");
   }
 

@@ -74,10 +74,7 @@ void JoinedCues::EndInput() const {
   if (cues_of_input_ > 0) return;
   // As for one input: a reader that --from forces and that finds no cue does
   // not read that format; one that detection chose read a file of no cue.
-  if (setup_.input_format != nullptr) {
-    throw Refusal(file_->Name() + ": no cue read as " + std::string(format_->common_name) +
-                  " (--from " + std::string(format_->name) + ")");
-  }
+  if (setup_.input_format != nullptr) RefuseAsNoCueOf(file_->Name(), *format_);
   warnings_.Warn("joined input " + file_->Name() + " holds no cue");
 }
 

@@ -75,10 +75,7 @@ struct Reader::State {
   // cue in an input that is not empty does not read that format; one that
   // detection chose has read a file of no cue (a lone header).
   void OnNoCue() {
-    if (InputFormatOf(options) != nullptr) {
-      throw Refusal(file->Name() + ": no cue read as " + std::string(input_format.common_name) +
-                    " (--from " + std::string(input_format.name) + ")");
-    }
+    if (InputFormatOf(options) != nullptr) RefuseAsNoCueOf(file->Name(), input_format);
     warnings.Warn("holds no cue");
   }
 
