@@ -30,17 +30,17 @@ enum class InputShape {
 // to Output(), the sink. Construction takes the open input, which must outlive
 // the conversion and is read only through itself, then creates the output
 // (refusing when the output name is the input file itself, which creating it
-// would truncate before it is read, unless it replaces the input: the output, written
-// apart and renamed over that name at the end, then replaces the input). The input is read as reading says: its
-// lines kept up to the MicroDVD rules' longest line, warnings to its
-// diagnostics, and where it tests the input's shape and the output is written
-// in place, the whole input is tested before the output is touched (but a
-// stream, which is tested as it is read). The output
-// is written in output_encoding (an iconv name) when one is named, with no byte
-// order mark but the encoding's own; else it keeps the input's byte order mark,
-// unless the output has an encoding of its own (own_encoding). Given an
-// output_descriptor (standard output), the conversion writes to it in place
-// instead of to the named file.
+// would truncate before it is read, unless it replaces the input: the output,
+// written apart and renamed over that name at the end, then replaces the
+// input). The input is read as reading says: its lines kept up to the MicroDVD
+// rules' longest line, warnings to its diagnostics, and where it tests the
+// input's shape and the output is written in place, the whole input is tested
+// before the output is touched (but a stream, which is tested as it is read).
+// The output is written in output_encoding (an iconv name) when one is named,
+// with no byte order mark but the encoding's own; else it keeps the input's
+// byte order mark, unless the output has an encoding of its own
+// (own_encoding). Given an output_descriptor (standard output), the
+// conversion writes to it in place instead of to the named file.
 //
 // The writer writes its header to Output(), hands each cue to ForEachCue or
 // ForEachNumberedCue, writes its footer and calls Finish.
