@@ -188,16 +188,19 @@ void RefuseAsNoCueOf(const std::string& input_name, const Format& format) {
                 std::string(format.name) + ")");
 }
 
-std::optional<DeclaredFrameRate> DeclaredFrameRateOf(const InputFile& input) {
+std::optional<FirstLineRate> DeclaredFrameRateOf(const InputFile& input) {
   TextFileReader reader(input, kFirstLineBytes);
-  return ParseFrameRateLine(reader.ReadLineView());
+  // The text is a view into the reader's buffer, which goes with the reader.
+  const std::optional<DeclaredFrameRate> declared = ParseFrameRateLine(reader.ReadLineView());
+  if (!declared) return std::nullopt;
+  return FirstLineRate{declared->rate, std::string(declared->text)};
 }
 
 // The rate of an input timed in frames: a first line {1}{1}RATE gives it
 // without -r, and a differing -r wins with a warning. That line is never a cue.
 void TakeFrameRate(const InputFile& input, const ConversionSetup& setup, WriterSettings& writer,
                    Diagnostics& warnings) {
-  const std::optional<DeclaredFrameRate> declared = DeclaredFrameRateOf(input);
+  const std::optional<FirstLineRate> declared = DeclaredFrameRateOf(input);
   writer.skip_first_line = declared.has_value();
   const std::optional<double>& given = setup.options.fps;
   // The frames played at another rate are read at it.
@@ -215,7 +218,7 @@ void TakeFrameRate(const InputFile& input, const ConversionSetup& setup, WriterS
   if (given) {
     writer.frame_rate = *given;
     if (declared && declared->rate != *given) {
-      warnings.Warn("the first line declares " + std::string(declared->text) +
+      warnings.Warn("the first line declares " + declared->text +
                     " frames per second; -r " + RateText(*given) + " is used");
     }
   } else if (declared) {

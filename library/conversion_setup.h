@@ -48,15 +48,20 @@ class WarningsTo final : public Diagnostics {
 void TakeMillisecondTimes(const ConversionSetup& setup, const std::string& input_name,
                           std::string_view input_label, WriterSettings& writer);
 
-// The rate of an input timed in frames: a first line {1}{1}RATE gives it
-// without -r, and a differing -r wins with a warning. That line is never a cue.
 // Refuses an input that the reader --from forces found no cue in, though it
 // is not empty: it is not of that format.
 [[noreturn]] void RefuseAsNoCueOf(const std::string& input_name, const Format& format);
 
-// The rate that an input's first line {1}{1}RATE declares, where it has one.
-std::optional<DeclaredFrameRate> DeclaredFrameRateOf(const InputFile& input);
+// The rate that an input's first line {1}{1}RATE declares, and the text that
+// declares it, where it has one.
+struct FirstLineRate {
+  double rate;
+  std::string text;
+};
+std::optional<FirstLineRate> DeclaredFrameRateOf(const InputFile& input);
 
+// The rate of an input timed in frames: a first line {1}{1}RATE gives it
+// without -r, and a differing -r wins with a warning. That line is never a cue.
 void TakeFrameRate(const InputFile& input, const ConversionSetup& setup, WriterSettings& writer,
                    Diagnostics& warnings);
 

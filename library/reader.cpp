@@ -46,7 +46,7 @@ struct Reader::State {
 
   // A first line {1}{1}RATE gives the rate where the options do not, and is no cue.
   void TakeFrameRate() {
-    const std::optional<DeclaredFrameRate> declared = DeclaredFrameRateOf(*file);
+    const std::optional<FirstLineRate> declared = DeclaredFrameRateOf(*file);
     if (declared) text->ReadLineView();
     frame_rate = options.fps ? *options.fps : declared ? declared->rate : 0.0;
   }
